@@ -5,6 +5,8 @@
 #include "game/encounters/combat/EncounterCombatTunables.h"
 #include "game/encounters/combat/EncounterEntities.h"
 #include "game/encounters/combat/Monitor.h"
+#include "game/encounters/scenarios/SVScenarioObject.h"
+#include "game/encounters/scenarios/ScenarioIds.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/script/APIContext.h"
 #include "game/strategy/model/EncounterLinks.h"
@@ -31,6 +33,13 @@ public:
         const StrategyServer* server = GetScriptServer();
         return server ? server->GetNPCActor() : nullptr;
     }
+    bool ParseScenarioId(const char* name, int32_t& outId) const override
+    {
+        const std::optional<int32_t> id = ::ParseScenarioId(std::string_view(name));
+        if (id)
+            outId = *id;
+        return id.has_value();
+    }
 };
 
 GameEncounterLinks s_Links;
@@ -50,5 +59,6 @@ void RegisterGameEncountersLabels()
     RegisterLabelsDeclaredIn(__FILE__);
     RegisterEncounterCombatTunables();
     RegisterEncounterCombatLabels();
+    RegisterScenarioLabels();
     InstallEncounterFramework();
 }

@@ -11,15 +11,19 @@
 #include "game/ai/StrategyAIRunner.h"
 #include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
+#include "game/app/LocalStrategyServer.h"
+#include "game/app/StrategyApp.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/script/APIContext.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/AutosaveWorker.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/SavingDuringPlay.h"
+#include "game/strategy/model/ScenarioKeyFile.h"
 #include "game/strategy/model/ServerMigrationProcessor.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/AutoResolveCombat.h"
@@ -88,6 +92,13 @@ std::vector<std::string> DefaultMounts()
     return {(dir / "qvne_local_en.gob").string(), (dir / "qvne.gob").string()};
 }
 
+// The script API acts on the machine's own game, as in the application.
+StrategyServer* MachineScriptServer()
+{
+    StrategyApp* app = StrategyApp::GetInstance();
+    return app ? app->GetStrategyServer() : nullptr;
+}
+
 bool Readable(int fd, int milliseconds)
 {
     pollfd entry{fd, POLLIN, 0};
@@ -111,6 +122,7 @@ bool LoadWholeGameDefinitions(GameDefinitions& definitions)
         return false;
     }
     InstallGameScriptApi();
+    APIContext::SetServerSource(MachineScriptServer);
     return true;
 }
 
@@ -235,6 +247,18 @@ public:
             setup.m_Game.m_Settings.m_SystemCount = m_Options.m_Systems;
             setup.m_Game.m_Settings.m_InitialTechs = m_Options.m_InitialTechs;
             setup.m_Game.m_Settings.m_ResearchModifier = m_Options.m_ResearchModifier;
+            if (!m_Options.m_Scenario.empty()) {
+                std::string keyPath;
+                if (!ScenarioKeyFile::FindKeyFile(m_Options.m_Scenario, keyPath))
+                    return Fail("no key file of that scenario in Scenarios/");
+                ScenarioKeyFile keyFile;
+                keyFile.Parse(keyPath.c_str());
+                if (keyFile.m_NumPlayers < 2)
+                    return Fail("the scenario has no slots for the two watchers");
+                setup.m_Game.m_Settings.m_ScenarioName = keyPath;
+                setup.m_Game.m_Settings.m_MaxPlayers = keyFile.m_NumPlayers;
+                setup.m_Game.m_Settings.m_SystemCount = keyFile.m_NumSystems;
+            }
         }
         if (!host.StartHost(setup, &launchRandom))
             return Fail("the host's machine did not start");
@@ -514,6 +538,7 @@ const char* WholeGameUsage()
            "  --save-at T       save the game as turn T begins, as text and compressed\n"
            "  --migrate-at T    hand the game to the observer as turn T begins (the rejoin save)\n"
            "  --load NAME       continue the saved game NAME (a file in the host's SavedGames/)\n"
+           "  --scenario NAME   a new game of the scenario NAME (its key file in Scenarios/)\n"
            "  --stall SECONDS   fail when a turn takes longer (default 300)\n"
            "  --log-level N     console verbosity of the game's log (default 0)\n"
            "  --timings PATH    write each turn's AI, server and wall seconds to PATH\n";
@@ -559,6 +584,8 @@ bool ParseWholeGameOptions(int argc, char** argv, WholeGameOptions& options)
             read = ReadInt(value, options.m_MigrateAt, 0, 100000);
         else if (name == "--load")
             options.m_Load = value;
+        else if (name == "--scenario")
+            options.m_Scenario = value;
         else if (name == "--stall")
             read = sscanf(value, "%lf", &seconds) == 1 && seconds > 0.0 &&
                    (options.m_StallSeconds = seconds) > 0.0;

@@ -41,6 +41,11 @@ struct WholeGameOptions {
     float m_ResearchModifier = 1.0f;
     // A saved game to continue instead of a new one; "" for a new game.
     std::string m_Load;
+    // A new game of the scenario whose key file has this name in Scenarios/
+    // ("CivilWar", "Tournament.txt"); its key file decides the players and
+    // the galaxy, and every slot the watchers do not hold gets a computer
+    // player. "" for an ordinary game.
+    std::string m_Scenario;
     // A turn that makes no progress for this long ends the run as a failure.
     double m_StallSeconds = 300.0;
     int32_t m_LogLevel = 0;

@@ -1,5 +1,6 @@
 #include "game/encounters/strategy/EncounterScript.h"
 
+#include "game/encounters/scenarios/SVScenarioObject.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/server/NPCPlayer.h"
 
@@ -32,7 +33,7 @@ std::unique_ptr<ScriptObject> MakeExtraScript(const std::string& name)
     return nullptr;
 }
 
-std::unique_ptr<ScriptObject> MakeScenarioScript(int32_t)
+std::unique_ptr<ScriptObject> MakeScenarioScript(int32_t scenarioId)
 {
-    return nullptr; // the scenario framework makes its objects by id
+    return MakeScenarioObject(scenarioId);
 }

@@ -29,8 +29,7 @@ private:
 // script of a kind that has one (VonNeumann, Swarm, Derelict, Monitor,
 // SystemKiller, PuppetMaster, SlaversRefuel, SwarmQueen and Locust), the extra
 // script of a name ("traps", "crowdefs", case ignored) and the scenario object
-// of an id (none yet: the scenarios come with the scenario framework). Each
-// gives null for anything else.
+// of an id (MakeScenarioObject). Each gives null for anything else.
 std::unique_ptr<ScriptObject> MakeEncounterScript(int32_t kind);
 std::unique_ptr<ScriptObject> MakeExtraScript(const std::string& name);
 std::unique_ptr<ScriptObject> MakeScenarioScript(int32_t scenarioId);

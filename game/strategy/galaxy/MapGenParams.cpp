@@ -220,6 +220,52 @@ void MapGenParams::TopUpStartColonies(const MapGenSettings& settings, const std:
         PlaceStartColonies(candidates, requests);
 }
 
+void MapGenParams::GrowTerritories(const std::vector<TerritoryRequest>& requests)
+{
+    std::vector<int32_t> free;
+    for (int32_t i = 0; i < GetPositionCount(); ++i)
+        if (!IsSystemAssigned(i))
+            free.push_back(i);
+    std::vector<int32_t> wanted;
+    for (const TerritoryRequest& request : requests)
+        wanted.push_back(StartList(request.m_Player) ? std::max(request.m_Count, 0) : 0);
+    for (bool took = true; took && !free.empty();) {
+        took = false;
+        for (size_t r = 0; r < requests.size() && !free.empty(); ++r) {
+            if (wanted[r] <= 0)
+                continue;
+            std::vector<int32_t>& row = *StartList(requests[r].m_Player);
+            int32_t chosen = -1;
+            if (row.empty()) {
+                chosen = NearestToPoint(requests[r].m_Point, m_Positions, free);
+            } else {
+                // Nearest to any position of the row: the smallest of each
+                // candidate's distances to the row, the earlier candidate on ties.
+                double best = 0.0;
+                for (int32_t candidate : free) {
+                    const Vec3& position = m_Positions[static_cast<size_t>(candidate)];
+                    double nearest = -1.0;
+                    for (int32_t owned : row) {
+                        const double d = PointDistanceSquared(position, GetPosition(owned));
+                        if (nearest < 0.0 || d < nearest)
+                            nearest = d;
+                    }
+                    if (chosen < 0 || nearest < best) {
+                        chosen = candidate;
+                        best = nearest;
+                    }
+                }
+            }
+            if (chosen < 0)
+                continue;
+            row.push_back(chosen);
+            EraseValue(free, chosen);
+            --wanted[r];
+            took = true;
+        }
+    }
+}
+
 void MapGenParams::PlaceStartColonies(const std::vector<int32_t>& candidates,
                                       const std::vector<StartColonyRequest>& requests)
 {

@@ -20,6 +20,14 @@ class RandomSource;
 struct IndexRange;
 struct MapGenSettings;
 
+// A territory to grow: count more positions for the player, near the point
+// while the player's row is still empty.
+struct TerritoryRequest {
+    Vec3 m_Point;
+    int32_t m_Player = -1;
+    int32_t m_Count = 0;
+};
+
 // A player that still lacks start colonies.
 struct StartColonyRequest {
     int32_t m_Player = -1;
@@ -98,6 +106,12 @@ public:
     // Players holding at least one but fewer than their start count receive the
     // rest from the free candidates, nearest first to their start systems.
     void TopUpStartColonies(const MapGenSettings& settings, const std::vector<int32_t>& candidates);
+    // Grows the players' rows: the candidates are the positions in no row;
+    // in rounds, each request in order that still wants positions takes one,
+    // the candidate nearest to any position of its player's row (to its
+    // point while the row is empty), until every request has its count or no
+    // candidate is left. Requests for a player without a row are passed over.
+    void GrowTerritories(const std::vector<TerritoryRequest>& requests);
     // In passes over the requests, each one still missing systems takes the free
     // candidate most central to its player's start systems.
     void PlaceStartColonies(const std::vector<int32_t>& candidates,
@@ -125,12 +139,24 @@ public:
     bool MakeRift(int32_t count, float width, float fraction, std::vector<int32_t>* sideA,
                   std::vector<int32_t>* sideB);
 
+    // A galaxy in two groups (StarMapGen.cpp): count positions of the record's
+    // shape (its state drawing on, its rows kept), split along x at the
+    // fraction with the gap between the groups, centred on x = 0, and
+    // max(1, count / 33) node lines across the gap. The lists get the
+    // position indices of each group, in order along x.
+    void GenerateSplit(int32_t count, float gap, float fraction, std::vector<int32_t>& outLeft,
+                       std::vector<int32_t>& outRight);
+
     // Fills the record from a loaded custom map (CustomMap.cpp): the seed is the
     // next output of random, one start list per entry of startCounts (INT_MAX
     // asks for the whole group). False for a missing argument.
     bool FromCustomMap(RandomSource* random, const std::vector<int32_t>& startCounts, const CustomMap* map);
 
 private:
+    // Sorts the positions along x, moves the first fraction of them width / 2
+    // below the split and the rest width / 2 above it, and lays node lines
+    // across the gap.
+    void SplitAlongX(float width, float fraction, std::vector<int32_t>* sideA, std::vector<int32_t>* sideB);
     void AddPlacementDraws(int64_t draws) { m_PlacementDraws += draws; }
     // The player's start list; null outside.
     std::vector<int32_t>* StartList(int32_t player);

@@ -406,6 +406,14 @@ bool MapGenParams::MakeRift(int32_t count, float width, float fraction, std::vec
                                          m_SeparationOffset + g_StarmapRiftMinSep,
                                          m_SeparationOffset + g_StarmapRiftMaxSep));
 
+    SplitAlongX(width, fraction, sideA, sideB);
+    return true;
+}
+
+void MapGenParams::SplitAlongX(float width, float fraction, std::vector<int32_t>* sideA,
+                               std::vector<int32_t>* sideB)
+{
+    const int32_t count = GetPositionCount();
     std::vector<int32_t> order = IndexList(0, count);
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
         return m_Positions[static_cast<size_t>(a)].x < m_Positions[static_cast<size_t>(b)].x;
@@ -440,7 +448,6 @@ bool MapGenParams::MakeRift(int32_t count, float width, float fraction, std::vec
         b.erase(std::find(b.begin(), b.end(), toB));
         AddNodeLine(fromA, toB);
     }
-    return true;
 }
 
 bool MapGenParams::GenerateDisk(const MapGenSettings& settings, bool tournament)

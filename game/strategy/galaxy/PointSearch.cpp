@@ -71,6 +71,20 @@ int32_t NearestToPoint(const Vec3& point, const std::vector<Vec3>& points,
     return PickCandidate(point, points, candidates, [](double d, double best) { return d < best; });
 }
 
+std::vector<int32_t> TakeNearestPositions(const Vec3& point, const std::vector<Vec3>& points,
+                                          std::vector<int32_t>& candidates, int32_t n)
+{
+    std::vector<int32_t> taken;
+    while (static_cast<int32_t>(taken.size()) < n) {
+        const int32_t nearest = NearestToPoint(point, points, candidates);
+        if (nearest < 0)
+            break;
+        candidates.erase(std::find(candidates.begin(), candidates.end(), nearest));
+        taken.push_back(nearest);
+    }
+    return taken;
+}
+
 int32_t MostCentralCandidate(const std::vector<Vec3>& points, const std::vector<int32_t>& candidates,
                              const std::vector<int32_t>& set)
 {

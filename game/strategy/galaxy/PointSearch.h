@@ -31,6 +31,23 @@ int32_t FarthestFromPoint(const Vec3& point, const std::vector<Vec3>& points,
 int32_t NearestToPoint(const Vec3& point, const std::vector<Vec3>& points,
                        const std::vector<int32_t>& candidates);
 
+// The names the scenario code knows these searches by.
+inline int32_t FindFarthestPosition(const Vec3& point, const std::vector<Vec3>& points,
+                                    const std::vector<int32_t>& candidates)
+{
+    return FarthestFromPoint(point, points, candidates);
+}
+inline int32_t FindNearestPosition(const Vec3& point, const std::vector<Vec3>& points,
+                                   const std::vector<int32_t>& candidates)
+{
+    return NearestToPoint(point, points, candidates);
+}
+
+// Up to n of the candidates, nearest to point first: each time the nearest
+// remaining one (the earlier on ties) is taken out of candidates.
+std::vector<int32_t> TakeNearestPositions(const Vec3& point, const std::vector<Vec3>& points,
+                                          std::vector<int32_t>& candidates, int32_t n);
+
 // The candidate with the smallest mean squared distance to the points of set;
 // -1 without candidates, points or members of set.
 int32_t MostCentralCandidate(const std::vector<Vec3>& points, const std::vector<int32_t>& candidates,

@@ -71,6 +71,20 @@ bool RunShape(MapGenParams& out, const MapGenSettings& settings)
 
 } // namespace
 
+void MapGenParams::GenerateSplit(int32_t count, float gap, float fraction, std::vector<int32_t>& outLeft,
+                                 std::vector<int32_t>& outRight)
+{
+    // The shape's routine with no players: the rows stay as they are.
+    MapGenSettings settings;
+    settings.m_Shape = m_Shape;
+    settings.m_NumSystems = std::clamp(count, 0, kMaxGeneratedSystems);
+    settings.m_Seed = static_cast<uint32_t>(m_Seed);
+    settings.m_SeparationOffset = m_SeparationOffset;
+    if (!RunShape(*this, settings))
+        SetSystemCount(0);
+    SplitAlongX(gap, fraction, &outLeft, &outRight);
+}
+
 bool StarMapGen(MapGenParams& out, const MapGenSettings& requested)
 {
     const MapGenSettings settings = BoundedSettings(requested);

@@ -310,9 +310,24 @@ int32_t StrategyServer::RollSystemResources()
     return m_pRNG->IntInRangeNormal(2000, 8000, centre);
 }
 
+void StrategyServer::SetScenarioKeyFile(const std::string& baseName)
+{
+    m_ScenarioName = baseName;
+    m_ScenarioId = 0;
+    std::string keyPath;
+    if (!ScenarioKeyFile::FindKeyFile(baseName, keyPath)) {
+        LogWarningLevel(2, "StrategyServer::SetScenarioKeyFile: no key file for scenario \"%s\"\n",
+                        baseName.c_str());
+        return;
+    }
+    ScenarioKeyFile keyFile;
+    keyFile.Parse(keyPath.c_str());
+    m_ScenarioId = keyFile.m_ScriptObjectId;
+}
+
 bool StrategyServer::LoadScenarioScript()
 {
-    if (m_ScenarioId <= 0)
+    if (m_ScenarioName.empty())
         return true;
     std::string script;
     if (!FindScenarioScript(m_ScenarioName, script)) {

@@ -231,9 +231,7 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
     // folder) and its script; a script that does not load is logged there.
     const std::string keyFile = KeyFileName(settings.m_ScenarioName);
     if (!keyFile.empty()) {
-        m_ScenarioName = keyFile;
-        if (m_ScenarioId <= 0)
-            m_ScenarioId = 1;
+        SetScenarioKeyFile(keyFile);
         LoadScenarioScript();
     }
     // The loading screen is the application's: it redraws between its own steps.

@@ -181,7 +181,7 @@ template <class F> void StrategyServer::GameStateFields(F& f)
     // inside the scenarios folder is taken; its script runs in the scenario's
     // own sandboxed state.
     std::string keyPath;
-    f.SaveOnly([&] { keyPath = m_ScenarioId > 0 ? m_ScenarioName : std::string(); });
+    f.SaveOnly([&] { keyPath = m_ScenarioName; });
     f.String("KeyPath", keyPath);
     f.LoadOnly([&](IDataStream& stream) {
         if (keyPath.empty())
@@ -192,9 +192,7 @@ template <class F> void StrategyServer::GameStateFields(F& f)
             stream.MarkFailed();
             return;
         }
-        m_ScenarioName = base;
-        if (m_ScenarioId <= 0)
-            m_ScenarioId = 1;
+        SetScenarioKeyFile(base);
         LoadScenarioScript();
     });
     if (!f.Ok())

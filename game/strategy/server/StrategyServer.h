@@ -349,6 +349,10 @@ public:
     // no scenario, no script named, or the script ran; false with a warning
     // when it could not be run.
     bool LoadScenarioScript();
+    // The scenario of the key file with that base name in the scenarios
+    // folder: its name, and the id of the scenario object it names (0 for
+    // none, or when no such key file exists).
+    void SetScenarioKeyFile(const std::string& baseName);
     // Empty names become "Player"; then each player's name, case ignored,
     // gives the other players that bear it the suffixes "(2)", "(3)", ... in
     // order, so the first keeps it. Non-player players keep their names.
@@ -359,8 +363,8 @@ public:
     AttribMap m_Attributes;        // "Attrib"
     float m_SizeAdjust = 0.0f;     // "szadj": 0 is neutral
     float m_ResourceAdjust = 0.0f; // "rsadj": 0 is neutral
-    int32_t m_ScenarioId = 0;      // 0 or less: no scenario
-    std::string m_ScenarioName;    // the key file's base name in Scenarios/
+    int32_t m_ScenarioId = 0;      // the key file's scenario object; 0 or less: none
+    std::string m_ScenarioName;    // the key file's base name in Scenarios/; empty: no scenario
     // --- The trade sector rules (TradeTurnRules.cpp) ---
     // The trade rules of a turn, after the battles and the fleet supply
     // warnings: security with reports, idle freighters, the freighter and

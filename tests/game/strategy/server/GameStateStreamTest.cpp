@@ -414,7 +414,8 @@ TEST_F(GameStateStreamTest, KeyPathIsReducedToABaseName)
     StrategyServer loaded(1);
     ASSERT_TRUE(LoadText(loaded, Join(lines)));
     EXPECT_EQ(loaded.m_ScenarioName, "Siege");
-    EXPECT_GT(loaded.m_ScenarioId, 0);
+    // No key file of that name names a scenario object.
+    EXPECT_EQ(loaded.m_ScenarioId, 0);
 
     // A game without a scenario writes an empty path and loads none.
     ServerWorld plain(1, 1);

@@ -1,0 +1,70 @@
+#include "game/encounters/scenarios/SVScenarioObject.h"
+
+#include "engine/core/MersenneTwister.h"
+#include "engine/core/Random.h"
+#include "game/encounters/scenarios/SVSOCivilWar.h"
+#include "game/encounters/scenarios/SVSOEndFlesh.h"
+#include "game/encounters/scenarios/SVSOTournament.h"
+#include "game/encounters/scenarios/ScenarioIds.h"
+#include "game/script/APIContext.h"
+#include "game/script/ScriptBuilders.h"
+#include "game/script/ScriptServerFunctions.h"
+#include "game/strategy/galaxy/MapGenParams.h"
+#include "game/strategy/model/ServerPlayer.h"
+#include "game/strategy/server/ScriptGameSetup.h"
+#include "game/strategy/server/StrategyServer.h"
+
+void SVScenarioObject::AddScenarioMap()
+{
+    MapGenParams map;
+    map.Clear();
+    if (BuildMap(map))
+        sv_AddMapGenImpl(map);
+}
+
+void SVScenarioObject::SetObjective(StrategyPlayer* player, int32_t number, const char* description,
+                                    bool complete)
+{
+    auto* serverPlayer = dynamic_cast<ServerPlayer*>(player);
+    if (!serverPlayer)
+        return;
+    const sv_Player handle(serverPlayer);
+    sv_AddPlayerObjective(&handle, number);
+    sv_SetPlayerObjectiveDescription(&handle, number, description);
+    sv_SetPlayerObjectiveComplete(&handle, number, complete);
+    sv_SetPlayerObjectiveStarMapNode(&handle, number, nullptr);
+}
+
+StrategyServer* GetScenarioServer()
+{
+    if (StrategyServer* launching = GetScriptGameSetupServer())
+        return launching;
+    return GetScriptServer();
+}
+
+uint32_t ScenarioMapSeed()
+{
+    StrategyServer* server = GetScenarioServer();
+    return server ? server->GetRandom().GetGenerator().NextUInt32() : RandomSeedFromTime();
+}
+
+std::unique_ptr<ScriptObject> MakeScenarioObject(int32_t id)
+{
+    switch (id) {
+    case SCENARIO_CIVILWAR:
+        return std::make_unique<SVSOCivilWar>();
+    case SCENARIO_TOURNAMENT:
+        return std::make_unique<SVSOTournament>();
+    case SCENARIO_ENDFLESH:
+        return std::make_unique<SVSOEndFlesh>();
+    default:
+        // Ids 1, 2, 3, 5, 7 and 8: their objects come with their scenarios.
+        return nullptr;
+    }
+}
+
+void RegisterScenarioLabels()
+{
+    RegisterCivilWarLabels();
+    RegisterEndFleshLabels();
+}

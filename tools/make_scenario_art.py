@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Draws the pictures the scenario key files name.
+
+    python3 tools/make_scenario_art.py [data-dir]
+
+Writes Scenarios/Images/CivilWar.tga (two factions' star fields facing each
+other across a bright Earth), Scenarios/Images/Tournament.tga (a ring of
+equal worlds) and Scenarios/Images/EndFlesh.tga (a galaxy split by a dark
+rift, red machine worlds scattered through it), each 128 x 96 over a star
+field. The same run gives the same pixels. Python 3 standard library only.
+"""
+
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_strategy_icons import Canvas  # noqa: E402
+
+WIDTH, HEIGHT = 128, 96
+
+
+def disc(u, v):
+    return u * u + v * v <= 1.0
+
+
+def star_field(seed, tint):
+    canvas = Canvas(WIDTH, HEIGHT)
+    rng = random.Random(seed)
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            fade = 1.0 - y / HEIGHT
+            canvas.blend(x, y, (int(tint[0] * fade), int(tint[1] * fade), int(tint[2] * fade)), 1.0)
+    for _ in range(160):
+        level = rng.randint(90, 255)
+        canvas.blend(rng.randrange(WIDTH), rng.randrange(HEIGHT), (level, level, level), 1.0)
+    return canvas
+
+
+def civil_war(path):
+    canvas = star_field(4, (20, 24, 60))
+    rng = random.Random(40)
+    for side, rgb in ((-1, (90, 150, 255)), (1, (255, 150, 70))):
+        for _ in range(14):
+            x = WIDTH // 2 + side * rng.randint(18, 58)
+            y = rng.randint(10, HEIGHT - 12)
+            canvas.shape(x, y, 5, disc, rgb)
+    canvas.shape(WIDTH // 2 - 10, HEIGHT // 2 - 10, 20, disc, (60, 130, 220))
+    canvas.shape(WIDTH // 2 - 4, HEIGHT // 2 - 6, 8, disc, (80, 190, 90))
+    canvas.save_tga(path)
+
+
+def tournament(path):
+    canvas = star_field(6, (30, 30, 30))
+    for k in range(8):
+        angle = 2 * math.pi * k / 8
+        x = int(WIDTH / 2 + 36 * math.cos(angle))
+        y = int(HEIGHT / 2 + 32 * math.sin(angle))
+        canvas.shape(x - 5, y - 5, 10, disc, (220, 200, 90))
+    canvas.shape(WIDTH // 2 - 6, HEIGHT // 2 - 6, 12, disc, (240, 240, 240))
+    canvas.save_tga(path)
+
+
+def end_flesh(path):
+    canvas = star_field(9, (40, 10, 20))
+    for y in range(HEIGHT):
+        for x in range(WIDTH // 2 - 6, WIDTH // 2 + 6):
+            canvas.blend(x, y, (0, 0, 0), 0.85)
+    rng = random.Random(90)
+    for _ in range(12):
+        canvas.shape(rng.randint(70, WIDTH - 8), rng.randint(6, HEIGHT - 10), 6, disc, (110, 200, 120))
+    for _ in range(7):
+        canvas.shape(rng.randint(4, WIDTH - 10), rng.randint(4, HEIGHT - 10), 6, disc, (230, 40, 40))
+    canvas.save_tga(path)
+
+
+def main():
+    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
+    images = os.path.join(data, "Scenarios", "Images")
+    os.makedirs(images, exist_ok=True)
+    civil_war(os.path.join(images, "CivilWar.tga"))
+    tournament(os.path.join(images, "Tournament.tga"))
+    end_flesh(os.path.join(images, "EndFlesh.tga"))
+
+
+if __name__ == "__main__":
+    main()
