@@ -41,6 +41,9 @@ public:
     bool IsTutorialOn() override { return false; }
     void FlashWindow() override {}
     void RenderNow() override {}
+    bool IsHostingGame() override { return true; }
+    bool IsServerProcessingTurn() override { return false; }
+    void RequestLeaveGame() override {}
 };
 
 std::unique_ptr<StrategyClient> MakeGame()

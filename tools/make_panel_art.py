@@ -5,7 +5,7 @@
 
 Writes GUI/PanelPieces.tga (the faded box's soft edges and body, the faded
 separator's end and fill, the title bar's background, the star map's faded
-edge) and replaces the block
+edge, the combat setup's fuzzy border) and replaces the block
 of GUI/SpriteTable.csv that starts with the "# Panel pieces" comment with one
 row per piece. The pieces are white and take their caller's tint; only their
 alpha fades. The same run gives the same pixels. Python 3 standard library
@@ -88,6 +88,9 @@ def pieces():
     # The shade along the star map's left edge, next to the side panels: dark
     # at the left, clear at the right, stretched over the map's height.
     out.append(("STARMAP_FADED_EDGE", 32, 64, faded(BODY, 0.9, falling, flat)))
+    # The soft upper edge of the combat setup's lower shade: clear at the top,
+    # solid at the bottom, stretched over the view's width and drawn in black.
+    out.append(("BRIM_FUZZY_BORDER_HEDGE", 32, 16, faded(WHITE, 1.0, flat, rising)))
     return out
 
 

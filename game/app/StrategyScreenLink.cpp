@@ -1,6 +1,7 @@
 #include "game/app/StrategyScreenLink.h"
 
 #include "game/app/Application.h"
+#include "game/app/LocalStrategyServer.h"
 #include "game/app/MusicCues.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/app/ProfileStats.h"
@@ -43,6 +44,22 @@ void StrategyScreenLink::RenderNow()
 {
     if (m_Application.GetDrawDevice())
         m_Application.Render();
+}
+
+bool StrategyScreenLink::IsHostingGame()
+{
+    return m_Application.GetStrategyServer() != nullptr;
+}
+
+bool StrategyScreenLink::IsServerProcessingTurn()
+{
+    const StrategyServer* server = m_Application.GetStrategyApp()->GetStrategyServer();
+    return server && server->IsTurnInProgress();
+}
+
+void StrategyScreenLink::RequestLeaveGame()
+{
+    m_Application.RequestLeaveStrategyGame();
 }
 
 void StrategyScreenLink::Open(const char* title)

@@ -24,6 +24,9 @@ public:
     bool IsTutorialOn() override { return false; }
     void FlashWindow() override;
     void RenderNow() override;
+    bool IsHostingGame() override;
+    bool IsServerProcessingTurn() override;
+    void RequestLeaveGame() override;
 
     // IProcessingDialog: the current main screen's processing notice.
     void Open(const char* title) override;

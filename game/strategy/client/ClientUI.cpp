@@ -2,6 +2,7 @@
 
 #include "engine/core/CommonLabels.h"
 #include "engine/core/GlobalConsts.h"
+#include "engine/core/StringUtil.h"
 #include "game/defs/SharedLabels.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -135,12 +136,8 @@ std::string ClientUI::GetMovementDescription(const StarFleet* fleet)
         return std::string();
     const StarMapNode* destination = fleet->FindNode(waypoints->back().GetDestID());
     const int32_t turns = fleet->m_FlightPlan.m_ETA;
-    std::string eta = turns == 1 ? std::string(g_strCommonEtaOneTurn) : std::string(g_strCommonEtaNTurns);
-    if (turns != 1) {
-        const size_t at = eta.find("%d");
-        if (at != std::string::npos)
-            eta.replace(at, 2, std::to_string(turns));
-    }
+    const std::string eta = turns == 1 ? std::string(g_strCommonEtaOneTurn)
+                                       : FormatToString(g_strCommonEtaNTurns, std::to_string(turns).c_str());
     return std::string(g_strCommonDestination) + ": " + StarSystem::GetDisplayName(destination) + ", " +
            g_strCommonEta + " " + eta;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "engine/core/StringUtil.h"
 #include "engine/net/NetResult.h"
 #include "game/strategy/galaxy/StarMapShape.h"
 #include "platform/system/MatchServerProtocol.h"
@@ -54,10 +55,9 @@ std::string TimeText(float seconds)
 
 std::string PercentText(float modifier)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), Text("COMMON_PERCENT").c_str(),
-                  static_cast<int32_t>(modifier * 100.0f));
-    return buffer;
+    // The table's percent text takes the number as text.
+    return FormatToString(Text("COMMON_PERCENT").c_str(),
+                          IntToString(static_cast<int32_t>(modifier * 100.0f)).c_str());
 }
 
 void AddItem(std::string& out, const char* label, const std::string& value)

@@ -498,6 +498,11 @@ bool StarFleet::CanChangeCourse() const
     return m_FlightPlan.IsEmpty() || !IsCommitted();
 }
 
+bool StarFleet::MayGuard() const
+{
+    return !m_bPermanent && GetLocationSystem() != nullptr;
+}
+
 bool StarFleet::IsFirstLegNode() const
 {
     return !m_FlightPlan.IsEmpty() && m_FlightPlan.m_Waypoints.front().GetTransport() == DRIVE_NODE;

@@ -167,6 +167,9 @@ public:
     bool IsAtSamePlace(const StarFleet* other) const;
     bool IsCommitted() const;
     bool CanChangeCourse() const;
+    // Whether an order to guard may be given: a fleet the players control that
+    // stands at a star system.
+    bool MayGuard() const;
     bool IsFirstLegNode() const;
     StarMapNode* GetFirstDestination() const;
     StarFleet* GetFirstDestinationFleet() const;

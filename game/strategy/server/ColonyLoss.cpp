@@ -4,6 +4,7 @@
 // draws nothing; players, systems and fleets are walked in stored order.
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringUtil.h"
 #include "game/defs/PlagueState.h"
 #include "game/defs/SharedLabels.h"
 #include "game/defs/SpeciesInfo.h"
@@ -285,8 +286,8 @@ void StrategyServer::ProcessSurrenders()
             if (handedSystems > 0)
                 message += "\n" + FormatEventText(s_ResultsSystems, std::to_string(handedSystems).c_str());
             char percent[32];
-            std::snprintf(percent, sizeof(percent), g_strCommonPercent,
-                          static_cast<int>(kSurrenderResearchBonus * 100.0f + 0.5f));
+            FormatStringArgs(percent, sizeof(percent), g_strCommonPercent,
+                             IntToString(static_cast<int>(kSurrenderResearchBonus * 100.0f + 0.5f)).c_str());
             message += "\n" + FormatEventText(s_ResultsResearch, percent,
                                               std::to_string(kSurrenderResearchTurns).c_str());
             PostEventToPlayer(recipient, key.c_str(), FormatEventText(s_ResultsSum, name), message, nullptr);

@@ -85,6 +85,8 @@ public:
 
     // IStrategySim and ITradeGame.
     int32_t GetCurrentTurn() const override { return m_Frame; }
+    // Set while a turn is processed, until its processing has completed.
+    bool IsTurnInProgress() const { return m_bTurnInProgress; }
     int32_t GetSystemCount() const override { return StrategySim::GetSystemCount(); }
     NetworkIDMap* GetNetworkIDMap() const override { return StrategySim::GetNetworkIDMap(); }
     const INodeGraph* GetNodeGraph() const override;

@@ -295,7 +295,7 @@ bool StrategySim::ApplyGuard(uint32_t playerId, const GuardOrder& entry)
     StarFleet* fleet = OwnedFleet(*this, playerId, entry.m_FleetId, "set fleet to guard");
     if (!fleet)
         return false;
-    if (entry.m_bGuard && (!IsClientControllable(fleet) || !fleet->GetLocationSystem())) {
+    if (entry.m_bGuard && !fleet->MayGuard()) {
         LogWarningLevel(2, "OnCommand: Fleet not able to guard.\n");
         return false;
     }

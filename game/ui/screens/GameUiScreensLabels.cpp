@@ -2,8 +2,10 @@
 
 // One per file of this library that declares texts or constants.
 void RegisterStarMapScreenLabels();
+void RegisterStrategyScreenTextsLabels();
 
 void RegisterGameUiScreensLabels()
 {
     RegisterStarMapScreenLabels();
+    RegisterStrategyScreenTextsLabels();
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/Panel.h"
 
 #include <cstdint>
+#include <vector>
 
 class StrategyEvent;
 
@@ -61,6 +62,12 @@ public:
 class StatusBox : public MainScreenSidePanel {
 public:
     StatusBox() : MainScreenSidePanel(220, 64) {}
+    // The player list shown in full or folded.
+    void SetExpanded(bool expanded) { m_bExpanded = expanded; }
+    bool IsExpanded() const { return m_bExpanded; }
+
+private:
+    bool m_bExpanded = false;
 };
 class EventTicker : public MainScreenSidePanel {
 public:
@@ -71,9 +78,28 @@ public:
 private:
     int32_t m_Turn = 0;
 };
+struct PlayerEvent;
+// What the event ticker tells its parents on a click: code 0 and the event.
+struct EventTickerNotification {
+    int32_t m_Code = 0;
+    const PlayerEvent* m_pEvent = nullptr;
+};
 class EventsPanel : public MainScreenSidePanel {
 public:
     EventsPanel() : MainScreenSidePanel(320, 400) {}
+    // Shows the event, with its sound when asked; the panel's pages come with
+    // the news panel.
+    virtual void ShowEvent(const PlayerEvent* event, bool withSound)
+    {
+        m_pShown = event;
+        m_bShownWithSound = withSound;
+    }
+    const PlayerEvent* GetShownEvent() const { return m_pShown; }
+    bool WasShownWithSound() const { return m_bShownWithSound; }
+
+private:
+    const PlayerEvent* m_pShown = nullptr;
+    bool m_bShownWithSound = false;
 };
 class BuildQueue : public MainScreenSidePanel {
 public:
@@ -90,7 +116,11 @@ public:
 class ObjectivesPanel : public MainScreenSidePanel {
 public:
     ObjectivesPanel() : MainScreenSidePanel(400, 300) {}
-    bool HasNewObjectives() const { return false; }
+    bool HasNewObjectives() const { return m_bNewObjectives; }
+    void SetNewObjectives(bool news) { m_bNewObjectives = news; }
+
+private:
+    bool m_bNewObjectives = false;
 };
 class PagedTextPanel : public MainScreenSidePanel {
 public:
@@ -121,13 +151,65 @@ public:
     // The key events of the mode while it is shown.
     bool OnKey(const KeyEventData& /*data*/) override { return false; }
 };
-class DesignScreen : public ModeScreen {};
-class BuildScreen : public ModeScreen {};
-class FleetManager : public ModeScreen {};
-class RefuelPanel : public ModeScreen {};
-class RepairPanel : public ModeScreen {};
-class EmpirePanel : public ModeScreen {};
-class CombatSetupFrame : public ModeScreen {};
+class StarFleet;
+class StarSystem;
+
+// The main screen calls each screen's enter and leave steps in pairs; the
+// screens' own work in them comes with the strategy main screens and panels.
+class DesignScreen : public ModeScreen {
+public:
+    virtual void OnEnter() {}
+    virtual void OnLeave() {}
+    // The page of the design list last shown (the build screen opens on it).
+    virtual int32_t GetDesignPage() const { return 0; }
+};
+class BuildScreen : public ModeScreen {
+public:
+    void SetSystem(StarSystem* system) { m_pSystem = system; }
+    StarSystem* GetSystem() const { return m_pSystem; }
+    virtual void Open() {}
+    virtual void Close() {}
+    virtual void SelectDesignPage(int32_t page) { m_DesignPage = page; }
+    int32_t GetDesignPage() const { return m_DesignPage; }
+
+private:
+    StarSystem* m_pSystem = nullptr;
+    int32_t m_DesignPage = 0;
+};
+class FleetManager : public ModeScreen {
+public:
+    void SetFleet(StarFleet* fleet) { m_pFleet = fleet; }
+    StarFleet* GetFleet() const { return m_pFleet; }
+    virtual void OnEnter() {}
+    virtual void OnLeave() {}
+    // Network ids of the fleets picked in the manager, first the one to select after.
+    virtual std::vector<int32_t> GetSelectedFleetIds() const { return {}; }
+
+private:
+    StarFleet* m_pFleet = nullptr;
+};
+// The refuel and repair panels: shown over the map for a fleet while active.
+class SupportPanel : public ModeScreen {
+public:
+    void SetFleet(StarFleet* fleet) { m_pFleet = fleet; }
+    StarFleet* GetFleet() const { return m_pFleet; }
+    virtual void Activate() { m_bActive = true; }
+    virtual void Deactivate() { m_bActive = false; }
+    bool IsActive() const { return m_bActive; }
+
+private:
+    StarFleet* m_pFleet = nullptr;
+    bool m_bActive = false;
+};
+class RefuelPanel : public SupportPanel {};
+class RepairPanel : public SupportPanel {};
+class EmpirePanel : public ModeScreen {
+public:
+    virtual void OnPageShown() {}
+    virtual void OnPageHidden() {}
+    // Whether its tab control shows the fleet page.
+    virtual bool IsFleetPageShown() const { return false; }
+};
 
 // The research screen hears every client event the main screen hears.
 class ResearchScreen : public ModeScreen {

@@ -4,6 +4,7 @@
 #include "engine/core/IniSettings.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/ui/CommandMenu.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/UIMetrics.h"
@@ -16,6 +17,7 @@
 #include "game/ui/controls/BarColours.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
@@ -161,6 +163,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     // The ticker's own drawing comes with the ticker; until then it draws nothing.
     m_pScreenBar->SetMiddlePanel(m_pEventTicker.get(), nullptr, false);
     m_pEndTurnButton = m_pScreenBar->GetMainButton();
+    UpdateScreenBarButtons();
     // 13.
     m_pDesignScreen = std::make_unique<DesignScreen>();
     AttachChild(m_pDesignScreen.get(), this);
@@ -417,8 +420,6 @@ void StarMapScreen::Update(float frameSeconds)
                                        static_cast<MainScreenSidePanel*>(m_pEventTicker.get()),
                                        static_cast<MainScreenSidePanel*>(m_pFleetManager.get())})
         panel->Update();
-    if (m_pCombatSetupFrame)
-        m_pCombatSetupFrame->Update();
     if (m_Mode == MODE_EMPIRE)
         m_pEmpirePanel->Update();
     // 7. The splash and alliance dialog queues come with the main screen's dialogs.
@@ -485,38 +486,9 @@ bool StarMapScreen::OnKey(const KeyEventData& data)
     return true;
 }
 
-bool StarMapScreen::OnNotify(Panel* sender, const void* data)
-{
-    // The command routing of the main screen comes with its commands; the
-    // end-turn button is answered here.
-    if (sender == m_pEndTurnButton) {
-        EndTurn();
-        return true;
-    }
-    return false;
-}
-
 void StarMapScreen::OnActivate()
 {
     m_Host.PlayStrategyMusic();
-}
-
-// --- Modes ---
-
-void StarMapScreen::SwitchMode(int32_t mode)
-{
-    if (mode < MODE_DESIGN || mode > MODE_COMBAT_SETUP)
-        return;
-    // Leaving a full-screen mode detaches its screen; the star map's own
-    // panels stay. The modes' own entering and leaving come with them.
-    if (Panel* old = GetModePanel(m_Mode); old && m_Mode != mode)
-        DetachChild(old);
-    if (mode == MODE_DESIGN && m_Mode != MODE_DESIGN)
-        DetachChild(m_pDesignScreen.get());
-    m_Mode = mode;
-    if (Panel* panel = GetModePanel(mode))
-        AttachChild(panel, this);
-    m_pSyncErrorOverlay->SetHidden(mode != MODE_STAR_MAP);
 }
 
 // --- Selection ---

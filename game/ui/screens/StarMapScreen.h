@@ -9,12 +9,14 @@
 //
 // While a screen exists the current-main-screen pointer refers to it; the
 // global accessors at the end of this file answer neutral values without one.
+#include "engine/core/Math.h"
 #include "engine/ui/ColorPulse.h"
 #include "engine/ui/ScreenRootPanel.h"
 #include "game/strategy/client/ClientUI.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +25,9 @@ class AllianceAidDialog;
 class BuildQueue;
 class BuildScreen;
 class ChatOverlay;
+class CombatSetup;
 class CombatSetupFrame;
+class CommandMenu;
 class DesignScreen;
 class DetailDialog;
 class DiplomacyScreen;
@@ -48,6 +52,7 @@ class ScreenBar;
 class ResearchScreen;
 class SlaveManagerPanel;
 class StarFleet;
+class StarMapNode;
 class StarMapView;
 class StarSystem;
 class StatisticsPage;
@@ -107,9 +112,29 @@ public:
     void OnActivate();
     void OnDeactivate() {}
 
-    // Modes. Only the star map is built; the others attach their (empty) screens.
+    // Modes: shows mode 0-9, leaving the current one first. Refused while an
+    // undone combat setup frame exists; open dialogs close on a real change.
     void SwitchMode(int32_t mode);
     int32_t GetMode() const { return m_Mode; }
+    // Mode 9 when this machine's local player has ended the turn; false while
+    // a frame exists or the turn is open.
+    bool OpenCombatSetup();
+    CombatSetupFrame* GetCombatSetupFrame() const { return m_pCombatSetupFrame.get(); }
+    // Makes the dialog of each combat setup frame (none: a frame with nothing
+    // to choose, done at once).
+    using CombatSetupFactory = std::function<std::unique_ptr<CombatSetup>(StarMapScreen&)>;
+    void SetCombatSetupFactory(CombatSetupFactory factory) { m_CombatSetupFactory = std::move(factory); }
+    void ToggleFleetMoveMode();
+    void ShowRefuel();
+    void ShowRepair();
+    void ShowResearch();
+    // Centre the active map view on a position, an object or the object of a
+    // network id (nothing for an id that resolves to none), then the star map
+    // mode when asked.
+    void CenterViewOn(const Vec3& position, bool switchMode);
+    void CenterViewOnObject(StarMapNode* object, bool switchMode);
+    void CenterViewOnId(int32_t networkId, bool switchMode);
+    StarMapNode* FindNode(int32_t networkId) const;
     bool IsDiplomacyMode() const { return m_Mode == MODE_DIPLOMACY; }
     void ToggleDiplomacy(bool show) { SwitchMode(show ? MODE_DIPLOMACY : MODE_STAR_MAP); }
 
@@ -160,8 +185,8 @@ public:
     // DefaultSubdueStars).
     void LoadMapOptions();
     void SaveMapOptions();
-    void ToggleFleetLines() { m_bFleetLinesHidden = !m_bFleetLinesHidden; }
-    void ToggleSubdueStars() { m_bStarsSubdued = !m_bStarsSubdued; }
+    void ToggleFleetLines();
+    void ToggleSubdueStars();
     bool AreFleetLinesHidden() const { return m_bFleetLinesHidden; }
     bool AreStarsSubdued() const { return m_bStarsSubdued; }
 
@@ -172,14 +197,47 @@ public:
     void SetDimmedPlayers(uint32_t mask) { m_DimmedPlayers = mask; }
     uint32_t GetDimmedPlayers() const { return m_DimmedPlayers; }
 
-    // The hot-key commands of the main screen (ids 5-52); the command table
-    // comes with the main screen's commands and answers nothing yet.
-    void GetCommandState(int32_t id, uint32_t* state) {}
-    void ExecuteCommand(int32_t id) {}
+    // The hot-key commands of the main screen (ids 5-52): bit 1 enabled, bit 2
+    // ticked; other ids are left alone.
+    void GetCommandState(int32_t id, uint32_t* state);
+    void ExecuteCommand(int32_t id) { RunCommand(id); }
+    void RunCommand(int32_t id);
+    // The screen bar's buttons for the local player (when made and at every new turn).
+    void UpdateScreenBarButtons();
+    // The popup of the enabled commands of 47, 50, 0, 48 and 49, in that order.
+    void ShowGameMenu();
+    CommandMenu* GetGameMenu() const { return m_pGameMenu.get(); }
+
+    // Toggles; each sets the matching screen bar button's tick mark.
+    void ToggleSensorNet();
+    void TogglePolitical(bool on);
+    void ToggleTradeMap(bool on);
+    void ToggleEnemyNodePaths(bool on);
+    void ToggleObjectives(bool on);
+    void ToggleRankings(bool on);
+    void ToggleAidDialog(bool on, const StrategyPlayer* player);
+    void ShowEvents(bool withSound);
+    void SetEventsPanelShown(bool shown, bool withSound);
+    void ToggleSlaves(bool on, bool remember);
+    bool IsSensorNetShown() const { return m_bSensorNet; }
+    bool IsPoliticalShown() const { return m_bPoliticalShown; }
+    bool IsTradeMapShown() const { return m_bTradeMap; }
+    bool IsEnemyNodePathsShown() const { return m_bEnemyNodePaths; }
+    bool IsObjectivesShown() const;
+    bool IsRankingsShown() const;
+    bool IsAidDialogShown() const;
+    bool IsEventsPanelShown() const;
+    bool IsSlavesShown() const;
 
     // Children.
     StrategyClient& GetClient() const { return m_Client; }
     StarMapView* GetStarMapView() const { return m_pStarMapView.get(); }
+    PoliticalMapView* GetPoliticalMapView() const { return m_pPoliticalMapView.get(); }
+    DesignScreen* GetDesignScreen() const { return m_pDesignScreen.get(); }
+    BuildScreen* GetBuildScreen() const { return m_pBuildScreen.get(); }
+    StatusBox* GetStatusBox() const { return m_pStatusBox.get(); }
+    EventsPanel* GetEventsPanel() const { return m_pEventsPanel.get(); }
+    ObjectivesPanel* GetObjectivesPanel() const { return m_pObjectivesPanel.get(); }
     Panel* GetActiveMapView() const;
     ScreenBar* GetScreenBar() const { return m_pScreenBar.get(); }
     // The screen bar's main button.
@@ -203,6 +261,13 @@ public:
 
 private:
     void LayoutLeftColumn();
+    void LeaveModes();
+    void EnterMode(int32_t mode, int32_t previous);
+    void ShowOverlaysForMode(int32_t mode);
+    void ToggleMode(int32_t mode);
+    // The screen bar button's tick mark.
+    void MarkBarButton(int32_t index, bool ticked);
+    bool OnBarButton(int32_t index, bool ticked);
     Panel* GetModePanel(int32_t mode) const;
     // Whether the rebel colour swings and a rebel player holds something.
     bool AreRebelsPresent() const;
@@ -257,7 +322,20 @@ private:
     std::vector<Panel*> m_Graveyard;
     bool m_bFleetLinesHidden = false;
     bool m_bStarsSubdued = false;
+    bool m_bSensorNet = false;
+    bool m_bTradeMap = false;
+    bool m_bEnemyNodePaths = false;
+    bool m_bEventsLeftOpen = false;
+    bool m_bSlavesLeftOpen = false;
+    // Mode 9: what the star map view looked at before, and its area.
+    int32_t m_CombatSetupFocusId = -1;
+    CombatSetupFactory m_CombatSetupFactory;
+    std::unique_ptr<CommandMenu> m_pGameMenu; // made on first use
 };
+
+// Whether a click on the event ticker plays its event's sound: more than half
+// a second since the last click that did (always the program's first click).
+bool TickerSoundDue();
 
 // The player colour the star map draws the player's possessions in; opaque
 // white without a screen or a player.

@@ -71,7 +71,8 @@ void StarMapScreen::OnNewTurn()
 
 void StarMapScreen::RefreshForNewTurn()
 {
-    // 1. The screen bar's buttons come with the bar.
+    // 1. A capability gained this turn adds its bar button.
+    UpdateScreenBarButtons();
     m_LastTurn = m_Client.GetCurrentTurn();
     // 2. The political layer and map, and 3. the diplomacy screens, refresh
     // with their own code.
@@ -129,16 +130,6 @@ void StarMapScreen::UpdateEndTurnButton()
     }
     button.SetCaption(GetEndTurnCaption(0));
     button.SetEnabled(false);
-}
-
-void StarMapScreen::EndTurn()
-{
-    // A click while the turn is ended (and the timer still runs) takes it back.
-    if (m_Client.HasEndedTurn())
-        m_Client.CancelEndTurn();
-    else
-        m_Client.EndTurn(false);
-    UpdateEndTurnButton();
 }
 
 void StarMapScreen::ShowProcessingPanel(const char* title)

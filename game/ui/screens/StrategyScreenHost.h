@@ -27,4 +27,10 @@ public:
     virtual void FlashWindow() = 0;
     // Draws one frame at once (the processing notice before blocking work).
     virtual void RenderNow() = 0;
+    // This machine runs the game's server.
+    virtual bool IsHostingGame() = 0;
+    // The server is processing a turn (no saving meanwhile).
+    virtual bool IsServerProcessingTurn() = 0;
+    // Leave the game for the main menu, through the application's request.
+    virtual void RequestLeaveGame() = 0;
 };

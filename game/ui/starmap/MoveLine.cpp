@@ -3,6 +3,7 @@
 #include "engine/core/CommonLabels.h"
 #include "engine/core/MathOps.h"
 #include "engine/core/ScriptReader.h"
+#include "engine/core/StringUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
@@ -188,8 +189,8 @@ float MoveLine::SegmentReach(int32_t index, float length) const
 std::string MoveLine::FormatLabel(const char* name, float worldLength, float arrival)
 {
     const int32_t turns = static_cast<int32_t>(std::ceil(arrival));
-    const std::string eta =
-        turns == 1 ? std::string(g_strCommonEtaOneTurn) : FillCount(g_strCommonEtaNTurns, turns);
+    const std::string eta = turns == 1 ? std::string(g_strCommonEtaOneTurn)
+                                       : FormatToString(g_strCommonEtaNTurns, std::to_string(turns).c_str());
     const float shown = RoundUpToTenth(WorldToMapLength(worldLength));
     char text[1024];
     if (name && *name)

@@ -3,12 +3,16 @@
 // states, the Escape chain, player dimming, the client events it hands on,
 // the processing notice, the map options of the profile and its frame update.
 #include "game/ui/screens/StarMapScreen.h"
+#include "LoggedCall.h"
 #include "engine/core/IniSettings.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
+#include "engine/ui/LayeredCheckbox.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/client/ClientUI.h"
 #include "game/ui/controls/ScreenBar.h"
+#include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
@@ -39,10 +43,15 @@ public:
     bool IsTutorialOn() override { return false; }
     void FlashWindow() override { m_Calls.push_back("flash"); }
     void RenderNow() override { m_Calls.push_back("render"); }
+    bool IsHostingGame() override { return m_bHosting; }
+    bool IsServerProcessingTurn() override { return m_bProcessing; }
+    void RequestLeaveGame() override { m_Calls.push_back("leave"); }
 
     std::vector<std::string> m_Calls;
     std::string m_Profile;
     bool m_bSyncError = false;
+    bool m_bHosting = true;
+    bool m_bProcessing = false;
 };
 
 class RecordingResearch : public ResearchScreen {
@@ -398,6 +407,201 @@ TEST_F(StarMapScreenTest, TheFrameUpdateFollowsTheEventCounterAndTheFrameTime)
     EXPECT_TRUE(overlay.IsShowingError());
     screen->SwitchMode(StarMapScreen::MODE_BUILD);
     EXPECT_FALSE(overlay.IsShowingError());
+}
+
+// A dialog that counts its closes.
+class CountedDialog : public Dialog {
+public:
+    void OnClose() override { ++m_Closes; }
+    int32_t m_Closes = 0;
+};
+
+// The combat setup's stand-in: it reports its encounter and tells its parents
+// the codes a test gives.
+class TestCombatSetup : public CombatSetup {
+public:
+    explicit TestCombatSetup(int32_t systemId) : m_SystemId(systemId) {}
+    int32_t GetPreferredWidth() const override { return 600; }
+    int32_t GetPreferredHeight(int32_t) const override { return 200; }
+    int32_t GetEncounterSystemId() const override { return m_SystemId; }
+    void Tell(int32_t code) { NotifyParents(&code); }
+    int32_t m_SystemId;
+};
+
+bool ExactlyOneMapViewShown(StarMapScreen& screen)
+{
+    return screen.GetStarMapView()->IsHidden() != screen.GetPoliticalMapView()->IsHidden();
+}
+
+bool NoMapViewShown(StarMapScreen& screen)
+{
+    return screen.GetStarMapView()->IsHidden() && screen.GetPoliticalMapView()->IsHidden();
+}
+
+// Modes 0, 1, 3, 4 and 6 cover the map; the others show the star map view
+// or, while the political map is on, only that one.
+TEST_F(StarMapScreenTest, EachModeShowsItsMapViewsAndOnlyARealChangeClosesDialogs)
+{
+    auto screen = MakeScreen();
+    for (bool political : {false, true}) {
+        screen->TogglePolitical(political);
+        for (int32_t mode = 0; mode <= 9; ++mode) {
+            screen->SwitchMode(mode);
+            EXPECT_EQ(screen->GetMode(), mode);
+            const bool covered = mode == 0 || mode == 1 || mode == 3 || mode == 4 || mode == 6;
+            if (covered) {
+                EXPECT_TRUE(NoMapViewShown(*screen)) << mode;
+            } else {
+                EXPECT_TRUE(ExactlyOneMapViewShown(*screen)) << mode;
+                EXPECT_EQ(screen->GetStarMapView()->IsHidden(), political) << mode;
+            }
+            EXPECT_EQ(screen->GetStatusBox()->IsHidden(), mode != StarMapScreen::MODE_STAR_MAP) << mode;
+        }
+        screen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
+    }
+    // A frame with nothing to choose never holds the player in mode 9.
+    EXPECT_EQ(screen->GetCombatSetupFrame(), nullptr);
+
+    CountedDialog dialog;
+    dialog.SetParent(screen.get());
+    screen->AddOpenDialog(&dialog);
+    screen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
+    EXPECT_EQ(dialog.m_Closes, 0) << "the same mode again keeps it open";
+    EXPECT_EQ(dialog.GetParent(), screen.get());
+    screen->SwitchMode(StarMapScreen::MODE_BUILD);
+    EXPECT_EQ(dialog.m_Closes, 1);
+    EXPECT_EQ(dialog.GetParent(), nullptr);
+    screen->RemoveOpenDialog(&dialog);
+
+    // The build screen opens on the design page only when entered from the design screen.
+    EXPECT_EQ(screen->GetBuildScreen()->GetParent(), screen.get());
+    EXPECT_EQ(screen->GetBuildScreen()->GetSystem(), screen->GetSelectedSystem());
+}
+
+// Mode 9 flashes the window and holds every mode change until the combat
+// setup reports done; then the map gets its area and its focus back.
+TEST_F(StarMapScreenTest, TheCombatSetupFrameHoldsTheModeUntilItIsDone)
+{
+    auto screen = MakeScreen();
+    StarSystem* home = screen->GetSelectedSystem();
+    ASSERT_NE(home, nullptr);
+    const std::vector<StarFleet*> fleets = OwnFleets(Client(0));
+    ASSERT_FALSE(fleets.empty());
+    screen->GetStarMapView()->SetFocusObject(fleets[0]);
+    TestCombatSetup* setup = nullptr;
+    screen->SetCombatSetupFactory([&](StarMapScreen&) {
+        auto made = std::make_unique<TestCombatSetup>(static_cast<int32_t>(home->GetID()));
+        setup = made.get();
+        return made;
+    });
+    EXPECT_FALSE(screen->OpenCombatSetup()) << "the turn state is not querying";
+    Local().m_Status = 1;
+    m_Host.m_Calls.clear();
+    EXPECT_TRUE(screen->OpenCombatSetup());
+    EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_COMBAT_SETUP);
+    EXPECT_EQ(m_Host.m_Calls, (std::vector<std::string>{"flash"}));
+    CombatSetupFrame* frame = screen->GetCombatSetupFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(frame->GetParent(), screen.get());
+    EXPECT_EQ(screen->GetStarMapView()->GetFocusObject(), home) << "focused on the encounter";
+    EXPECT_FLOAT_EQ(frame->GetColumnDim()->GetAlpha(), 0.7f);
+    EXPECT_FLOAT_EQ(frame->GetViewDim()->GetAlpha(), 1.0f);
+    const Rect view = screen->GetViewArea();
+    const Rect& dialog = setup->GetRect();
+    EXPECT_EQ(dialog.y + dialog.height, view.y + view.height - GetPanelSeparation());
+    EXPECT_EQ(screen->GetStarMapView()->GetRect().height, dialog.y - view.y) << "the map keeps the strip";
+    EXPECT_EQ(frame->GetViewDim()->GetRect().y, dialog.y);
+    EXPECT_EQ(frame->GetStripRect().y + frame->GetStripRect().height, dialog.y);
+
+    const std::string refused = qvtest::Logged([&] { screen->SwitchMode(StarMapScreen::MODE_STAR_MAP); });
+    EXPECT_NE(refused.find("SwitchMode:  Trying to change modes while combat setup dialog is open.\n"),
+              std::string::npos)
+        << refused;
+    EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_COMBAT_SETUP);
+    const std::string second = qvtest::Logged([&] { EXPECT_FALSE(screen->OpenCombatSetup()); });
+    EXPECT_NE(second.find("CombatSetup dialog is already being displayed.\n"), std::string::npos) << second;
+
+    // The player chooses: the frame is done and the screen goes back to the map.
+    setup->Tell(CombatSetupFrame::SETUP_DONE);
+    EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+    EXPECT_EQ(screen->GetCombatSetupFrame(), nullptr);
+    EXPECT_EQ(screen->GetStarMapView()->GetRect().height, view.height) << "the view area is back";
+    EXPECT_EQ(screen->GetStarMapView()->GetFocusObject(), fleets[0]) << "the remembered node again";
+}
+
+TEST_F(StarMapScreenTest, RepairIsOfferedForAnyFleetAtAnOwnSystem)
+{
+    auto screen = MakeScreen();
+    const std::vector<StarFleet*> fleets = OwnFleets(Client(0));
+    ASSERT_FALSE(fleets.empty());
+    StarSystem* home = screen->GetSelectedSystem();
+    screen->SelectFleet(fleets[0]);
+    uint32_t state = 0;
+    screen->GetCommandState(37, &state);
+    EXPECT_EQ(state & 1u, 1u) << "own system";
+    // Away from an own system the repair validator decides; an undamaged fleet is refused.
+    screen->SelectSystem(nullptr);
+    screen->SelectFleet(fleets[0]);
+    state = 1;
+    screen->GetCommandState(37, &state);
+    EXPECT_EQ(state & 1u, 0u);
+    // Guard follows the fleet's flag; commands outside 5-52 are left alone.
+    screen->SelectSystem(home);
+    screen->SelectFleet(fleets[0]);
+    fleets[0]->SetFlags(StarFleet::FLAG_GUARD, true);
+    state = 0;
+    screen->GetCommandState(46, &state);
+    EXPECT_EQ(state & 2u, 2u);
+    state = 5;
+    screen->GetCommandState(60, &state);
+    EXPECT_EQ(state, 5u);
+}
+
+// The stars command and bar button subdue the stars; the fleet-lines ones hide the fleet lines.
+TEST_F(StarMapScreenTest, TheStarsAndFleetLinesTogglesDoWhatTheyName)
+{
+    auto screen = MakeScreen();
+    ScreenBar& bar = *screen->GetScreenBar();
+    ASSERT_NE(bar.GetButton(SCREENBAR_STARS), nullptr);
+    ASSERT_NE(bar.GetButton(SCREENBAR_FLEETLINES), nullptr);
+    EXPECT_EQ(bar.GetPopupMask() & 0x4Eu, 0x4Eu);
+    screen->RunCommand(18);
+    EXPECT_TRUE(screen->AreStarsSubdued());
+    EXPECT_FALSE(screen->AreFleetLinesHidden());
+    EXPECT_TRUE(bar.GetButton(SCREENBAR_STARS)->IsChecked());
+    screen->RunCommand(19);
+    EXPECT_TRUE(screen->AreFleetLinesHidden());
+    EXPECT_TRUE(bar.GetButton(SCREENBAR_FLEETLINES)->IsChecked());
+
+    ScreenBarNotification click{0, SCREENBAR_STARS, bar.GetButton(SCREENBAR_STARS)};
+    EXPECT_TRUE(screen->OnNotify(&bar, &click));
+    EXPECT_FALSE(screen->AreStarsSubdued());
+    EXPECT_FALSE(bar.GetButton(SCREENBAR_STARS)->IsChecked());
+    click = ScreenBarNotification{0, SCREENBAR_FLEETLINES, bar.GetButton(SCREENBAR_FLEETLINES)};
+    EXPECT_TRUE(screen->OnNotify(&bar, &click));
+    EXPECT_FALSE(screen->AreFleetLinesHidden());
+}
+
+// The program's first ticker click finds the stopwatch due and, with the
+// news open, shows the event with its sound; a click soon after is quiet. A
+// click while the news is closed opens it without the event's sound.
+TEST_F(StarMapScreenTest, TheTickerPlaysAnEventsSoundOnlyAfterAQuietHalfSecond)
+{
+    auto screen = MakeScreen();
+    PlayerEvent event;
+    EventTickerNotification click{0, &event};
+    screen->SetEventsPanelShown(true, false);
+    EXPECT_TRUE(screen->OnNotify(screen->GetEventTicker(), &click));
+    EXPECT_EQ(screen->GetEventsPanel()->GetShownEvent(), &event);
+    EXPECT_TRUE(screen->GetEventsPanel()->WasShownWithSound()) << "the first click";
+    screen->OnNotify(screen->GetEventTicker(), &click);
+    EXPECT_FALSE(screen->GetEventsPanel()->WasShownWithSound()) << "too soon";
+
+    screen->SetEventsPanelShown(false, false);
+    screen->OnNotify(screen->GetEventTicker(), &click);
+    EXPECT_TRUE(screen->IsEventsPanelShown());
+    EXPECT_FALSE(screen->GetEventsPanel()->WasShownWithSound()) << "just opened";
 }
 
 } // namespace screenstest
