@@ -96,7 +96,8 @@ bool CombatSelection::AnyCloaked() const
 {
     for (Actor* actor : m_Lists[0]) {
         const Ship* ship = CachedCast<Ship>(actor);
-        if (ship && (ship->IsCloaked() || ship->IsGoingCloak()))
+        // An intangible ship counts too: the cloak key must be able to end it.
+        if (ship && (ship->IsCloaked() || ship->IsGoingCloak() || ship->IsIntangible()))
             return true;
     }
     return false;

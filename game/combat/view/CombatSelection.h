@@ -56,6 +56,7 @@ public:
     int32_t IndexOf(const Actor* actor) const;
     // Position in list 0 (the selection) to 10; -1 when absent or for another list.
     int32_t GroupIndexOf(int32_t list, const Actor* actor) const;
+    // A selected ship cloaked, cloaking or intangible: the cloak key then ends it.
     bool AnyCloaked() const;
     // The selected ships (only those a drive can move when asked), in
     // selection order, at most maxShips of them.

@@ -182,6 +182,46 @@ TEST_F(CombatOrdersTest, AttackingOneOfTheSelectionsOwnShipsLeavesItOutOfTheList
     EXPECT_EQ(m_Links.m_Names.size(), 1u);
 }
 
+// The cloak key ends the cloak or intangibility of the ships that have one
+// and leaves the others alone; with none, it starts both, intangibility first.
+TEST_F(CombatOrdersTest, TheCloakKeyEndsWhatIsOnAndOtherwiseStartsIntangibilityBeforeTheCloak)
+{
+    constexpr uint32_t kCloakTech = 1u << 13;
+    constexpr uint32_t kIntangTech = 1u << 15;
+    struct Case {
+        const char* m_Name;
+        uint32_t m_Tech[2];
+        bool m_bOn[2];
+        std::vector<std::string> m_Orders;
+    };
+    const Case cases[] = {
+        {"one cloaked", {kCloakTech, kCloakTech}, {true, false}, {"CombatCommandDecloak"}},
+        {"one intangible", {kIntangTech, kIntangTech}, {false, true}, {"CombatCommandIntangOff"}},
+        {"none on",
+         {kCloakTech, kIntangTech},
+         {false, false},
+         {"CombatCommandIntangOn", "CombatCommandCloak"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_Name);
+        CombatScreen screen(m_pBattle.get());
+        for (int i = 0; i < 2; ++i) {
+            LogCapture quiet(0);
+            ShipBase* ship = battletest::FieldShip(*m_pBattle, 0, 0);
+            ship->m_AllCTFOptions.ctf |= c.m_Tech[i];
+            if (c.m_bOn[i] && c.m_Tech[i] == kCloakTech)
+                ship->Actor::SetCloaked(true); // cloaked already, not cloaking
+            if (c.m_bOn[i] && c.m_Tech[i] == kIntangTech)
+                ship->SetIntangible(true);
+            Actor* actor = ship;
+            screen.GetSelection().Add(&actor, 1);
+        }
+        m_Links.m_Names.clear();
+        screen.OnUICommand(UIC_TAC_TOGGLE_CLOAK);
+        EXPECT_EQ(m_Links.m_Names, c.m_Orders);
+    }
+}
+
 TEST_F(CombatOrdersTest, TheStanceKeysOfTheScreenOrderTheSelectedShipsAndEmptyOrdersSubmitNothing)
 {
     CombatScreen screen(m_pBattle.get());

@@ -120,7 +120,7 @@ TEST_F(CombatScreenTest, TheResultIsAnnouncedByTheDrawOrVictorySpeechAndWaitsFor
         ASSERT_TRUE(heard.m_bReady);
         Rebuild(c.m_LocalPlayer);
         ASSERT_NE(m_pBattle, nullptr);
-        m_Decided.m_Extra = c.m_bDraw ? BattleCondition::STATE_OPTIONAL : 0;
+        m_Decided.m_Extra = c.m_bDraw ? uint32_t(BattleCondition::STATE_OPTIONAL) : 0u;
         CombatScreen screen(m_pBattle.get(), "Sol", true);
         EXPECT_TRUE(screen.SetView(1));
         heard.Take();
