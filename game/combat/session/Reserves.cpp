@@ -117,11 +117,11 @@ ShipBase* Reserves::AddReserve(const CombatReserve& entry, int32_t playerIndex)
         queue.insert(queue.begin(), entry);
     else
         queue.push_back(entry);
-    // The reserves panel refreshes with the combat view.
     if (GameCombatSim* battle = Battle()) {
         if (CombatPlayer* player = battle->GetPlayer(playerIndex))
             player->OnReserveAdded(ship);
     }
+    NotifyQueueChanged(playerIndex);
     return ship;
 }
 
@@ -546,7 +546,8 @@ void Reserves::Deploy(int32_t playerIndex)
                 battle->OnShipEvent(ship, SHIP_EVENT_RESERVE_FIELDED);
         }
     }
-    // 5. The reserves panel refreshes with the combat view.
+    // 5.
+    NotifyQueueChanged(playerIndex);
     if (playerIndex == battle->GetLocalPlayerIndex() && !m_bFirstPass &&
         !(ships.empty() && platforms.empty()))
         battle->PlayCombatSpeech(kSpeechReinforcement);
@@ -606,7 +607,8 @@ void Reserves::MoveReserves(int32_t playerIndex, int32_t insertionId, const std:
         }
     }
     queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(at), taken.begin(), taken.end());
-    // 5. The reserves panel refreshes with the combat view.
+    // 5.
+    NotifyQueueChanged(playerIndex);
 }
 
 void Reserves::PickReserves(int32_t playerIndex, int32_t id)
@@ -632,11 +634,19 @@ void Reserves::PickReserves(int32_t playerIndex, int32_t id)
         CombatReserve entry = queue[i];
         queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
         queue.insert(queue.begin(), entry);
+        NotifyQueueChanged(playerIndex);
         return;
     }
     // 3.
     LogWarning("Reserves::PickReserves: CombatReserve strat ID not found (player %i, id=%i)\n",
                playerIndex + 1, id);
+}
+
+void Reserves::NotifyQueueChanged(int32_t playerIndex)
+{
+    GameCombatSim* battle = Battle();
+    if (m_pListener && battle && playerIndex == battle->GetLocalPlayerIndex())
+        m_pListener->OnReservesChanged();
 }
 
 std::vector<ShipBase*> Reserves::GetReserveShips(int32_t playerIndex) const

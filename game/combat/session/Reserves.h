@@ -26,6 +26,13 @@ struct IntroView {
     Quat m_Orientation;
 };
 
+// Hears of every change to the local player's queue (the HUD's reserves panel).
+class ReservesListener {
+public:
+    virtual ~ReservesListener() = default;
+    virtual void OnReservesChanged() = 0;
+};
+
 class Reserves : public InfoEntity {
 public:
     static constexpr int32_t kMaxPlayers = 14;
@@ -75,6 +82,9 @@ public:
     // Tests and the set-up set the angles before placing the players.
     void SetApproach(int32_t playerIndex, float angle) { m_Approach[Clamp(playerIndex)] = angle; }
     void PlacePlayers();
+    // The one listener (null: none); the queue never owns it.
+    void SetListener(ReservesListener* listener) { m_pListener = listener; }
+    ReservesListener* GetListener() const { return m_pListener; }
 
     static ClassDesc s_ClassDesc;
 
@@ -92,6 +102,8 @@ private:
     void FieldPlatforms(std::vector<CombatReserve>& group);
     void SeparateStartPoints(float gap);
     void FormInitialSquads(int32_t playerIndex);
+    // Tells the listener when the player is the local one.
+    void NotifyQueueChanged(int32_t playerIndex);
 
     struct EnemyReference {
         bool m_bFound = false;
@@ -106,6 +118,7 @@ private:
     float m_Approach[kMaxPlayers] = {};
     std::vector<FreighterSpot> m_FreighterSpots[kMaxPlayers];
     bool m_bFirstPass = true;
+    ReservesListener* m_pListener = nullptr;
 };
 
 // Plays the speech event in the voice of the player's species.

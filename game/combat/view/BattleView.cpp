@@ -170,12 +170,8 @@ BattleView::BattleView(CombatScreen* screen)
 {
     m_pPerformance->SetParent(this);
     if (screen) {
-        for (int32_t i = 0; i < kStanceCount; ++i) {
-            // The fleet has no break-off order.
-            if (i != 4)
-                screen->GetFleetStances().GetButton(i).SetParent(this);
+        for (int32_t i = 0; i < kStanceCount; ++i)
             screen->GetSelectionStances().GetButton(i).SetParent(this);
-        }
     }
 }
 
@@ -186,8 +182,6 @@ BattleView::~BattleView()
         m_pPerformance->SetParent(nullptr);
     if (CombatScreen* screen = GetScreen()) {
         for (int32_t i = 0; i < kStanceCount; ++i) {
-            if (screen->GetFleetStances().GetButton(i).GetParent() == this)
-                screen->GetFleetStances().GetButton(i).SetParent(nullptr);
             if (screen->GetSelectionStances().GetButton(i).GetParent() == this)
                 screen->GetSelectionStances().GetButton(i).SetParent(nullptr);
         }
@@ -202,15 +196,9 @@ void BattleView::LayoutStanceRows(const Rect& rect)
     constexpr int32_t kGap = 2;
     constexpr int32_t kMargin = 8;
     const int32_t size = kStanceButtonSize;
-    const int32_t y = rect.y + rect.height - kMargin - size;
-    int32_t x = rect.x + kMargin;
-    for (int32_t i = 0; i < kStanceCount; ++i) {
-        if (i == 4)
-            continue;
-        screen->GetFleetStances().GetButton(i).SetRect(Rect{x, y, size, size});
-        x += size + kGap;
-    }
-    x = rect.x + rect.width - kMargin - kStanceCount * (size + kGap);
+    // Above the screen bar.
+    const int32_t y = screen->GetHudTop() - kMargin - size;
+    int32_t x = rect.x + rect.width - kMargin - kStanceCount * (size + kGap);
     for (int32_t i = 0; i < kStanceCount; ++i) {
         screen->GetSelectionStances().GetButton(i).SetRect(Rect{x, y, size, size});
         x += size + kGap;

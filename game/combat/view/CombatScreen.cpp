@@ -29,9 +29,12 @@
 #include "game/combat/view/BattleCameraController.h"
 #include "game/combat/view/BattleResultSpeech.h"
 #include "game/combat/view/BattleView.h"
+#include "game/combat/view/CombatHUDBar.h"
+#include "game/combat/view/FleetCommandPanel.h"
 #include "game/combat/view/NoHUD.h"
 #include "game/combat/view/SensorHUD.h"
 #include "game/defs/SharedLabels.h"
+#include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 
 #include <strings.h>
@@ -133,8 +136,10 @@ CombatScreen::CombatScreen(GameCombatSim* battle, const std::string& sessionName
         SetViewSlot(CombatView::VIEW_CINEMATIC, std::make_unique<NoHUD>(this));
         SetViewSlot(CombatView::VIEW_TACTICAL, std::make_unique<BattleView>(this));
         SetViewSlot(CombatView::VIEW_SENSOR, std::make_unique<SensorHUD>(this));
+        m_pHudBar = std::make_unique<CombatHUDBar>(this);
+        m_pHudBar->SetParent(this);
+        m_pHudBar->SetHidden(true);
     }
-    // The HUD bar joins here with the combat HUD.
     m_pStanceRefresher = std::make_unique<StanceRefresher>(*this);
     m_Selection.AddListener(m_pStanceRefresher.get());
     RefreshStanceButtons();
@@ -147,6 +152,7 @@ CombatScreen::~CombatScreen()
     m_Selection.RemoveListener(m_pStanceRefresher.get());
     m_FocusTracker.RemoveListener(m_pFocusFollower.get());
     m_pOptionsMenu.reset();
+    m_pHudBar.reset();
     m_pQuitDialog.reset();
     m_pResultDialog.reset();
     // The views unhook from the selection and the tracker, which go after them.
@@ -186,6 +192,8 @@ bool CombatScreen::SetView(int32_t index)
         return false;
     CombatView* previous = GetCurrentView();
     if (previous) {
+        if (m_pHudBar)
+            m_pHudBar->SetHidden(true);
         previous->OnDeactivate();
         previous->SetHidden(true);
     }
@@ -193,6 +201,8 @@ bool CombatScreen::SetView(int32_t index)
     next->SetHidden(false);
     next->BringToFront();
     m_ViewIndex = index;
+    if (m_pHudBar)
+        m_pHudBar->SetMode(index);
     return true;
 }
 
@@ -203,6 +213,8 @@ void CombatScreen::SetHudShown(bool shown)
         if (view)
             view->SetHudVisible(shown);
     }
+    if (m_pHudBar)
+        m_pHudBar->SetMode(m_ViewIndex);
 }
 
 bool CombatScreen::ToggleOverlay()
@@ -327,6 +339,10 @@ void CombatScreen::Update(float seconds)
     if (CombatView* view = GetCurrentView())
         view->Update();
     UpdateCameraRig(seconds);
+    const double now = ClockNow();
+    if (m_pHudBar)
+        m_pHudBar->Update(m_LastUpdate < 0.0 ? 0.0 : now - m_LastUpdate);
+    m_LastUpdate = now;
     m_Banner.Update(ClockNow());
     if (m_bAutoCloseResult && ClockNow() >= m_AutoCloseTime) {
         m_pResultDialog.reset();
@@ -373,6 +389,9 @@ void CombatScreen::OnResize(const Rect& rect)
     if (rect.width > 0 && rect.height > 0)
         m_Camera.SetProjection(kFov, static_cast<float>(rect.width) / static_cast<float>(rect.height), 1.0f,
                                kFarPlane);
+    // The views keep above the bar.
+    if (m_pHudBar)
+        m_pHudBar->SetRect(rect);
     for (std::unique_ptr<CombatView>& view : m_pViews) {
         if (view)
             view->SetRect(Rect{0, 0, rect.width, rect.height});
@@ -489,8 +508,11 @@ void CombatScreen::OnUICommand(int32_t id)
     case UIC_TAC_PREV_ENEMY:
         PreviousEnemy();
         return;
+    case UIC_TAC_TOGGLE_RESERVES:
+        ShowReserves(!AreReservesShown());
+        return;
     default:
-        // The reserves and weapons toggles join here with the HUD bar's panels (combat HUD).
+        // The weapons toggle joins here with the selection command panel.
         return;
     }
 }
@@ -696,9 +718,45 @@ void CombatScreen::OpenOptionsMenu(int32_t x, int32_t y)
 
 int32_t CombatScreen::GetHudTop() const
 {
-    // The HUD bar's top once the combat HUD has its bar; until then the
-    // stance rows' strip at the bottom of the tactical view.
-    return GetRect().y + GetRect().height - kStanceStripHeight;
+    if (m_pHudBar)
+        return m_pHudBar->GetScreenBar().GetRect().y;
+    return GetRect().y + GetRect().height;
+}
+
+bool CombatScreen::OnNotify(Panel* sender, const void* data)
+{
+    const auto* word = static_cast<const int32_t*>(data);
+    if (!m_pHudBar || !word || *word != 0)
+        return true;
+    ScreenBar& bar = m_pHudBar->GetScreenBar();
+    if (sender == bar.GetMainButton()) {
+        if (m_ViewIndex == CombatView::VIEW_TACTICAL)
+            SetView(CombatView::VIEW_SENSOR);
+        else if (m_ViewIndex == CombatView::VIEW_SENSOR)
+            SetView(CombatView::VIEW_TACTICAL);
+    } else if (sender == bar.GetExitButton()) {
+        const Rect& at = bar.GetExitButton()->GetRect();
+        OpenOptionsMenu(at.x, at.y);
+    }
+    // The sensor view's details toggle (button 4) joins with the sensor view's drawing.
+    return true;
+}
+
+bool CombatScreen::AreReservesShown() const
+{
+    return m_pHudBar && m_pHudBar->GetFleetPanel().AreReservesShown();
+}
+
+void CombatScreen::ShowReserves(bool show)
+{
+    if (m_pHudBar)
+        m_pHudBar->GetFleetPanel().ShowReserves(show);
+}
+
+void CombatScreen::ShowTimeCompression(const char* name)
+{
+    if (m_pHudBar && name)
+        m_pHudBar->GetScreenBar().SetStatusText(name);
 }
 
 void CombatScreen::FlashTint(const float colour[4], float seconds)

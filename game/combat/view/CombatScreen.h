@@ -31,6 +31,7 @@ class OrbitCameraController;
 class BattleCameraController;
 class Dialog;
 class CommandMenu;
+class CombatHUDBar;
 
 class CombatScreen : public TopLevelScreen, public ActorObserver, public ICombatScreen {
 public:
@@ -40,8 +41,6 @@ public:
     static constexpr double kAutoCloseDelay = 4.0;
     static constexpr float kFarPlane = 20000.0f;
     static constexpr float kFov = 1.2793264f; // 73.3 degrees
-    // The tactical view's stance rows at the bottom of the screen.
-    static constexpr int32_t kStanceStripHeight = 48;
 
     // With createViews the screen makes its own three views (the battle's
     // screen); tests without a battle fill the slots themselves.
@@ -137,6 +136,16 @@ public:
     // Every view's client area is the screen's; the camera takes its aspect.
     void OnResize(const Rect& rect) override;
     bool OnEvent(const InputEvent& event) override;
+    // The HUD bar's screen bar: the main button switches between the
+    // tactical and sensor views, the menu button opens the options menu.
+    bool OnNotify(Panel* sender, const void* data) override;
+    // Null for a screen made without its views.
+    CombatHUDBar* GetHudBar() const { return m_pHudBar.get(); }
+    // The fleet command panel's reserves queue, opened or closed.
+    bool AreReservesShown() const;
+    void ShowReserves(bool show);
+    bool IsReservesPanelShown() const override { return AreReservesShown(); }
+    void ShowTimeCompression(const char* name) override;
 
     // TopLevelScreen.
     void OnActivated() override;
@@ -219,4 +228,6 @@ private:
     int32_t m_ArcBank = -1;
     bool m_bWeaponTargeting = false;
     std::unique_ptr<CommandMenu> m_pOptionsMenu;
+    std::unique_ptr<CombatHUDBar> m_pHudBar;
+    double m_LastUpdate = -1.0;
 };

@@ -6,6 +6,8 @@ void RegisterBattleOverlaysLabels();
 void RegisterCombatScreenLabels();
 void RegisterStanceButtonLabels();
 void RegisterBattleCameraControllerLabels();
+void RegisterCombatHUDBarLabels();
+void RegisterFleetCommandPanelLabels();
 
 void RegisterGameCombatViewLabels()
 {
@@ -14,4 +16,6 @@ void RegisterGameCombatViewLabels()
     RegisterCombatScreenLabels();
     RegisterStanceButtonLabels();
     RegisterBattleCameraControllerLabels();
+    RegisterCombatHUDBarLabels();
+    RegisterFleetCommandPanelLabels();
 }

@@ -30,6 +30,10 @@ const char kGlobalsFile[] = "Data/globals.txt";
 float s_BarColorCombat[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 GlobalConstEntry s_BarColorCombatEntry(s_BarColorCombat, "BARCOLOR_COMBAT", ParseConstColor, kGlobalsFile);
 
+float s_BarColorCombatBg[4] = {0.0f, 0.0f, 0.0f, 0.8f};
+GlobalConstEntry s_BarColorCombatBgEntry(s_BarColorCombatBg, "BARCOLOR_COMBATBG", ParseConstColor,
+                                         kGlobalsFile);
+
 constexpr int32_t kStanceBreakoff = 4;
 constexpr int32_t kStanceRetreat = 5;
 
@@ -239,4 +243,14 @@ void StanceButtonRow::SetCheckedStance(int32_t stance, double now)
     }
     if (m_Scope == 0 ? newlyChecked : changed)
         m_Blink.Start(now);
+}
+
+const float* GetCombatBarColour()
+{
+    return s_BarColorCombat;
+}
+
+const float* GetCombatBarBackgroundColour()
+{
+    return s_BarColorCombatBg;
 }

@@ -66,6 +66,9 @@ private:
 void GetStanceIconColor(int32_t state, bool checked, bool blinking, bool phaseOn, float alpha, float out[4]);
 // The button's appearance at its state, then its icon in that colour.
 void DrawStanceButton(StanceButton& button, float alpha, bool blinking, bool phaseOn);
+// The battle HUD's colours (BARCOLOR_COMBAT, BARCOLOR_COMBATBG of Data/globals.txt).
+const float* GetCombatBarColour();
+const float* GetCombatBarBackgroundColour();
 // "<scope> <stance>": scope 0 the fleet, 1 the selection.
 std::string MakeStanceTooltip(int32_t stance, int32_t scope);
 

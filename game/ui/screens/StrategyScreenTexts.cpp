@@ -169,7 +169,6 @@ float g_BarcolorBuild[4] = {};
 float g_BarcolorBuildbg[4] = {};
 float g_BarcolorDesign[4] = {};
 float g_BarcolorDesignbg[4] = {};
-float g_BarcolorCombatbg[4] = {};
 float g_BarcolorResearch[4] = {};
 float g_BarcolorResearchbg[4] = {};
 float g_BarcolorFleetman[4] = {};
@@ -463,8 +462,6 @@ GlobalConstEntry s_BarcolorBuildEntry(g_BarcolorBuild, "BARCOLOR_BUILD", ParseCo
 GlobalConstEntry s_BarcolorBuildbgEntry(g_BarcolorBuildbg, "BARCOLOR_BUILDBG", ParseConstColor, kGlobalsFile);
 GlobalConstEntry s_BarcolorDesignEntry(g_BarcolorDesign, "BARCOLOR_DESIGN", ParseConstColor, kGlobalsFile);
 GlobalConstEntry s_BarcolorDesignbgEntry(g_BarcolorDesignbg, "BARCOLOR_DESIGNBG", ParseConstColor,
-                                         kGlobalsFile);
-GlobalConstEntry s_BarcolorCombatbgEntry(g_BarcolorCombatbg, "BARCOLOR_COMBATBG", ParseConstColor,
                                          kGlobalsFile);
 GlobalConstEntry s_BarcolorResearchEntry(g_BarcolorResearch, "BARCOLOR_RESEARCH", ParseConstColor,
                                          kGlobalsFile);

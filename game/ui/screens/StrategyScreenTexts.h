@@ -211,7 +211,6 @@ extern float g_BarcolorBuild[4];
 extern float g_BarcolorBuildbg[4];
 extern float g_BarcolorDesign[4];
 extern float g_BarcolorDesignbg[4];
-extern float g_BarcolorCombatbg[4];
 extern float g_BarcolorResearch[4];
 extern float g_BarcolorResearchbg[4];
 extern float g_BarcolorFleetman[4];

@@ -10,6 +10,7 @@
 #include "engine/fx/OrbitCamera.h"
 #include "engine/net/NetMessage.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawDevice.h"
 #include "engine/ui/CommandRegistry.h"
 #include "engine/ui/InputEvent.h"
 #include "game/app/Application.h"
@@ -20,7 +21,11 @@
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/BattleView.h"
+#include "game/combat/view/CombatHUDBar.h"
 #include "game/combat/view/CombatScreen.h"
+#include "game/combat/view/FleetCommandPanel.h"
+#include "game/combat/view/StanceButton.h"
+#include "game/ui/controls/ScreenBar.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +33,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -77,6 +83,16 @@ void Click(Application& application, int32_t x, int32_t y, int32_t button = KEY_
     Move(application, x, y);
     Press(application, x, y, button, 0);
     Press(application, x, y, button, 1);
+}
+
+void PressKey(Application& application, int32_t key)
+{
+    InputEvent event;
+    event.type = InputEventType::Key;
+    event.key = KeyEventData{KEY_ACTION_PRESSED, key, 1};
+    application.HandleEvent(event);
+    event.key.action = KEY_ACTION_RELEASED;
+    application.HandleEvent(event);
 }
 
 bool RunFramesUntil(Application& application, const std::function<bool()>& done, int frames = 600)
@@ -268,6 +284,46 @@ TEST(BattleMouseAppTest, ClicksRectanglesAndDragsCommandTheLocalShips)
                 EXPECT_EQ(links.m_LastAttack.m_TargetId, static_cast<int32_t>(own[2]->GetID()));
                 EXPECT_EQ(links.m_LastAttack.m_TargetFlags, 1) << "explicit";
                 EXPECT_EQ(selection.GetCount(), 1) << "Alt does not change the selection";
+            }
+            // The HUD: the fleet command panel top left, the screen bar along
+            // the bottom; H hides and shows both.
+            CombatHUDBar* hud = screen->GetHudBar();
+            EXPECT_NE(hud, nullptr);
+            if (hud) {
+                EXPECT_FALSE(hud->IsHidden());
+                EXPECT_FALSE(hud->GetFleetPanel().IsHidden());
+                EXPECT_EQ(hud->GetFleetPanel().GetRect().x, 1);
+                EXPECT_GT(hud->GetScreenBar().GetRect().y, screen->GetRect().height / 2)
+                    << "along the bottom";
+                EXPECT_EQ(hud->GetFleetPanel().GetLocation(), "Deep Space");
+                EXPECT_EQ(hud->GetScreenBar().GetMainButton()->GetCaption(), "SENSORS");
+                EXPECT_NE(screen->GetFleetStances().GetButton(4).GetParent(), &hud->GetFleetPanel())
+                    << "a fleet never breaks off";
+                EXPECT_EQ(screen->GetFleetStances().GetButton(3).GetParent(), &hud->GetFleetPanel());
+                // The fleet's hold-fire box, clicked.
+                const Rect box = hud->GetFleetPanel().GetHoldFireBox().GetRect();
+                links.m_Names.clear();
+                Click(application, box.x + box.width / 2, box.y + box.height / 2);
+                EXPECT_EQ(links.m_Names, std::vector<std::string>{"CombatCommandFleetSetHoldFire"});
+                EXPECT_TRUE(screen->IsFleetHoldFire());
+                for (int i = 0; i < 5; ++i)
+                    application.RunFrame();
+                if (const char* shots = std::getenv("QV_TEST_SHOTS")) {
+                    if (DrawDevice* device = application.GetDrawDevice())
+                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/battle_hud.tga").c_str(),
+                                                    false);
+                }
+                // The main button leaves for the sensors and comes back.
+                const Rect main = hud->GetScreenBar().GetMainButton()->GetRect();
+                Click(application, main.x + main.width / 2, main.y + main.height / 2);
+                EXPECT_EQ(screen->GetViewIndex(), 2);
+                EXPECT_EQ(hud->GetScreenBar().GetMainButton()->GetCaption(), "BATTLE");
+                Click(application, main.x + main.width / 2, main.y + main.height / 2);
+                EXPECT_EQ(screen->GetViewIndex(), 1);
+                PressKey(application, 'h');
+                EXPECT_TRUE(hud->IsHidden());
+                PressKey(application, 'h');
+                EXPECT_FALSE(hud->IsHidden());
             }
             SetCombatSessionLinks(&CombatSessionAppLinks::Get());
         }
