@@ -15,6 +15,7 @@
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/BalancePulse.h"
 #include "game/ui/controls/BarColours.h"
+#include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/screens/CombatSetupFrame.h"
@@ -408,6 +409,7 @@ void StarMapScreen::Update(float frameSeconds)
         ui->AdvanceAnimation(frameSeconds);
     // 6.
     m_pStarMapView->Update(frameSeconds);
+    FleetShipList::UpdateShownLists(frameSeconds); // every shown fleet list slides open or shut
     for (MainScreenSidePanel* panel : {static_cast<MainScreenSidePanel*>(m_pPoliticalMapView.get()),
                                        static_cast<MainScreenSidePanel*>(m_pSystemInfoPanel.get()),
                                        static_cast<MainScreenSidePanel*>(m_pDesignScreen.get()),

@@ -75,7 +75,6 @@ const char* g_strReservessortDesign = "";
 const char* g_strReservessortClass = "";
 const char* g_strReservessortHealth = "";
 const char* g_strTooltipEventsClose = "";
-const char* g_strMiscGateTraffic = "";
 const char* g_strEmpireinfoSavings = "";
 const char* g_strTooltipEmpireSummary = "";
 const char* g_strEmpireTabtitleFleets = "";
@@ -327,7 +326,6 @@ LocalizedString s_ReservessortDesignEntry(&g_strReservessortDesign, "RESERVESSOR
 LocalizedString s_ReservessortClassEntry(&g_strReservessortClass, "RESERVESSORT_CLASS");
 LocalizedString s_ReservessortHealthEntry(&g_strReservessortHealth, "RESERVESSORT_HEALTH");
 LocalizedString s_TooltipEventsCloseEntry(&g_strTooltipEventsClose, "TOOLTIP_EVENTS_CLOSE");
-LocalizedString s_MiscGateTrafficEntry(&g_strMiscGateTraffic, "MISC_GATE_TRAFFIC");
 LocalizedString s_EmpireinfoSavingsEntry(&g_strEmpireinfoSavings, "EMPIREINFO_SAVINGS");
 LocalizedString s_TooltipEmpireSummaryEntry(&g_strTooltipEmpireSummary, "TOOLTIP_EMPIRE_SUMMARY");
 LocalizedString s_EmpireTabtitleFleetsEntry(&g_strEmpireTabtitleFleets, "EMPIRE_TABTITLE_FLEETS");

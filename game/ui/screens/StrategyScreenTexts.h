@@ -107,7 +107,6 @@ extern const char* g_strReservessortHealth;
 extern const char* g_strTooltipEventsClose;
 
 // Fleet list details and fleet manager helpers.
-extern const char* g_strMiscGateTraffic;
 
 // Empire info panel and empire panel.
 extern const char* g_strEmpireinfoSavings;
