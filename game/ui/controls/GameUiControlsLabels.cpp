@@ -11,6 +11,9 @@ void RegisterBarColoursLabels();
 void RegisterScreenBarLabels();
 void RegisterShipItemLabels();
 void RegisterPieChartColoursLabels();
+void RegisterPanelTextsLabels();
+void RegisterEmpireSummaryPanelLabels();
+void RegisterPageIconPanelLabels();
 
 void RegisterGameUiControlsLabels()
 {
@@ -24,4 +27,7 @@ void RegisterGameUiControlsLabels()
     RegisterScreenBarLabels();
     RegisterShipItemLabels();
     RegisterPieChartColoursLabels();
+    RegisterPanelTextsLabels();
+    RegisterEmpireSummaryPanelLabels();
+    RegisterPageIconPanelLabels();
 }
