@@ -2,10 +2,12 @@
 
 #include "engine/core/CommonLabels.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/ui/StandardLayout.h"
 #include "engine/ui/UIEventSounds.h"
 #include "engine/ui/UIMetrics.h"
 
 #include <algorithm>
+#include <vector>
 
 MessageDialog::MessageDialog() : MessageDialog(MessageDialogDesc())
 {
@@ -70,25 +72,16 @@ void MessageDialog::Layout()
 {
     Rect inner;
     GetBorderFrame().GetInnerRect(&inner, GetRect());
-    const int32_t separation = GetPanelSeparation();
-    const int32_t buttonWidth = std::max(m_OKButton.GetPreferredWidth(), m_CancelButton.GetPreferredWidth());
-    const int32_t buttonHeight = m_OKButton.GetPreferredHeight();
-    const int32_t rowTop = inner.y + inner.height - buttonHeight;
-    const int32_t right = inner.x + inner.width;
-    if (m_bTwoButtons) {
-        m_CancelButton.SetRect(Rect{right - buttonWidth, rowTop, buttonWidth, buttonHeight});
-        m_OKButton.SetRect(Rect{right - 2 * buttonWidth - separation, rowTop, buttonWidth, buttonHeight});
-    } else {
-        m_CancelButton.SetRect(Rect{});
-        m_OKButton.SetRect(Rect{right - buttonWidth, rowTop, buttonWidth, buttonHeight});
-    }
-    if (m_Title.GetText().empty())
-        m_Title.SetRect(Rect{});
-    else
-        m_Title.SetRect(Rect{inner.x, inner.y, inner.width, m_Title.GetLineHeight()});
-    const Rect& title = m_Title.GetRect();
-    const int32_t top = title.height == 0 ? inner.y : title.y + title.height + separation;
-    m_Text.SetRect(Rect{inner.x, top, inner.width, std::max(0, rowTop - top - separation)});
+    std::vector<int32_t> widths{m_OKButton.GetPreferredWidth()};
+    if (m_bTwoButtons)
+        widths.push_back(m_CancelButton.GetPreferredWidth());
+    const int32_t titleHeight = m_Title.GetText().empty() ? 0 : m_Title.GetLineHeight();
+    const StandardLayout layout = ComputeStandardLayout(
+        inner, titleHeight, widths, m_OKButton.GetPreferredHeight(), GetPanelSeparation());
+    m_OKButton.SetRect(layout.m_Buttons[0]);
+    m_CancelButton.SetRect(m_bTwoButtons ? layout.m_Buttons[1] : Rect{});
+    m_Title.SetRect(layout.m_Title);
+    m_Text.SetRect(layout.m_Content);
     m_Title.UpdateLayout();
     m_Text.UpdateLayout();
 }

@@ -89,6 +89,13 @@ public:
     virtual Panel* GetRootPanel() const { return m_pRoot.get(); }
     virtual Panel* GetCapture() const { return m_pCapture; }
     virtual Panel* GetHover() const { return m_pHover; }
+    // The mouse-over panel is forgotten when it is this one (a button that
+    // becomes disabled under the cursor).
+    void ClearHover(const Panel* panel)
+    {
+        if (m_pHover == panel)
+            m_pHover = nullptr;
+    }
     // Where the last mouse event put the cursor, in the root's pixels.
     void GetMousePosition(int32_t& outX, int32_t& outY) const
     {

@@ -180,8 +180,10 @@ void ReadGameKeys(const IListedGameKeys& keys, GameSummary& out)
         const std::string* slotText = keys.FindPlayerKey("slot", i);
         const int32_t slot =
             slotText ? static_cast<int32_t>(std::strtol(slotText->c_str(), nullptr, 10)) : -1;
-        if (slot >= 0 && slot < GameSummary::kSlots)
+        if (slot >= 0 && slot < GameSummary::kSlots) {
+            player.m_Slot = slot;
             std::copy(out.m_Slots[slot].m_Color, out.m_Slots[slot].m_Color + 4, player.m_Color);
+        }
     }
 }
 

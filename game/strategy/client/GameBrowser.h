@@ -27,6 +27,7 @@ public:
     struct Player {
         std::string m_Name;
         float m_Color[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        int32_t m_Slot = -1; // the lobby slot the player takes, -1 when not reported
     };
 
     std::string m_Name;

@@ -4,6 +4,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtil.h"
 #include "engine/net/NetResult.h"
+#include "engine/render/SpriteTable.h"
 #include "game/strategy/galaxy/StarMapShape.h"
 #include "platform/system/MatchServerProtocol.h"
 
@@ -171,9 +172,44 @@ void ServerListPage::UpdateDetails()
     m_Details.m_bHidden = false;
     m_Details.m_Title = game.m_Name;
     m_Details.m_Text = BuildGameDescription(game);
-    m_Details.m_SlotRows = game.m_SlotCount;
     const int32_t players = std::clamp(game.m_PlayerCount, 0, GameSummary::kSlots);
     m_Details.m_Players.assign(game.m_Players, game.m_Players + players);
+    m_Details.SetSlotCount(game.m_SlotCount);
+    for (int32_t i = 0; i < m_Details.GetSlotCount(); ++i) {
+        GameDetailsSlot& slot = *m_Details.GetSlot(i);
+        slot.m_Summary = game.m_Slots[i];
+        // The listing names its human players with their slots; a filled slot
+        // that no listed player takes holds a computer player.
+        const bool taken = std::any_of(m_Details.m_Players.begin(), m_Details.m_Players.end(),
+                                       [i](const GameSummary::Player& player) { return player.m_Slot == i; });
+        slot.SetAIFlag(!slot.m_Summary.m_bOpen && !slot.m_Summary.m_bClosed && !taken);
+        slot.SetDead(slot.m_Summary.m_bDead ? 1 : 0);
+        slot.SetRank(slot.m_Summary.m_Rank);
+    }
+}
+
+void GameDetailsSlot::SetAIFlag(bool flag)
+{
+    m_bAI = flag;
+    m_Icon.Clear();
+    if (flag && !m_Icon.LoadFromTable(SpriteTable::Get(kAISprite)))
+        LogWarningLevel(2, "GameDetailsSlot::SetAIFlag: the sprite %s does not load.\n", kAISprite);
+}
+
+void GameDetailsPanel::SetSlotCount(int32_t n)
+{
+    m_SlotCount = std::clamp(n, 0, kMaxSlots);
+    ++m_LayoutRevision;
+}
+
+GameDetailsSlot* GameDetailsPanel::GetSlot(int32_t i)
+{
+    return i >= 0 && i < m_SlotCount ? &m_Slots[i] : nullptr;
+}
+
+const GameDetailsSlot* GameDetailsPanel::GetSlot(int32_t i) const
+{
+    return i >= 0 && i < m_SlotCount ? &m_Slots[i] : nullptr;
 }
 
 void ServerListPage::Join()

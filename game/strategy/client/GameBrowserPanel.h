@@ -8,6 +8,7 @@
 // One screen at a time: GetGameBrowserPanel names it while it exists. Main
 // thread only; the matchmaking objects own their sockets.
 #include "engine/core/GameAddress.h"
+#include "engine/render/Sprite.h"
 #include "game/strategy/client/GameBrowser.h"
 #include "game/strategy/client/NatJoin.h"
 #include "platform/system/MatchChatClient.h"
@@ -36,14 +37,54 @@ public:
 
 class GameBrowserPanel;
 
+// One player slot in the details of the selected game.
+class GameDetailsSlot {
+public:
+    static constexpr const char* kAISprite = "SLOTUSER_AI";
+
+    // Stores the flag; the icon is cleared and, for a computer player, loaded
+    // from SLOTUSER_AI.
+    void SetAIFlag(bool flag);
+    bool GetAIFlag() const { return m_bAI; }
+    const Sprite& GetIcon() const { return m_Icon; }
+    // The two values of the player's entry that the slot shows.
+    void SetDead(uint8_t dead) { m_Dead = dead; }
+    void SetRank(int32_t rank) { m_Rank = rank; }
+    uint8_t GetDead() const { return m_Dead; }
+    int32_t GetRank() const { return m_Rank; }
+
+    SlotSummary m_Summary;
+
+private:
+    bool m_bAI = false;
+    Sprite m_Icon;
+    uint8_t m_Dead = 0;
+    int32_t m_Rank = -1;
+};
+
 // The details of the selected game.
 class GameDetailsPanel {
 public:
+    static constexpr int32_t kMaxSlots = GameSummary::kSlots;
+
     bool m_bHidden = true;
     std::string m_Title;
     std::string m_Text;
-    int32_t m_SlotRows = 0;
     std::vector<GameSummary::Player> m_Players;
+
+    // The visible slots become n clamped to 0..8; the view lays them out
+    // again at its next layout (GetLayoutRevision).
+    void SetSlotCount(int32_t n);
+    int32_t GetSlotCount() const { return m_SlotCount; }
+    // Slot i for 0 <= i < the visible count, else null.
+    GameDetailsSlot* GetSlot(int32_t i);
+    const GameDetailsSlot* GetSlot(int32_t i) const;
+    uint32_t GetLayoutRevision() const { return m_LayoutRevision; }
+
+private:
+    int32_t m_SlotCount = 0;
+    GameDetailsSlot m_Slots[kMaxSlots];
+    uint32_t m_LayoutRevision = 0;
 };
 
 // The description lines of a listed game ("%s: %s\n" each).

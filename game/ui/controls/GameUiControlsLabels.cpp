@@ -14,6 +14,9 @@ void RegisterPieChartColoursLabels();
 void RegisterFleetShipListLabels();
 void RegisterFleetDetailBlockLabels();
 void RegisterShipActionDialogLabels();
+void RegisterPanelTextsLabels();
+void RegisterEmpireSummaryPanelLabels();
+void RegisterPageIconPanelLabels();
 
 void RegisterGameUiControlsLabels()
 {
@@ -30,4 +33,7 @@ void RegisterGameUiControlsLabels()
     RegisterFleetShipListLabels();
     RegisterFleetDetailBlockLabels();
     RegisterShipActionDialogLabels();
+    RegisterPanelTextsLabels();
+    RegisterEmpireSummaryPanelLabels();
+    RegisterPageIconPanelLabels();
 }

@@ -48,6 +48,20 @@ int32_t LabelLineHeight(const TextLabel& label)
 
 } // namespace
 
+std::string TurretSizeText(bool hidden, int32_t kind)
+{
+    if (hidden || kind < 1 || kind > 3)
+        return std::string();
+    return *kTurretCaptions[kind - 1];
+}
+
+int32_t DesignIconIndex(bool locked, int32_t kind)
+{
+    if (locked)
+        return 3;
+    return kind == 2 ? 1 : kind == 3 ? 2 : 0;
+}
+
 void RegisterShipStatsPanelLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);

@@ -11,6 +11,7 @@
 #include "game/ui/controls/TextLabel.h"
 
 #include <cstdint>
+#include <string>
 
 class FrameStyle;
 
@@ -78,3 +79,10 @@ private:
     int32_t m_ContentHeight = 0;
     bool m_bShown = false;
 };
+
+// The localized size of turret kinds 1, 2 and 3 (small, medium, large);
+// empty when hidden or for any other kind.
+std::string TurretSizeText(bool hidden, int32_t kind);
+// The design list's icon: 3 for a locked design, else 1 for kind 2, 2 for
+// kind 3 and 0 for any other.
+int32_t DesignIconIndex(bool locked, int32_t kind);

@@ -188,8 +188,6 @@ float g_SlotcolorNomoveA[4] = {};
 float g_PlayersetupBorderColor[4] = {};
 float g_PlayersetupFillColor[4] = {};
 float g_PlayersetupFillhlColor[4] = {};
-float g_EmpiresummaryBorderColor[4] = {};
-float g_EmpiresummaryFillColor[4] = {};
 float g_EndgameBorderColor[4] = {};
 float g_EndgameFillColor[4] = {};
 float g_EndgameFillhlColor[4] = {};
@@ -495,10 +493,6 @@ GlobalConstEntry s_PlayersetupBorderColorEntry(g_PlayersetupBorderColor, "PLAYER
 GlobalConstEntry s_PlayersetupFillColorEntry(g_PlayersetupFillColor, "PLAYERSETUP_FILL_COLOR",
                                              ParseConstColor, kGlobalsFile);
 GlobalConstEntry s_PlayersetupFillhlColorEntry(g_PlayersetupFillhlColor, "PLAYERSETUP_FILLHL_COLOR",
-                                               ParseConstColor, kGlobalsFile);
-GlobalConstEntry s_EmpiresummaryBorderColorEntry(g_EmpiresummaryBorderColor, "EMPIRESUMMARY_BORDER_COLOR",
-                                                 ParseConstColor, kGlobalsFile);
-GlobalConstEntry s_EmpiresummaryFillColorEntry(g_EmpiresummaryFillColor, "EMPIRESUMMARY_FILL_COLOR",
                                                ParseConstColor, kGlobalsFile);
 GlobalConstEntry s_EndgameBorderColorEntry(g_EndgameBorderColor, "ENDGAME_BORDER_COLOR", ParseConstColor,
                                            kGlobalsFile);

@@ -234,8 +234,6 @@ extern float g_PlayersetupFillColor[4];
 extern float g_PlayersetupFillhlColor[4];
 
 // Framed panels of the strategy screens: border, fill and highlighted fill.
-extern float g_EmpiresummaryBorderColor[4];
-extern float g_EmpiresummaryFillColor[4];
 extern float g_EndgameBorderColor[4];
 extern float g_EndgameFillColor[4];
 extern float g_EndgameFillhlColor[4];

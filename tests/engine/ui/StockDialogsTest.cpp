@@ -247,3 +247,32 @@ TEST_F(StockDialogsTest, EnterInTheFieldAcceptsAndEscapeDoesNothing)
 }
 
 } // namespace stock_dialogs_test
+
+namespace stock_dialogs_test {
+
+// The message box lays itself out with the shared panel layout.
+TEST_F(StockDialogsTest, AMessageUsesTheStandardLayout)
+{
+    MessageDialogDesc desc;
+    desc.m_Title = "Title";
+    desc.m_Text = "A line of text";
+    MessageDialog dialog(desc);
+    Show(dialog, dialog.ComputeWidth(), dialog.ComputeHeight() + 40);
+    Rect inner;
+    dialog.GetBorderFrame().GetInnerRect(&inner, dialog.GetRect());
+    const int32_t s = GetPanelSeparation();
+    const Rect& ok = dialog.GetOKButton().GetRect();
+    const Rect& cancel = dialog.GetCancelButton().GetRect();
+    EXPECT_EQ(cancel.x + cancel.width, inner.x + inner.width);
+    EXPECT_EQ(cancel.y + cancel.height, inner.y + inner.height);
+    EXPECT_EQ(ok.x + ok.width + s, cancel.x);
+    EXPECT_EQ(ok.width, cancel.width);
+    const Rect& title = dialog.GetTitle().GetRect();
+    EXPECT_EQ(title.y, inner.y);
+    EXPECT_EQ(title.height, dialog.GetTitle().GetLineHeight());
+    const Rect& text = dialog.GetText().GetRect();
+    EXPECT_EQ(text.y, title.y + title.height + s);
+    EXPECT_EQ(text.y + text.height + s, ok.y);
+}
+
+} // namespace stock_dialogs_test

@@ -253,7 +253,7 @@ TEST_F(GameBrowserPanelTest, RowsDetailsAndThePasswordFlow)
     const GameDetailsPanel& details = page.GetDetails();
     EXPECT_FALSE(details.m_bHidden);
     EXPECT_EQ(details.m_Title, "Ada : Nebula");
-    EXPECT_EQ(details.m_SlotRows, 3);
+    EXPECT_EQ(details.GetSlotCount(), 3);
     ASSERT_EQ(details.m_Players.size(), 2u);
     EXPECT_EQ(details.m_Players[1].m_Name, "Bo");
     // No "settings" key: nothing after the system count.
