@@ -46,6 +46,9 @@ public:
     bool IsTutorialOn() override { return false; }
     void FlashWindow() override {}
     void RenderNow() override {}
+    bool IsHostingGame() override { return true; }
+    bool IsServerProcessingTurn() override { return false; }
+    void RequestLeaveGame() override {}
 };
 
 int32_t s_LastResult = -1;
