@@ -20,7 +20,7 @@
 //                       to <path>-<benchmark>-<ships>.sync (gzip); a change
 //                       to the battle's code must leave both the same bytes.
 //                       The figures of such a run are not the battle's own.
-#include "BenchData.h"
+#include "ProofBenchWorld.h"
 #include "engine/core/EngineCoreLabels.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -58,53 +58,6 @@ int64_t ProofFrames()
     return frames > 0 ? frames : 3000;
 }
 
-// The definitions once, and a scratch folder the scripts are written to.
-struct ProofBenchWorld {
-    ProofBenchWorld()
-    {
-        SetConsoleVerbosity(0);
-        RegisterEngineCoreLabels();
-        RegisterGameDefsLabels();
-        RegisterGameStrategyModelLabels();
-        RegisterGameCombatSessionLabels();
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            return;
-        m_Scratch = pattern;
-        std::filesystem::current_path(m_Scratch);
-        std::vector<std::string> mounts = {"."};
-        for (const std::string& mount : benchdata::DataMounts()) {
-            // A copy of the program away from its build finds no data there,
-            // and its battle would run without the game's content.
-            if (!std::filesystem::exists(mount)) {
-                LogWarning("ProofBenchWorld: the data %s is missing (QV_DATA_DIR names the data folder)\n",
-                           mount.c_str());
-                return;
-            }
-            mounts.push_back(mount);
-        }
-        FileSystem::Shutdown();
-        FileSystem::Initialise(mounts);
-        SpeciesInfo::Init();
-        GlobalConsts::LoadAll();
-        m_pDefinitions = std::make_unique<GameDefinitions>();
-        m_bLoaded = m_pDefinitions->LoadGameDefinitions();
-        // The heavy platforms are not strategy sections: the battle asks for them.
-        if (m_bLoaded)
-            for (const char* path : proofbattle::kPlatformSections)
-                m_pDefinitions->GetSectionDictionary()->CreateRequestedSection(path, 0);
-    }
-    ~ProofBenchWorld()
-    {
-        std::error_code ec;
-        if (!m_Scratch.empty())
-            std::filesystem::remove_all(m_Scratch, ec);
-    }
-    std::unique_ptr<GameDefinitions> m_pDefinitions;
-    std::filesystem::path m_Scratch;
-    bool m_bLoaded = false;
-};
-
 // The lockstep's per-frame checksum (CombatNetworkClient::WriteSyncState),
 // the control word without its exception flags.
 uint32_t FrameChecksum(GameCombatSim& battle)
@@ -124,8 +77,9 @@ public:
         const char* prefix = std::getenv("QV_PROOF_SYNC");
         if (!prefix || !*prefix)
             return;
-        const std::filesystem::path base = std::filesystem::absolute(
-            std::filesystem::path(m_Start) / (std::string(prefix) + "-" + name + "-" + std::to_string(ships)));
+        const std::filesystem::path base =
+            std::filesystem::absolute(std::filesystem::path(m_Start) /
+                                      (std::string(prefix) + "-" + name + "-" + std::to_string(ships)));
         m_Text = base.string() + ".txt";
         m_Log = base.string() + ".sync";
         m_pFile = std::fopen(m_Text.c_str(), "w");

@@ -9,7 +9,7 @@
 // ships taken back. One iteration is one AI update (goal: under 1 ms). The
 // battle's frames between thinks are not timed. Run it pinned to one core
 // (taskset -c 2) for the figure the goal speaks of.
-#include "BenchData.h"
+#include "ProofBenchWorld.h"
 #include "engine/core/EngineCoreLabels.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -37,49 +37,9 @@ namespace {
 constexpr float kSquadBenchFrame = 1.0f / 30.0f;
 constexpr int32_t kSquadBenchShips = 60;
 
-struct SquadBenchWorld {
-    SquadBenchWorld()
-    {
-        SetConsoleVerbosity(0);
-        RegisterEngineCoreLabels();
-        RegisterGameDefsLabels();
-        RegisterGameStrategyModelLabels();
-        RegisterGameCombatSessionLabels();
-        std::string pattern = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            return;
-        m_Scratch = pattern;
-        std::filesystem::current_path(m_Scratch);
-        std::vector<std::string> mounts = {"."};
-        for (const std::string& mount : benchdata::DataMounts()) {
-            if (!std::filesystem::exists(mount)) {
-                LogWarning("SquadBenchWorld: the data %s is missing (QV_DATA_DIR names the data folder)\n",
-                           mount.c_str());
-                return;
-            }
-            mounts.push_back(mount);
-        }
-        FileSystem::Shutdown();
-        FileSystem::Initialise(mounts);
-        SpeciesInfo::Init();
-        GlobalConsts::LoadAll();
-        m_pDefinitions = std::make_unique<GameDefinitions>();
-        m_bLoaded = m_pDefinitions->LoadGameDefinitions();
-    }
-    ~SquadBenchWorld()
-    {
-        std::error_code ec;
-        if (!m_Scratch.empty())
-            std::filesystem::remove_all(m_Scratch, ec);
-    }
-    std::unique_ptr<GameDefinitions> m_pDefinitions;
-    std::filesystem::path m_Scratch;
-    bool m_bLoaded = false;
-};
-
 void BM_SquadAIUpdate(benchmark::State& state)
 {
-    static SquadBenchWorld s_World;
+    static ProofBenchWorld s_World;
     if (!s_World.m_bLoaded) {
         state.SkipWithError("the game definitions did not load");
         return;
