@@ -1,5 +1,6 @@
 #include "game/encounters/combat/EncounterEntities.h"
 
+#include "game/encounters/combat/DerelictEncounter.h"
 #include "game/encounters/combat/MeteorEncounter.h"
 #include "game/encounters/combat/MonitorEncounter.h"
 
@@ -16,7 +17,6 @@ template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncount
 
 template class KindEncounter<ENCOUNTER_VONNEUMANN>;
 template class KindEncounter<ENCOUNTER_SWARM>;
-template class KindEncounter<ENCOUNTER_DERELICT>;
 template class KindEncounter<ENCOUNTER_PIRATE>;
 template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
@@ -33,11 +33,12 @@ void LinkEncounterEntities()
 {
     // Referenced from the framework's start-up so that the linker keeps the
     // descriptors above and the kinds' own, which register themselves.
-    static const ClassDesc* const s_Kept[] = {&MeteorEncounter::s_ClassDesc, &MonitorEncounter::s_ClassDesc};
-    (void)s_Kept;
+    LinkMeteorEncounter();
+    LinkMonitorEncounter();
 }
 
 void RegisterEncounterCombatLabels()
 {
     RegisterMeteorEncounterLabels();
+    RegisterDerelictEncounterLabels();
 }

@@ -20,7 +20,6 @@ public:
 
 using VonNeumannEncounter = KindEncounter<ENCOUNTER_VONNEUMANN>;
 using SwarmEncounter = KindEncounter<ENCOUNTER_SWARM>;
-using DerelictEncounter = KindEncounter<ENCOUNTER_DERELICT>;
 using PirateEncounter = KindEncounter<ENCOUNTER_PIRATE>;
 using SystemKillerEncounter = KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 using PuppetMasterEncounter = KindEncounter<ENCOUNTER_PUPPETMASTER>;

@@ -323,3 +323,7 @@ void RegisterMeteorEncounterLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
 }
+
+void LinkMeteorEncounter()
+{
+}

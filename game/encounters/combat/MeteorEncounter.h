@@ -92,3 +92,6 @@ Vec3 GetApproachDirection(const GameCombatSim& battle, int32_t playerIndex);
 
 // COMBAT_NO_INBOUND_ASTEROIDS and the shower's defeat text.
 void RegisterMeteorEncounterLabels();
+
+// Keeps the kind's registration in the program (LinkEncounterEntities calls it).
+void LinkMeteorEncounter();

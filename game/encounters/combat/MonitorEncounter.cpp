@@ -72,3 +72,7 @@ void MonitorEncounter::FillResult(EncounterResult& result)
     if (!GetMonitor())
         result.m_Outcome = ENCOUNTER_OUTCOME_ENTITYDEFEAT;
 }
+
+void LinkMonitorEncounter()
+{
+}

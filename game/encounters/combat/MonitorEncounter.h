@@ -27,3 +27,6 @@ public:
 private:
     NetworkObjectRef m_Monitor;
 };
+
+// Keeps the kind's registration in the program (LinkEncounterEntities calls it).
+void LinkMonitorEncounter();

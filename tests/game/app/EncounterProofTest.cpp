@@ -41,3 +41,39 @@ TEST(EncounterProof, ATestKindIsMetFoughtAndResolvedAlikeOnBothMachines)
 }
 
 } // namespace
+
+namespace {
+
+// An asteroid monitor brought to the host's home as a system encounter: the
+// station stands and fights on both machines, and the two servers apply
+// the same outcome.
+TEST(EncounterProof, AnAsteroidMonitorIsMetFoughtAndReportedAlikeOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_MONITOR;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+}
+
+// A derelict brought to the host's home as a system encounter: the same
+// wreck drifts and fights on both machines, and the two servers apply the
+// same outcome.
+TEST(EncounterProof, ADerelictIsMetFoughtAndReportedAlikeOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_DERELICT;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+}
+
+} // namespace
