@@ -5,11 +5,13 @@
 #include "ScenarioGameRig.h"
 
 #include "game/encounters/scenarios/SVSOCivilWar.h"
+#include "game/encounters/scenarios/SVSOTournament.h"
 #include "game/encounters/scenarios/SVScenarioObject.h"
 #include "game/encounters/scenarios/ScenarioIds.h"
 #include "game/encounters/scenarios/ScenarioMapPreview.h"
 #include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/StarMapShape.h"
+#include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/ScenarioKeyFile.h"
 #include "game/strategy/server/ScriptObject.h"
@@ -108,6 +110,29 @@ TEST_F(ScenarioFramework, ACivilWarSaveLoadsWithItsFlagCleared)
     EXPECT_EQ(loaded->GetScenarioId(), SCENARIO_CIVILWAR);
     EXPECT_FALSE(loaded->IsCapitalRuined());
     EXPECT_EQ(m_pServer->m_ScenarioName, "CivilWar");
+}
+
+TEST_F(ScenarioFramework, PlayersBeyondAScenariosTablesGetNoSystemsWithALogLine)
+{
+    WriteKeyFile("CivilWar.txt", "script_object SCENARIO_CIVILWAR\nnumplayers 6\nnumsystems 50\n");
+    WriteKeyFile("Tournament.txt", "script_object SCENARIO_TOURNAMENT\nnumplayers 16\nnumsystems 60\n");
+    {
+        modeltest::LogCapture log(2);
+        MapGenParams map;
+        ASSERT_TRUE(SVSOCivilWar().BuildMap(map));
+        EXPECT_EQ(map.GetStartListCount(), 6);
+        EXPECT_EQ(map.GetRowValue(0), 8);
+        EXPECT_EQ(map.GetRowValue(5), 0);
+        EXPECT_NE(log.Err().find("SVSOCivilWar: 6 players named"), std::string::npos) << log.Err();
+    }
+    modeltest::LogCapture log(2);
+    MapGenParams map;
+    ASSERT_TRUE(SVSOTournament().BuildMap(map));
+    EXPECT_EQ(map.GetStartListCount(), 14);
+    for (int32_t p = 0; p < 14; ++p)
+        EXPECT_EQ(map.GetRowValue(p), 1) << p;
+    EXPECT_NE(log.Err().find("SVSOTournament: 16 players named, 14 hold systems"), std::string::npos)
+        << log.Err();
 }
 
 // The set-up screen as the preview sees it, until the real screen comes.

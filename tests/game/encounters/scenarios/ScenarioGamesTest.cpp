@@ -3,14 +3,20 @@
 // players, their objectives and events, and how each game ends.
 #include "ScenarioGameRig.h"
 
+#include "engine/core/RefCounted.h"
+#include "game/ai/AIPlayerContext.h"
+#include "game/ai/StrategyAIRunner.h"
 #include "game/defs/TechTree.h"
 #include "game/encounters/scenarios/SVSOCivilWar.h"
 #include "game/encounters/scenarios/SVSOEndFlesh.h"
 #include "game/encounters/scenarios/SVSOTournament.h"
+#include "game/script/ScriptApi.h"
+#include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarMapShape.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ModelIdFields.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/TurnEncounter.h"
@@ -276,7 +282,7 @@ TEST_F(CivilWar, TheAlarmSaysTurnOnlyWithOneTurnLeft)
         ASSERT_FALSE(alarms.empty()) << c.m_Now;
         EXPECT_NE(alarms.back().m_Message.find(c.m_Text), std::string::npos) << alarms.back().m_Message;
     }
-    // Further off, no alarm.
+    // The alarm is the loyalists' alone.
     EXPECT_TRUE(EventsNamed(m_pRebels, "EVENT_CIVILWAR_REBEL_VICTORY_ALARM").empty());
 }
 
@@ -362,6 +368,72 @@ TEST_F(CivilWar, LoneFleetsOverthrowASystemButNotBesideAnUnalliedThirdEmpire)
     ASSERT_EQ(victor.size(), 1u);
     EXPECT_NE(victim[0].m_Description.find(target->m_Name), std::string::npos);
     EXPECT_NE(victor[0].m_Message, victim[0].m_Message);
+}
+
+// The computer players' AIs as the scenario sets them up when they come
+// (event 10): the alien empires keep out of the war with the rebels, the
+// Humans keep out of it with the aliens and look to the capital; and the
+// loyalists' AI, synchronised with ten turns or fewer left (event 11),
+// defends every system it knows the rebels hold.
+TEST_F(CivilWar, TheComputerPlayersAreToldWhomToSpareAndWhatToDefend)
+{
+    InstallGameScriptApi();
+    StrategyAIRunner* runner = StrategyAIRunner::Create();
+    ASSERT_NE(runner, nullptr);
+    StrategyClient::SetAIRunner(runner);
+    std::vector<std::unique_ptr<StrategyClient>> clients;
+    m_pServer->SetEventCallback([&clients](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+        for (auto& client : clients)
+            if (client->GetPlayerId() == playerId)
+                client->HandleEvent(eventId, record);
+    });
+    auto attach = [&](StrategyPlayer* player) {
+        auto client = std::make_unique<StrategyClient>(200u + static_cast<uint32_t>(clients.size()));
+        client->SetLocalPlayerId(player->GetID());
+        clients.push_back(std::move(client));
+        m_pServer->InitPlayer(player->GetID(), false);
+        m_pServer->SetPlayerAIControl(player->GetID(), true, false);
+        EXPECT_TRUE(clients.back()->CreateAI(false));
+        ScriptEventArgs args;
+        args.m_pFirst = static_cast<IStrategyClient*>(clients.back().get());
+        m_pScenario->Dispatch(ScriptObject::CODE_AI_ATTACHED, args);
+        return dynamic_cast<AIPlayerContext*>(clients.back()->GetAIContext());
+    };
+    const StrategyPlayer* rezid = m_pServer->GetPlayerAt(2);
+    AIPlayerContext* alien = attach(m_pServer->GetPlayerAt(2));
+    AIPlayerContext* loyal = attach(m_pLoyalists);
+    ASSERT_NE(alien, nullptr);
+    ASSERT_NE(loyal, nullptr);
+    EXPECT_EQ(alien->GetNonAggressionLatch(), (std::vector<uint32_t>{m_pRebels->GetID()}));
+    EXPECT_EQ(loyal->GetNonAggressionLatch(),
+              (std::vector<uint32_t>{rezid->GetID(), m_pServer->GetPlayerAt(3)->GetID(),
+                                     m_pServer->GetPlayerAt(4)->GetID()}));
+    const StarSystem* capital = SVSOCivilWar::FindCapital(*m_pServer);
+    EXPECT_FLOAT_EQ(loyal->GetSystemGoalFactor(capital->GetID()), SVSOCivilWar::kCapitalGoalFactor);
+
+    ScriptEventArgs sync;
+    sync.m_pFirst = static_cast<IStrategyClient*>(clients.back().get());
+    m_pScenario->Dispatch(ScriptObject::CODE_PLAYER_SYNCHRONISED, sync);
+    EXPECT_FALSE(loyal->IsPanicSystem(SystemsOf(m_pRebels)[0]->GetID()));
+    SetAcquired({0, 0, 0, 0}, 145);
+    // What the loyalists' client knows of the rebels' systems is what counts:
+    // here it has seen them all.
+    StrategyClient& view = *clients.back();
+    auto* rebelsSeen =
+        dynamic_cast<StrategyPlayer*>(LookupNetworkObjectByID(view.GetNetworkIDMap(), m_pRebels->GetID()));
+    ASSERT_NE(rebelsSeen, nullptr);
+    for (const StarSystem* system : SystemsOf(m_pRebels))
+        for (int32_t i = 0; i < view.GetSystemCount(); ++i)
+            if (view.GetStarSystem(i)->GetID() == system->GetID())
+                view.GetStarSystem(i)->SetOwner(rebelsSeen);
+    m_pScenario->Dispatch(ScriptObject::CODE_PLAYER_SYNCHRONISED, sync);
+    for (const StarSystem* system : SystemsOf(m_pRebels))
+        EXPECT_TRUE(loyal->IsPanicSystem(system->GetID())) << system->m_Name;
+
+    clients.clear();
+    m_pServer->SetEventCallback(nullptr);
+    StrategyClient::SetAIRunner(nullptr);
+    SafeRelease(runner);
 }
 
 } // namespace
