@@ -609,7 +609,12 @@ bool Application::JoinCombatGame(const StringTriple& address, const char* passwo
     // on already; a skirmish hosted elsewhere needs the connection to its
     // host first. The join by address makes it and comes back here.
     NetworkService& network = Network::GetService();
-    if (network.GetConnectionState() == 3 && !network.IsHosting()) {
+    const bool connected = network.GetConnectionState() == 1 || network.IsHosting();
+    if (m_pNatJoin && !connected) {
+        LogWarningLevel(2, "Application::JoinCombatGame: a join is under way already.\n");
+        return false;
+    }
+    if (!connected) {
         if (address.m_HostName.empty()) {
             LogWarningLevel(2, "Application::JoinCombatGame: no network to join the battle over.\n");
             return false;

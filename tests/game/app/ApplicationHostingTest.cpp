@@ -233,6 +233,26 @@ TEST_F(ApplicationHostingTest, NetworkErrorsShowTheirTextAndAFailedJoinLeavesThe
     EXPECT_EQ(CurrentMessage(), Text("NETERROR_GENERIC"));
 }
 
+// A battle joined by a machine on no network: without an address nothing
+// starts; with one the join connects first and makes the battle's client
+// only once connected (nobody answers here), and a second join waits.
+TEST_F(ApplicationHostingTest, ABattleJoinedFromNoNetworkConnectsToItsAddressFirst)
+{
+    const std::string logged =
+        qvtest::Logged([&] { EXPECT_FALSE(m_Application.JoinCombatGame(StringTriple(), "")); });
+    EXPECT_NE(logged.find("Application::JoinCombatGame: no network to join the battle over.\n"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(m_Application.GetNatJoin(), nullptr);
+    EXPECT_EQ(m_Application.GetCombatClient(), nullptr);
+
+    EXPECT_TRUE(m_Application.JoinCombatGame(StringTriple("127.0.0.1", 1), ""));
+    EXPECT_NE(m_Application.GetNatJoin(), nullptr) << "connecting";
+    EXPECT_EQ(m_Application.GetCombatClient(), nullptr);
+    EXPECT_FALSE(m_Application.JoinCombatGame(StringTriple("127.0.0.1", 1), "")) << "one join at a time";
+    EXPECT_EQ(m_Application.GetCombatClient(), nullptr);
+}
+
 TEST_F(ApplicationHostingTest, ASinglePlayerGameHostedInProcessPlaysFiveTurns)
 {
     ASSERT_TRUE(

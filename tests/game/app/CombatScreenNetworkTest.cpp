@@ -22,7 +22,7 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/CombatScreen.h"
 
-#include "../combat/session/ForkedMachine.h"
+#include "AppProcessRig.h"
 #include "IntroSkip.h"
 #include "TestSupport.h"
 
@@ -30,9 +30,11 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -155,14 +157,37 @@ struct Report {
     int32_t m_Frames = 0;
 };
 
-// The joining machine: its own folder and application; it joins at the
-// port it is given and, once told the host's three ships, waits for their
-// orders and reports.
-int RunJoiner(int fromHost, int toHost)
+constexpr const char* kJoinEnvironment = "QV_COMBAT_SCREEN_JOIN";
+
+// The report as a file beside the joining machine's folder, whole or not at all.
+bool WriteReport(const std::string& path, const Report& report)
+{
+    const std::string temporary = path + ".tmp";
+    FILE* file = fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = fwrite(&report, sizeof(report), 1, file) == 1;
+    return fclose(file) == 0 && written && rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+bool ReadReport(const std::string& path, Report& out)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    const bool read = fread(&out, sizeof(out), 1, file) == 1;
+    fclose(file);
+    return read;
+}
+
+// The joining machine, a process of its own started from this program: its
+// own folder and application; it joins at the port the host's pipe gives
+// and, once told the host's three ships, waits for their orders and reports.
+int RunJoiner(int fromHost, const std::string& folder, const std::string& reportPath)
 {
     alarm(300);
-    std::filesystem::create_directories("joiner");
-    std::filesystem::current_path("joiner");
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
     Report report;
     int result = 0;
     {
@@ -200,17 +225,25 @@ int RunJoiner(int fromHost, int toHost)
                 [&] { return standingOff() == 3 && EachExecutedOnce(ExecutedOrders(application)); },
                 kStepSeconds))
             result = 15;
-        // A few more frames for the last sync checks.
+        // Two sync checks past the orders (one every 30 frames), compared on
+        // the host, and time for a mismatch's word to come back.
+        auto* client = dynamic_cast<CombatNetworkClient*>(application.GetCombatClient());
+        const int32_t ordered = client ? client->GetFramesExecuted() : 0;
+        if (result == 0 &&
+            !RunUntil(
+                application, [&] { return client && client->GetFramesExecuted() >= ordered + 70; },
+                kStepSeconds))
+            result = 16;
         RunUntil(
-            application, [] { return false; }, 0.5);
+            application, [] { return false; }, 1.0);
         report.m_StandingOff = standingOff();
         report.m_bScreenRoot = dynamic_cast<CombatScreen*>(application.GetActivePanelRoot()) != nullptr;
         report.m_Executed = ExecutedOrders(application);
         report.m_SyncErrorFrame = SyncErrorFrame(application);
-        if (auto* client = dynamic_cast<CombatNetworkClient*>(application.GetCombatClient()))
+        if (client)
             report.m_Frames = client->GetFramesExecuted();
-        if (write(toHost, &report, sizeof(report)) != sizeof(report))
-            result = result ? result : 16;
+        if (!WriteReport(reportPath, report))
+            result = result ? result : 17;
         // Until the host is done.
         RunUntil(
             application, [&] { return Readable(fromHost); }, kStepSeconds);
@@ -224,13 +257,32 @@ int RunJoiner(int fromHost, int toHost)
 
 using namespace screennetwork;
 
+TEST(CombatScreenNetworkTest, JoiningProcess)
+{
+    const char* role = getenv(kJoinEnvironment);
+    if (!role)
+        GTEST_SKIP() << "runs only as the joining machine of the networked battle";
+    int fromHost = -1;
+    char folder[4096] = {};
+    char reportPath[4096] = {};
+    if (sscanf(role, "%d %4095s %4095s", &fromHost, folder, reportPath) != 3)
+        _exit(9);
+    const int code = RunJoiner(fromHost, folder, reportPath);
+    fflush(nullptr);
+    _exit(code);
+}
+
 TEST(CombatScreenNetworkTest, OrdersGivenOnOneMachinesScreenReachBothAsOneCommandEachAndTheSyncChecksAgree)
 {
     qvtest::ScopedTempDir dir;
-    // Forked before either application starts its threads.
-    battletest::ForkedMachine joiner = battletest::StartForkedMachine(RunJoiner);
-    ASSERT_GT(joiner.m_Pid, 0);
+    const std::string reportPath = (dir.Path() / "joiner.report").string();
+    int toJoiner = -1;
+    const pid_t joiner =
+        appprocess::StartJoiningTest(kJoinEnvironment, (dir.Path() / "joiner").string() + " " + reportPath,
+                                     "CombatScreenNetworkTest.JoiningProcess", toJoiner);
+    ASSERT_GT(joiner, 0);
     void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    int status = -1;
     {
         WriteSettings();
         Application application;
@@ -242,7 +294,7 @@ TEST(CombatScreenNetworkTest, OrdersGivenOnOneMachinesScreenReachBothAsOneComman
         EXPECT_TRUE(application.HostCombatGame(SyncServer::MODE_NETWORK, request, 0.1f));
         const uint16_t port = Network::GetService().GetHostPort();
         EXPECT_NE(port, 0);
-        EXPECT_EQ(write(joiner.m_ToChild, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+        EXPECT_EQ(write(toJoiner, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
         auto* lobby = dynamic_cast<CombatLobbyScreen*>(application.GetActivePanelRoot());
         EXPECT_NE(lobby, nullptr);
         if (lobby) {
@@ -309,12 +361,10 @@ TEST(CombatScreenNetworkTest, OrdersGivenOnOneMachinesScreenReachBothAsOneComman
                 EXPECT_EQ(ship->GetStance(), 2);
 
             const uint32_t ids[3] = {own[0]->GetID(), own[1]->GetID(), own[2]->GetID()};
-            EXPECT_EQ(write(joiner.m_ToChild, ids, sizeof(ids)), static_cast<ssize_t>(sizeof(ids)));
+            EXPECT_EQ(write(toJoiner, ids, sizeof(ids)), static_cast<ssize_t>(sizeof(ids)));
             Report report;
             EXPECT_TRUE(RunUntil(
-                application, [&] { return Readable(joiner.m_FromChild); }, 2 * kStepSeconds));
-            EXPECT_EQ(read(joiner.m_FromChild, &report, sizeof(report)),
-                      static_cast<ssize_t>(sizeof(report)));
+                application, [&] { return ReadReport(reportPath, report); }, 2 * kStepSeconds));
             if (const char* shots = std::getenv("QV_TEST_SHOTS")) {
                 if (DrawDevice* device = application.GetDrawDevice())
                     device->SaveBackBufferToTGA(0, (std::string(shots) + "/network_battle.tga").c_str(),
@@ -328,16 +378,20 @@ TEST(CombatScreenNetworkTest, OrdersGivenOnOneMachinesScreenReachBothAsOneComman
                 EXPECT_EQ(here.m_Counts[i], 1) << OrderType(i);
                 EXPECT_EQ(report.m_Executed.m_Counts[i], 1) << OrderType(i) << " on the other machine";
             }
-            EXPECT_GT(report.m_Frames, 0);
+            EXPECT_GE(report.m_Frames, 70);
             EXPECT_EQ(report.m_SyncErrorFrame, -1);
+            RunUntil(
+                application, [] { return false; }, 0.5);
             EXPECT_EQ(SyncErrorFrame(application), -1);
         }
         const char done = 'd';
-        EXPECT_EQ(write(joiner.m_ToChild, &done, 1), 1);
+        EXPECT_EQ(write(toJoiner, &done, 1), 1);
+        EXPECT_TRUE(RunUntil(
+            application, [&] { return waitpid(joiner, &status, WNOHANG) == joiner; }, kStepSeconds));
         application.Shutdown();
     }
     FileSystem::Shutdown();
-    const int status = battletest::EndForkedMachine(joiner);
+    status = appprocess::EndJoiningProcess(joiner, toJoiner, status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     signal(SIGPIPE, previousSigpipe);
 }
