@@ -64,6 +64,7 @@ FleetDetailBlock::FleetDetailBlock(StrategyClient* client) : m_pClient(client)
     SetUpLine(m_Range, this, 0);
     m_Icon.SetParent(this);
     m_Icon.SetMouseTransparent(true);
+    // The fleet's symbol sprite is set by the fleet symbols game option (options and game setup).
     Refresh(nullptr);
 }
 

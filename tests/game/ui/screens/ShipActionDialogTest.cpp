@@ -85,6 +85,9 @@ protected:
     {
         m_pDialog.reset();
         m_pScreen.reset();
+        // The clients' icons and tech tree displays hold fonts and meshes:
+        // they go before those systems.
+        m_Clients.clear();
         DestroyPanelManager(m_Manager);
         StockUIStyles::Shutdown();
         DestroyGUIResources();
