@@ -178,11 +178,13 @@ void ServerListPage::UpdateDetails()
     for (int32_t i = 0; i < m_Details.GetSlotCount(); ++i) {
         GameDetailsSlot& slot = *m_Details.GetSlot(i);
         slot.m_Summary = game.m_Slots[i];
-        // The listing names its human players with their slots; a filled slot
-        // that no listed player takes holds a computer player.
+        // The listing names its connected human players with their slots; a
+        // filled slot that is not reserved for a human and that no listed
+        // player takes holds a computer player.
         const bool taken = std::any_of(m_Details.m_Players.begin(), m_Details.m_Players.end(),
                                        [i](const GameSummary::Player& player) { return player.m_Slot == i; });
-        slot.SetAIFlag(!slot.m_Summary.m_bOpen && !slot.m_Summary.m_bClosed && !taken);
+        const SlotSummary& summary = slot.m_Summary;
+        slot.SetAIFlag(!summary.m_bOpen && !summary.m_bClosed && !summary.m_bReserved && !taken);
         slot.SetDead(slot.m_Summary.m_bDead ? 1 : 0);
         slot.SetRank(slot.m_Summary.m_Rank);
     }

@@ -37,6 +37,8 @@ const float* GetEmpireSummaryBorderColour()
 EmpireSummaryPanel::EmpireSummaryPanel(const std::string& title, int32_t titleFontHeight)
     : m_Frame("EMPIRESUMMARY_FRAME_CORNER", "EMPIRESUMMARY_FRAME_CENTER", "EMPIRESUMMARY_FRAME_HEDGE",
               "EMPIRESUMMARY_FRAME_VEDGE"),
+      m_Border("EMPIRESUMMARY_FRAME_CORNER", nullptr, "EMPIRESUMMARY_FRAME_HEDGE",
+               "EMPIRESUMMARY_FRAME_VEDGE"),
       m_Title(title, titleFontHeight)
 {
     ++s_Instances;
@@ -68,9 +70,8 @@ void EmpireSummaryPanel::AddEntry(std::unique_ptr<Panel> entry)
 
 void EmpireSummaryPanel::Draw()
 {
-    const FrameStyle& frame = m_Frame;
-    frame.Draw(GetRect(), s_FillColour);
-    frame.Draw(GetRect(), s_BorderColour);
+    m_Frame.Draw(GetRect(), s_FillColour);
+    m_Border.Draw(GetRect(), s_BorderColour);
 }
 
 void EmpireSummaryPanel::OnResize(const Rect& rect)

@@ -18,7 +18,7 @@ public:
     ~EmpireSummaryPanel() override;
 
     // The frame filled in EMPIRESUMMARY_FILL_COLOR, then drawn again in
-    // EMPIRESUMMARY_BORDER_COLOR.
+    // EMPIRESUMMARY_BORDER_COLOR: its edges only, so the fill shows inside.
     void Draw() override;
     // Inside the frame: the title one line high at the top; the entries from
     // the inner top down at the inner right edge, each the shared size, the
@@ -36,6 +36,7 @@ public:
 
 private:
     FrameStyle m_Frame;
+    FrameStyle m_Border; // the frame's corner and edges without its centre
     TextBox m_Title;
     std::vector<std::unique_ptr<Panel>> m_Entries;
 

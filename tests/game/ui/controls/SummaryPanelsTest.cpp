@@ -1,6 +1,7 @@
 // The empire summary panel's frame, layout and instance count, the six-page
 // icon panel's page drawing and the naming dialog's preferred size, drawn
-// offscreen where the pixels matter.
+// offscreen where the pixels matter (kept as empire_summary.tga and
+// page_icons.tga).
 #include "ControlsDrawRig.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/UIMetrics.h"
@@ -37,7 +38,9 @@ TEST_F(SummaryPanelsTest, EmpireSummaryFrameEntriesAndInstanceCount)
         EXPECT_EQ(second.width, 120);
 
         Frame([&] { panel.Draw(); });
+        Save("empire_summary.tga");
         EXPECT_GT(CountLit(21, 21, 319, 219), 250 * 150) << "filled";
+        EXPECT_NE(m_Pixels.Rgb(21, 120), m_Pixels.Rgb(170, 120)) << "the border over the fill";
         EXPECT_EQ(CountLit(330, 0, kWidth, kHeight), 0);
     }
     EXPECT_EQ(EmpireSummaryPanel::GetInstanceCount(), before);
@@ -57,6 +60,7 @@ TEST_F(SummaryPanelsTest, PageIconPanelDrawsOnlyTheVisibleItemsOfAValidPage)
     page->m_Selected = 2;
     int32_t drawn = -1;
     Frame([&] { drawn = panel.DrawPage(2); });
+    Save("page_icons.tga");
     EXPECT_EQ(drawn, 2);
     EXPECT_GT(CountLit(10, 10, 50, 50), 0);
     EXPECT_EQ(CountLit(60, 10, 100, 50), 0) << "a hidden item";
