@@ -28,6 +28,7 @@ class ChatOverlay;
 class CombatSetup;
 class CombatSetupFrame;
 class CommandMenu;
+class MessageDialog;
 class DesignScreen;
 class DetailDialog;
 class DiplomacyScreen;
@@ -207,6 +208,9 @@ public:
     // The popup of the enabled commands of 47, 50, 0, 48 and 49, in that order.
     void ShowGameMenu();
     CommandMenu* GetGameMenu() const { return m_pGameMenu.get(); }
+    // Asks whether to leave the game for the main menu.
+    void ShowExitDialog();
+    MessageDialog* GetExitDialog() const { return m_pExitDialog.get(); }
 
     // Toggles; each sets the matching screen bar button's tick mark.
     void ToggleSensorNet();
@@ -330,7 +334,8 @@ private:
     // Mode 9: what the star map view looked at before, and its area.
     int32_t m_CombatSetupFocusId = -1;
     CombatSetupFactory m_CombatSetupFactory;
-    std::unique_ptr<CommandMenu> m_pGameMenu; // made on first use
+    std::unique_ptr<CommandMenu> m_pGameMenu;     // made on first use
+    std::unique_ptr<MessageDialog> m_pExitDialog; // while asking
 };
 
 // Whether a click on the event ticker plays its event's sound: more than half
