@@ -29,6 +29,7 @@ class CombatSetup;
 class CombatSetupFrame;
 class CommandMenu;
 class MessageDialog;
+struct MainScreenObjectNotification;
 class DesignScreen;
 class DetailDialog;
 class DiplomacyScreen;
@@ -239,6 +240,7 @@ public:
     PoliticalMapView* GetPoliticalMapView() const { return m_pPoliticalMapView.get(); }
     DesignScreen* GetDesignScreen() const { return m_pDesignScreen.get(); }
     BuildScreen* GetBuildScreen() const { return m_pBuildScreen.get(); }
+    EmpirePanel* GetEmpirePanel() const { return m_pEmpirePanel.get(); }
     StatusBox* GetStatusBox() const { return m_pStatusBox.get(); }
     EventsPanel* GetEventsPanel() const { return m_pEventsPanel.get(); }
     ObjectivesPanel* GetObjectivesPanel() const { return m_pObjectivesPanel.get(); }
@@ -272,6 +274,7 @@ private:
     // The screen bar button's tick mark.
     void MarkBarButton(int32_t index, bool ticked);
     bool OnBarButton(int32_t index, bool ticked);
+    bool OnEmpirePanelNotify(const MainScreenObjectNotification& note);
     Panel* GetModePanel(int32_t mode) const;
     // Whether the rebel colour swings and a rebel player holds something.
     bool AreRebelsPresent() const;

@@ -711,6 +711,50 @@ bool StarMapScreen::OnBarButton(int32_t index, bool ticked)
     }
 }
 
+bool StarMapScreen::OnEmpirePanelNotify(const MainScreenObjectNotification& note)
+{
+    switch (note.m_Code) {
+    case EmpirePanel::EMPIRE_SELECT:
+        if (auto* system = dynamic_cast<StarSystem*>(note.m_pObject))
+            SelectSystem(system);
+        else if (auto* fleet = dynamic_cast<StarFleet*>(note.m_pObject))
+            SelectFleet(fleet);
+        return true;
+    case EmpirePanel::EMPIRE_CENTRE:
+        if (note.m_pObject)
+            CenterViewOnObject(note.m_pObject, true);
+        return true;
+    case EmpirePanel::EMPIRE_SHOW_BUILD_QUEUE:
+    case EmpirePanel::EMPIRE_HIDE_BUILD_QUEUE: {
+        const bool show = note.m_Code == EmpirePanel::EMPIRE_SHOW_BUILD_QUEUE;
+        if (show)
+            m_pBuildQueue->SetParent(this);
+        else if (m_pBuildQueue->GetParent())
+            m_pBuildQueue->SetParent(nullptr);
+        m_pBuildQueue->SetSystem(show ? m_pSelectedSystem : nullptr);
+        m_pBuildQueue->Refresh();
+        return true;
+    }
+    case EmpirePanel::EMPIRE_SHOW_FLEET_INFO:
+    case EmpirePanel::EMPIRE_HIDE_FLEET_INFO:
+        m_pFleetInfoPanel->SetHidden(note.m_Code == EmpirePanel::EMPIRE_HIDE_FLEET_INFO);
+        return true;
+    case EmpirePanel::EMPIRE_SHOW_STATISTICS:
+        m_pStatisticsPage->SetParent(this);
+        return true;
+    case EmpirePanel::EMPIRE_HIDE_STATISTICS:
+        if (m_pStatisticsPage->GetParent())
+            m_pStatisticsPage->SetParent(nullptr);
+        return true;
+    case EmpirePanel::EMPIRE_EXIT:
+        PlayUIEvent("UI_EXIT_SCREEN");
+        SwitchMode(MODE_STAR_MAP);
+        return true;
+    default:
+        return true;
+    }
+}
+
 bool StarMapScreen::OnNotify(Panel* sender, const void* data)
 {
     if (!sender || !data)
@@ -789,9 +833,10 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
         if (OnBarButton(note->m_Index, ticked))
             return true;
     }
+    if (sender == m_pEmpirePanel.get())
+        return OnEmpirePanelNotify(*static_cast<const MainScreenObjectNotification*>(data));
     if (code == 0 && (sender == m_pBuildScreen.get() || sender == m_pDiplomacyScreen.get() ||
-                      sender == m_pDesignScreen.get() || sender == m_pResearchScreen.get() ||
-                      sender == m_pEmpirePanel.get())) {
+                      sender == m_pDesignScreen.get() || sender == m_pResearchScreen.get())) {
         PlayUIEvent("UI_EXIT_SCREEN");
         SwitchMode(MODE_STAR_MAP);
         return true;
@@ -814,10 +859,6 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
     }
     if (sender == m_pAidDialog.get() && code == 0) {
         ToggleAidDialog(false, nullptr);
-        return true;
-    }
-    if (sender == m_pFleetInfoPanel.get() && code == 0) {
-        SwitchMode(MODE_FLEET_MANAGER);
         return true;
     }
     if (code == 0 &&
