@@ -90,7 +90,7 @@ def pieces():
     out.append(("STARMAP_FADED_EDGE", 32, 64, faded(BODY, 0.9, falling, flat)))
     # The soft upper edge of the combat setup's lower shade: clear at the top,
     # solid at the bottom, stretched over the view's width and drawn in black.
-    out.append(("BRIM_FUZZY_BORDER_HEDGE", 32, 16, faded(WHITE, 1.0, flat, rising)))
+    out.append(("BRIM_FUZZY_BORDER_HEDGE", 32, 16, faded(WHITE, 1.0, flat, falling)))
     return out
 
 

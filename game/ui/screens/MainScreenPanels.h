@@ -9,7 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+class StarFleet;
+class StarMapNode;
+class StarSystem;
 class StrategyEvent;
+
+// What the panels that name a map object tell the main screen: a code and the object.
+struct MainScreenObjectNotification {
+    int32_t m_Code = 0;
+    StarMapNode* m_pObject = nullptr;
+};
 
 // A side panel with the preferred size the screen's layout asks of it.
 class MainScreenSidePanel : public Panel {
@@ -104,6 +113,11 @@ private:
 class BuildQueue : public MainScreenSidePanel {
 public:
     BuildQueue() : MainScreenSidePanel(0, 0) {}
+    void SetSystem(StarSystem* system) { m_pSystem = system; }
+    StarSystem* GetSystem() const { return m_pSystem; }
+
+private:
+    StarSystem* m_pSystem = nullptr;
 };
 class StatisticsPage : public MainScreenSidePanel {
 public:
@@ -151,9 +165,6 @@ public:
     // The key events of the mode while it is shown.
     bool OnKey(const KeyEventData& /*data*/) override { return false; }
 };
-class StarFleet;
-class StarSystem;
-
 // The main screen calls each screen's enter and leave steps in pairs; the
 // screens' own work in them comes with the strategy main screens and panels.
 class DesignScreen : public ModeScreen {
@@ -205,6 +216,18 @@ class RefuelPanel : public SupportPanel {};
 class RepairPanel : public SupportPanel {};
 class EmpirePanel : public ModeScreen {
 public:
+    // Its notification codes (a MainScreenObjectNotification).
+    enum Code : int32_t {
+        EMPIRE_SELECT = 0,
+        EMPIRE_CENTRE = 1,
+        EMPIRE_SHOW_BUILD_QUEUE = 2,
+        EMPIRE_HIDE_BUILD_QUEUE = 3,
+        EMPIRE_SHOW_FLEET_INFO = 4,
+        EMPIRE_HIDE_FLEET_INFO = 5,
+        EMPIRE_SHOW_STATISTICS = 6,
+        EMPIRE_HIDE_STATISTICS = 7,
+        EMPIRE_EXIT = 8,
+    };
     virtual void OnPageShown() {}
     virtual void OnPageHidden() {}
     // Whether its tab control shows the fleet page.

@@ -7,6 +7,7 @@
 #include "engine/ui/CommandMenu.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
+#include "engine/ui/MessageDialog.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -200,6 +201,7 @@ StarMapScreen::~StarMapScreen()
         delete panel;
     m_Graveyard.clear();
     m_OpenDialogs.clear();
+    m_pExitDialog.reset();
     // Children go first in the order they were made to depend on the view
     // last; detaching keeps the panel tree from reaching a freed child.
     Panel* owned[] = {m_pProcessingPanel.get(), m_pCombatSetupFrame.get(), m_pResearchScreen.get(),

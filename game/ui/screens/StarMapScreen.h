@@ -28,6 +28,8 @@ class ChatOverlay;
 class CombatSetup;
 class CombatSetupFrame;
 class CommandMenu;
+class MessageDialog;
+struct MainScreenObjectNotification;
 class DesignScreen;
 class DetailDialog;
 class DiplomacyScreen;
@@ -207,6 +209,9 @@ public:
     // The popup of the enabled commands of 47, 50, 0, 48 and 49, in that order.
     void ShowGameMenu();
     CommandMenu* GetGameMenu() const { return m_pGameMenu.get(); }
+    // Asks whether to leave the game for the main menu.
+    void ShowExitDialog();
+    MessageDialog* GetExitDialog() const { return m_pExitDialog.get(); }
 
     // Toggles; each sets the matching screen bar button's tick mark.
     void ToggleSensorNet();
@@ -235,6 +240,7 @@ public:
     PoliticalMapView* GetPoliticalMapView() const { return m_pPoliticalMapView.get(); }
     DesignScreen* GetDesignScreen() const { return m_pDesignScreen.get(); }
     BuildScreen* GetBuildScreen() const { return m_pBuildScreen.get(); }
+    EmpirePanel* GetEmpirePanel() const { return m_pEmpirePanel.get(); }
     StatusBox* GetStatusBox() const { return m_pStatusBox.get(); }
     EventsPanel* GetEventsPanel() const { return m_pEventsPanel.get(); }
     ObjectivesPanel* GetObjectivesPanel() const { return m_pObjectivesPanel.get(); }
@@ -268,6 +274,7 @@ private:
     // The screen bar button's tick mark.
     void MarkBarButton(int32_t index, bool ticked);
     bool OnBarButton(int32_t index, bool ticked);
+    bool OnEmpirePanelNotify(const MainScreenObjectNotification& note);
     Panel* GetModePanel(int32_t mode) const;
     // Whether the rebel colour swings and a rebel player holds something.
     bool AreRebelsPresent() const;
@@ -330,7 +337,8 @@ private:
     // Mode 9: what the star map view looked at before, and its area.
     int32_t m_CombatSetupFocusId = -1;
     CombatSetupFactory m_CombatSetupFactory;
-    std::unique_ptr<CommandMenu> m_pGameMenu; // made on first use
+    std::unique_ptr<CommandMenu> m_pGameMenu;     // made on first use
+    std::unique_ptr<MessageDialog> m_pExitDialog; // while asking
 };
 
 // Whether a click on the event ticker plays its event's sound: more than half

@@ -3,12 +3,14 @@
 // buttons and the view toggles.
 #include "engine/core/Log.h"
 #include "engine/core/Stopwatch.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/app/Application.h"
 #include "engine/ui/CommandMenu.h"
 #include "engine/ui/CommandRegistry.h"
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/LayeredCheckbox.h"
+#include "engine/ui/MessageDialog.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/UIEventSounds.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -17,6 +19,7 @@
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeSector.h"
+#include "game/ui/controls/BarColours.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/screens/CombatSetupFrame.h"
@@ -25,6 +28,7 @@
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/starmap/StarMapView.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -426,8 +430,7 @@ void StarMapScreen::RunCommand(int32_t id)
         // The policy, save and timer dialogs come with the strategy panels.
         return;
     case UIC_QUIT_GAME:
-        // Leaving goes through the application's request, asked by the exit dialog.
-        m_Host.RequestLeaveGame();
+        ShowExitDialog();
         return;
     case UIC_END_TURN:
         EndTurn();
@@ -438,6 +441,33 @@ void StarMapScreen::RunCommand(int32_t id)
     default:
         return;
     }
+}
+
+void StarMapScreen::ShowExitDialog()
+{
+    if (m_pExitDialog)
+        return;
+    MessageDialogDesc desc;
+    std::copy(GetStarMapBarColour(), GetStarMapBarColour() + 4, desc.m_BorderColor);
+    std::copy(GetStarMapBarBackgroundColour(), GetStarMapBarBackgroundColour() + 4, desc.m_FillColor);
+    desc.m_Text = Localize("@STRATDLG_TEXT_QUITTOMAINMENU");
+    m_pExitDialog = std::make_unique<MessageDialog>(desc);
+    // Leaving goes through the application's request once the player agrees.
+    m_pExitDialog->SetCallback(
+        [](Dialog* dialog, int32_t result, void* data) {
+            auto* screen = static_cast<StarMapScreen*>(data);
+            screen->RemoveOpenDialog(dialog);
+            if (result == 1)
+                screen->m_Host.RequestLeaveGame();
+            screen->m_Graveyard.push_back(screen->m_pExitDialog.release());
+        },
+        this);
+    const Rect& own = m_pExitDialog->GetRect();
+    const Rect& rect = GetRect();
+    m_pExitDialog->Show(Rect{rect.x + (rect.width - own.width) / 2, rect.y + (rect.height - own.height) / 2,
+                             own.width, own.height},
+                        true, this);
+    AddOpenDialog(m_pExitDialog.get());
 }
 
 void StarMapScreen::EndTurn()
@@ -681,6 +711,50 @@ bool StarMapScreen::OnBarButton(int32_t index, bool ticked)
     }
 }
 
+bool StarMapScreen::OnEmpirePanelNotify(const MainScreenObjectNotification& note)
+{
+    switch (note.m_Code) {
+    case EmpirePanel::EMPIRE_SELECT:
+        if (auto* system = dynamic_cast<StarSystem*>(note.m_pObject))
+            SelectSystem(system);
+        else if (auto* fleet = dynamic_cast<StarFleet*>(note.m_pObject))
+            SelectFleet(fleet);
+        return true;
+    case EmpirePanel::EMPIRE_CENTRE:
+        if (note.m_pObject)
+            CenterViewOnObject(note.m_pObject, true);
+        return true;
+    case EmpirePanel::EMPIRE_SHOW_BUILD_QUEUE:
+    case EmpirePanel::EMPIRE_HIDE_BUILD_QUEUE: {
+        const bool show = note.m_Code == EmpirePanel::EMPIRE_SHOW_BUILD_QUEUE;
+        if (show)
+            m_pBuildQueue->SetParent(this);
+        else if (m_pBuildQueue->GetParent())
+            m_pBuildQueue->SetParent(nullptr);
+        m_pBuildQueue->SetSystem(show ? m_pSelectedSystem : nullptr);
+        m_pBuildQueue->Refresh();
+        return true;
+    }
+    case EmpirePanel::EMPIRE_SHOW_FLEET_INFO:
+    case EmpirePanel::EMPIRE_HIDE_FLEET_INFO:
+        m_pFleetInfoPanel->SetHidden(note.m_Code == EmpirePanel::EMPIRE_HIDE_FLEET_INFO);
+        return true;
+    case EmpirePanel::EMPIRE_SHOW_STATISTICS:
+        m_pStatisticsPage->SetParent(this);
+        return true;
+    case EmpirePanel::EMPIRE_HIDE_STATISTICS:
+        if (m_pStatisticsPage->GetParent())
+            m_pStatisticsPage->SetParent(nullptr);
+        return true;
+    case EmpirePanel::EMPIRE_EXIT:
+        PlayUIEvent("UI_EXIT_SCREEN");
+        SwitchMode(MODE_STAR_MAP);
+        return true;
+    default:
+        return true;
+    }
+}
+
 bool StarMapScreen::OnNotify(Panel* sender, const void* data)
 {
     if (!sender || !data)
@@ -759,9 +833,10 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
         if (OnBarButton(note->m_Index, ticked))
             return true;
     }
+    if (sender == m_pEmpirePanel.get())
+        return OnEmpirePanelNotify(*static_cast<const MainScreenObjectNotification*>(data));
     if (code == 0 && (sender == m_pBuildScreen.get() || sender == m_pDiplomacyScreen.get() ||
-                      sender == m_pDesignScreen.get() || sender == m_pResearchScreen.get() ||
-                      sender == m_pEmpirePanel.get())) {
+                      sender == m_pDesignScreen.get() || sender == m_pResearchScreen.get())) {
         PlayUIEvent("UI_EXIT_SCREEN");
         SwitchMode(MODE_STAR_MAP);
         return true;
@@ -784,10 +859,6 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
     }
     if (sender == m_pAidDialog.get() && code == 0) {
         ToggleAidDialog(false, nullptr);
-        return true;
-    }
-    if (sender == m_pFleetInfoPanel.get() && code == 0) {
-        SwitchMode(MODE_FLEET_MANAGER);
         return true;
     }
     if (code == 0 &&

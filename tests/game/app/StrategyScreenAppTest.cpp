@@ -11,8 +11,14 @@
 #include "engine/core/app/Application.h"
 #include "engine/net/NetClientRecord.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/ui/CommandMenu.h"
+#include "engine/ui/CommandRegistry.h"
+#include "engine/ui/Dialog.h"
+#include "engine/ui/ImageButton.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
+#include "engine/ui/MenuItemList.h"
+#include "engine/ui/MessageDialog.h"
 #include "engine/ui/PanelManager.h"
 #include "game/app/Application.h"
 #include "game/app/PlayerProfiles.h"
@@ -22,8 +28,12 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
+#include "game/ui/controls/ScreenBar.h"
+#include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/starmap/StarMapView.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +43,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace strategyscreenapp {
 
@@ -83,6 +94,60 @@ void Click(Application& application, const Panel& panel)
     event.mouseButton.up = 1;
     application.HandleEvent(event);
 }
+
+uint32_t s_HeldModifiers = 0;
+
+// Presses the key the registry binds to the command, with its modifiers held.
+bool PressCommandKey(Application& application, int32_t id)
+{
+    Command* command = application.GetCommandRegistry()->Find(id);
+    if (!command || command->m_Key == 0)
+        return false;
+    s_HeldModifiers = command->m_Modifiers;
+    SetModifierStateSource([] { return s_HeldModifiers; });
+    InputEvent event;
+    event.type = InputEventType::Key;
+    event.key = KeyEventData{KEY_ACTION_PRESSED, command->m_Key, 1};
+    application.HandleEvent(event);
+    event.key.action = KEY_ACTION_RELEASED;
+    application.HandleEvent(event);
+    SetModifierStateSource(nullptr);
+    return true;
+}
+
+bool NoMapView(StarMapScreen& screen)
+{
+    return screen.GetStarMapView()->IsHidden() && screen.GetPoliticalMapView()->IsHidden();
+}
+
+bool OneMapView(StarMapScreen& screen)
+{
+    return screen.GetStarMapView()->IsHidden() != screen.GetPoliticalMapView()->IsHidden();
+}
+
+std::vector<int32_t> MenuIds(const StarMapScreen& screen)
+{
+    std::vector<int32_t> ids;
+    if (CommandMenu* menu = screen.GetGameMenu())
+        if (MenuItemList* items = menu->GetItems())
+            for (int32_t i = 0; i < items->GetCount(); ++i)
+                ids.push_back(items->GetItem(i)->id);
+    return ids;
+}
+
+class FrameSetup : public CombatSetup {
+public:
+    int32_t GetPreferredWidth() const override { return 500; }
+    int32_t GetPreferredHeight(int32_t) const override { return 160; }
+    int32_t GetEncounterSystemId() const override { return -1; }
+    void Tell(int32_t code) { NotifyParents(&code); }
+};
+
+class KeptDialog : public Dialog {
+public:
+    void OnClose() override { ++m_Closes; }
+    int32_t m_Closes = 0;
+};
 
 } // namespace strategyscreenapp
 
@@ -162,6 +227,117 @@ TEST(StrategyScreenAppTest, ASinglePlayerGameShowsTheMainScreenWhoseButtonEndsTh
         EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
         EXPECT_EQ(application.GetHotKeyScreens().m_pStrategyMainScreen, nullptr);
         EXPECT_EQ(application.GetProcessingDialog(), nullptr);
+        application.Shutdown();
+    }
+    FileSystem::Shutdown();
+}
+
+// The hot keys, the bar and the game menu of a running single-player game,
+// through the application's event entry.
+TEST(StrategyScreenAppTest, HotKeysBarAndGameMenuRunTheMainScreensCommands)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    {
+        Application application;
+        StartupInfo info;
+        info.m_ShowCommand = 0;
+        ASSERT_TRUE(application.Startup(info));
+        // No ASSERT from here on: the application must shut down.
+        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
+        // The profile brings the key bindings.
+        std::filesystem::create_directories("Profiles");
+        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Keys.ini", "Keys"));
+        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Keys.ini"));
+        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, OnePlayerGame()));
+        StrategyNetworkServer* server = application.GetStrategyServer();
+        EXPECT_TRUE(server && RunFramesUntil(application, [&] { return Joined(*server, 1); }));
+        application.LaunchStrategyGame();
+        EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
+        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
+        EXPECT_TRUE(client && RunFramesUntil(application, [&] { return !client->AreOrdersClosed(); }));
+        StarMapScreen* screen = StarMapScreen::GetCurrent();
+        if (screen && client) {
+            application.RunFrame();
+            // The stars and fleet-lines keys toggle what they name.
+            EXPECT_TRUE(PressCommandKey(application, 18));
+            EXPECT_TRUE(screen->AreStarsSubdued());
+            EXPECT_FALSE(screen->AreFleetLinesHidden());
+            EXPECT_TRUE(PressCommandKey(application, 19));
+            EXPECT_TRUE(screen->AreFleetLinesHidden());
+
+            // Research covers the map; the diplomacy mode shows one view.
+            EXPECT_TRUE(PressCommandKey(application, 13));
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_RESEARCH);
+            EXPECT_TRUE(NoMapView(*screen));
+            EXPECT_TRUE(PressCommandKey(application, 13));
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+            EXPECT_TRUE(OneMapView(*screen));
+            EXPECT_TRUE(PressCommandKey(application, 23));
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_DIPLOMACY);
+            EXPECT_TRUE(OneMapView(*screen));
+            EXPECT_TRUE(PressCommandKey(application, 23));
+
+            // The home key centres the map and asks for the star map again: an
+            // open dialog stays open.
+            KeptDialog dialog;
+            dialog.SetParent(screen);
+            screen->AddOpenDialog(&dialog);
+            EXPECT_TRUE(PressCommandKey(application, 5));
+            EXPECT_EQ(dialog.m_Closes, 0);
+            screen->RemoveOpenDialog(&dialog);
+            dialog.SetParent(nullptr);
+
+            // While the combat setup is undone, no key changes the mode.
+            FrameSetup* setup = nullptr;
+            screen->SetCombatSetupFactory([&](StarMapScreen&) {
+                auto made = std::make_unique<FrameSetup>();
+                setup = made.get();
+                return std::unique_ptr<CombatSetup>(std::move(made));
+            });
+            screen->SwitchMode(StarMapScreen::MODE_COMBAT_SETUP);
+            for (int i = 0; i < 3; ++i)
+                application.RunFrame();
+            if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                if (DrawDevice* device = application.GetDrawDevice())
+                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/combatsetup.tga").c_str(), false);
+            EXPECT_TRUE(PressCommandKey(application, 13));
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_COMBAT_SETUP);
+            EXPECT_TRUE(OneMapView(*screen));
+            if (setup)
+                setup->Tell(CombatSetupFrame::SETUP_DONE);
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+            application.RunFrame();
+
+            // The exit button opens the game menu with the enabled commands in order.
+            Click(application, *screen->GetScreenBar()->GetExitButton());
+            EXPECT_EQ(MenuIds(*screen), (std::vector<int32_t>{47, 50, 0, 48, 49}));
+            application.RunFrame();
+            CommandRegistry& registry = *application.GetCommandRegistry();
+            const CommandRegistry::ExecuteCallback execute = registry.GetExecuteCallback();
+            registry.SetCallbacks([](int32_t, uint32_t* state) { *state = 0; }, execute);
+            screen->ShowGameMenu();
+            EXPECT_TRUE(MenuIds(*screen).empty()) << "nothing enabled";
+            registry.SetCallbacks(
+                [](int32_t id, uint32_t* state) {
+                    if (IApplication* app = IApplication::Get())
+                        app->QueryHotKey(id, state);
+                },
+                execute);
+            application.RunFrame();
+
+            // Quitting asks first; the player's yes leaves for the main menu.
+            screen->RunCommand(49);
+            MessageDialog* exit = screen->GetExitDialog();
+            EXPECT_NE(exit, nullptr);
+            if (exit)
+                exit->Accept();
+            EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
+        }
+        if (StarMapScreen::GetCurrent())
+            application.RequestLeaveStrategyGame();
+        EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
         application.Shutdown();
     }
     FileSystem::Shutdown();

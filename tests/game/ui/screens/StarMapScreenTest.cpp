@@ -604,4 +604,29 @@ TEST_F(StarMapScreenTest, TheTickerPlaysAnEventsSoundOnlyAfterAQuietHalfSecond)
     EXPECT_FALSE(screen->GetEventsPanel()->WasShownWithSound()) << "just opened";
 }
 
+// The empire panel's codes each reach their own step; code 0 selects, it
+// does not leave the mode, and 8 does.
+TEST_F(StarMapScreenTest, TheEmpirePanelsNotificationsSelectShowAndLeave)
+{
+    auto screen = MakeScreen();
+    const std::vector<StarFleet*> fleets = OwnFleets(Client(0));
+    ASSERT_FALSE(fleets.empty());
+    StarSystem* home = screen->GetSelectedSystem();
+    screen->SwitchMode(StarMapScreen::MODE_EMPIRE);
+    Panel* empire = screen->GetEmpirePanel();
+    ASSERT_EQ(screen->GetMode(), StarMapScreen::MODE_EMPIRE);
+    MainScreenObjectNotification note{EmpirePanel::EMPIRE_SELECT, fleets[0]};
+    EXPECT_TRUE(screen->OnNotify(empire, &note));
+    EXPECT_EQ(screen->GetSelectedFleet(), fleets[0]);
+    EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_EMPIRE);
+    note = MainScreenObjectNotification{EmpirePanel::EMPIRE_SHOW_BUILD_QUEUE, nullptr};
+    screen->OnNotify(empire, &note);
+    note = MainScreenObjectNotification{EmpirePanel::EMPIRE_SELECT, nullptr};
+    EXPECT_TRUE(screen->OnNotify(empire, &note)) << "null is ignored";
+    EXPECT_EQ(screen->GetSelectedSystem(), home);
+    note = MainScreenObjectNotification{EmpirePanel::EMPIRE_EXIT, nullptr};
+    screen->OnNotify(empire, &note);
+    EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+}
+
 } // namespace screenstest
