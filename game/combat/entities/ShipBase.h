@@ -601,6 +601,10 @@ public:
     bool m_bAllStopRequested = false;
     uint8_t m_GroupHoldFire = 0;
     uint8_t m_GroupOnlyMyTarget = 0;
+    // The battle HUD's weapon group masks of this ship (word s of group g:
+    // the banks of section s): display state of this machine that the
+    // simulation and the sync log never read.
+    uint32_t m_WeaponGroupMasks[3][3] = {};
     bool m_bPendingCloak = false;
     bool m_bPendingIntang = false;
 

@@ -169,10 +169,6 @@ BattleView::BattleView(CombatScreen* screen)
       m_FormationTool(this, screen)
 {
     m_pPerformance->SetParent(this);
-    if (screen) {
-        for (int32_t i = 0; i < kStanceCount; ++i)
-            screen->GetSelectionStances().GetButton(i).SetParent(this);
-    }
 }
 
 BattleView::~BattleView()
@@ -180,74 +176,12 @@ BattleView::~BattleView()
     OnDeactivate();
     if (m_pPerformance)
         m_pPerformance->SetParent(nullptr);
-    if (CombatScreen* screen = GetScreen()) {
-        for (int32_t i = 0; i < kStanceCount; ++i) {
-            if (screen->GetSelectionStances().GetButton(i).GetParent() == this)
-                screen->GetSelectionStances().GetButton(i).SetParent(nullptr);
-        }
-    }
-}
-
-void BattleView::LayoutStanceRows(const Rect& rect)
-{
-    CombatScreen* screen = GetScreen();
-    if (!screen)
-        return;
-    constexpr int32_t kGap = 2;
-    constexpr int32_t kMargin = 8;
-    const int32_t size = kStanceButtonSize;
-    // Above the screen bar.
-    const int32_t y = screen->GetHudTop() - kMargin - size;
-    int32_t x = rect.x + rect.width - kMargin - kStanceCount * (size + kGap);
-    for (int32_t i = 0; i < kStanceCount; ++i) {
-        screen->GetSelectionStances().GetButton(i).SetRect(Rect{x, y, size, size});
-        x += size + kGap;
-    }
-}
-
-bool BattleView::OnNotify(Panel* sender, const void* data)
-{
-    CombatScreen* screen = GetScreen();
-    const auto* notification = static_cast<const ControlNotification*>(data);
-    if (!screen || !notification || notification->m_Code != CONTROL_NOTIFY_CLICKED)
-        return false;
-    for (int32_t i = 0; i < kStanceCount; ++i) {
-        if (sender == &screen->GetFleetStances().GetButton(i)) {
-            screen->SetFleetStance(i);
-            return true;
-        }
-        if (sender == &screen->GetSelectionStances().GetButton(i)) {
-            screen->SetSelectionStance(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-void BattleView::DrawStanceRows()
-{
-    CombatScreen* screen = GetScreen();
-    if (!screen || !screen->IsHudShown())
-        return;
-    const double now = ClockSeconds();
-    StanceButtonRow* rows[2] = {&screen->GetFleetStances(), &screen->GetSelectionStances()};
-    for (StanceButtonRow* row : rows) {
-        bool phaseOn = true;
-        const bool blinking = row->GetBlink().Update(now, phaseOn);
-        for (int32_t i = 0; i < kStanceCount; ++i) {
-            StanceButton& button = row->GetButton(i);
-            if (button.GetParent() != this)
-                continue;
-            DrawStanceButton(button, 1.0f, blinking, phaseOn);
-        }
-    }
 }
 
 void BattleView::OnResize(const Rect& rect)
 {
     if (m_pPerformance)
         m_pPerformance->SetRect(rect);
-    LayoutStanceRows(rect);
 }
 
 bool BattleView::ToggleStatistics()
@@ -498,7 +432,6 @@ void BattleView::Draw()
         if (const GUIResources* resources = GUIResources::Get())
             resources->DrawRectOutline(m_Bandbox.GetRect(), green, 1);
     }
-    DrawStanceRows();
     if (m_pPerformance)
         m_pPerformance->DrawLines();
     if (CombatScreen* screen = GetScreen())

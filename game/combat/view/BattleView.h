@@ -65,12 +65,6 @@ public:
     // The 2D part over the scene.
     void Draw() override;
     bool ToggleStatistics() override;
-    // A stance button of the two rows was clicked.
-    bool OnNotify(Panel* sender, const void* data) override;
-    // The two stance rows the view shows until the combat HUD's panels hold
-    // them: the fleet's at the bottom left, the selection's at the bottom right.
-    void LayoutStanceRows(const Rect& rect);
-    static constexpr int32_t kStanceButtonSize = 32;
 
     const BattleOverlays& GetOverlays() const { return m_Overlays; }
     PerformanceOverlay* GetPerformanceOverlay() const { return m_pPerformance.get(); }
@@ -101,7 +95,6 @@ private:
     void RenderMarkers(SceneRenderContext& context);
     void DrawCursorMarkers(const struct SceneParams& scene, float dt);
     void DrawShipOverlays();
-    void DrawStanceRows();
     bool OnMouseButtonEvent(const MouseButtonEventData& data);
     void Attack(const BattlePick& pick, bool explicitTarget);
     void Move(int32_t x, int32_t y, bool sprint);

@@ -12,6 +12,7 @@
 #include "game/combat/view/CombatScreen.h"
 #include "game/combat/view/FleetCommandPanel.h"
 #include "game/combat/view/ReservesQueuePanel.h"
+#include "game/combat/view/SelectionCommandPanel.h"
 #include "game/combat/view/StanceButton.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/ScreenLayout.h"
@@ -31,11 +32,32 @@ float CombatHUDBar::TimeLeft(float limit, float now)
     return std::max(0.0f, limit - now + 0.1f);
 }
 
+// The selection command panel follows the selection.
+class CombatHUDBar::SelectionWatcher : public SelectionListener {
+public:
+    explicit SelectionWatcher(CombatHUDBar& bar) : m_Bar(bar) {}
+    void OnSelectionChanged(int32_t flag) override
+    {
+        m_Bar.m_pSelectionPanel->RefreshDesigns();
+        m_Bar.ShowPanels();
+    }
+    void OnTargetOrdered(Actor* target, int32_t shipCount) override {}
+
+private:
+    CombatHUDBar& m_Bar;
+};
+
 CombatHUDBar::CombatHUDBar(CombatScreen* screen) : m_pScreen(screen)
 {
     SetMouseTransparent(true);
     m_pFleetPanel = std::make_unique<FleetCommandPanel>(screen);
     m_pFleetPanel->SetParent(this);
+    m_pSelectionPanel = std::make_unique<SelectionCommandPanel>(screen);
+    m_pSelectionPanel->SetParent(this);
+    m_pSelectionPanel->SetHidden(true);
+    m_pWatcher = std::make_unique<SelectionWatcher>(*this);
+    if (screen)
+        screen->GetSelection().AddListener(m_pWatcher.get());
     ScreenBarDesc desc;
     desc.m_pMainButtonStyle = GetEndTurnButtonStyle();
     desc.m_pExitButtonStyle = GetExitScreenButtonStyle();
@@ -62,7 +84,10 @@ CombatHUDBar::CombatHUDBar(CombatScreen* screen) : m_pScreen(screen)
 
 CombatHUDBar::~CombatHUDBar()
 {
+    if (m_pScreen)
+        m_pScreen->GetSelection().RemoveListener(m_pWatcher.get());
     m_pScreenBar.reset();
+    m_pSelectionPanel.reset();
     m_pFleetPanel.reset();
 }
 
@@ -86,6 +111,9 @@ void CombatHUDBar::OnResize(const Rect& rect)
     m_pFleetPanel->SetRect(
         Rect{rect.x + 1, rect.y + 1, FleetCommandPanel::kWidth, m_pFleetPanel->GetRect().height});
     m_pFleetPanel->SetMaxHeight(bar.y - rect.y - 81);
+    const int32_t width = SelectionCommandPanel::kWidth;
+    m_pSelectionPanel->SetRect(
+        Rect{rect.x + rect.width - width - 1, rect.y + 1, width, m_pSelectionPanel->GetRect().height});
 }
 
 void CombatHUDBar::SetMode(int32_t mode)
@@ -107,7 +135,9 @@ void CombatHUDBar::SetMode(int32_t mode)
     }
     if (m_pScreen)
         m_pScreen->RefreshStanceButtons();
-    m_pFleetPanel->SetHidden(observer);
+    m_pSelectionPanel->SetMode(mode);
+    m_pSelectionPanel->RefreshDesigns();
+    ShowPanels();
     if (LayeredCheckbox* info = m_pScreenBar->GetButton(SCREENBAR_INFO))
         info->SetHidden(mode != 2);
     if (m_pScreenBar->GetMainButton())
@@ -116,9 +146,18 @@ void CombatHUDBar::SetMode(int32_t mode)
     BringToFront();
 }
 
+void CombatHUDBar::ShowPanels()
+{
+    GameCombatSim* battle = m_pScreen ? m_pScreen->GetBattle() : nullptr;
+    const bool observer = !battle || battle->IsLocalPlayerObserver();
+    m_pFleetPanel->SetHidden(observer);
+    m_pSelectionPanel->SetHidden(observer || !m_pScreen || m_pScreen->GetSelection().IsEmpty());
+}
+
 void CombatHUDBar::Update(double frameSeconds)
 {
     m_pFleetPanel->StepBars(frameSeconds);
+    m_pSelectionPanel->Update();
     GameCombatSim* battle = m_pScreen ? m_pScreen->GetBattle() : nullptr;
     if (!battle || battle->GetTime() < m_NextRefresh)
         return;

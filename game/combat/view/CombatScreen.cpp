@@ -32,7 +32,9 @@
 #include "game/combat/view/CombatHUDBar.h"
 #include "game/combat/view/FleetCommandPanel.h"
 #include "game/combat/view/NoHUD.h"
+#include "game/combat/view/SelectionCommandPanel.h"
 #include "game/combat/view/SensorHUD.h"
+#include "game/combat/view/WeaponControlPanel.h"
 #include "game/defs/SharedLabels.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
@@ -511,8 +513,10 @@ void CombatScreen::OnUICommand(int32_t id)
     case UIC_TAC_TOGGLE_RESERVES:
         ShowReserves(!AreReservesShown());
         return;
+    case UIC_TAC_TOGGLE_WEAPONS:
+        ShowWeapons(!AreWeaponsShown());
+        return;
     default:
-        // The weapons toggle joins here with the selection command panel.
         return;
     }
 }
@@ -694,9 +698,25 @@ bool CombatScreen::GetArcBank(std::string& outDesign, int32_t& outGroup, int32_t
 
 bool CombatScreen::GetAttackBanks(WeaponBankMask& outMask, int32_t& outDesign) const
 {
-    (void)outMask;
     outDesign = 0;
-    return false;
+    if (!m_pHudBar)
+        return false;
+    const WeaponControlPanel& weapons = m_pHudBar->GetSelectionPanel().GetWeaponPanel();
+    if (!weapons.GetHighlightMask(outMask))
+        return false;
+    outDesign = weapons.GetDesign();
+    return true;
+}
+
+bool CombatScreen::AreWeaponsShown() const
+{
+    return m_pHudBar && m_pHudBar->GetSelectionPanel().AreWeaponsShown();
+}
+
+void CombatScreen::ShowWeapons(bool show)
+{
+    if (m_pHudBar)
+        m_pHudBar->GetSelectionPanel().ShowWeapons(show);
 }
 
 void CombatScreen::OpenOptionsMenu(int32_t x, int32_t y)

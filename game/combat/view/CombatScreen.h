@@ -145,6 +145,10 @@ public:
     bool AreReservesShown() const;
     void ShowReserves(bool show);
     bool IsReservesPanelShown() const override { return AreReservesShown(); }
+    // The selection command panel's weapon control panel, opened or closed.
+    bool AreWeaponsShown() const;
+    void ShowWeapons(bool show);
+    bool IsWeaponsPanelShown() const override { return AreWeaponsShown(); }
     void ShowTimeCompression(const char* name) override;
 
     // TopLevelScreen.

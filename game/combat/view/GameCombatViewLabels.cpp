@@ -8,6 +8,8 @@ void RegisterStanceButtonLabels();
 void RegisterBattleCameraControllerLabels();
 void RegisterCombatHUDBarLabels();
 void RegisterFleetCommandPanelLabels();
+void RegisterSelectionCommandPanelLabels();
+void RegisterWeaponControlPanelLabels();
 
 void RegisterGameCombatViewLabels()
 {
@@ -18,4 +20,6 @@ void RegisterGameCombatViewLabels()
     RegisterBattleCameraControllerLabels();
     RegisterCombatHUDBarLabels();
     RegisterFleetCommandPanelLabels();
+    RegisterSelectionCommandPanelLabels();
+    RegisterWeaponControlPanelLabels();
 }

@@ -24,6 +24,7 @@
 #include "game/combat/view/CombatHUDBar.h"
 #include "game/combat/view/CombatScreen.h"
 #include "game/combat/view/FleetCommandPanel.h"
+#include "game/combat/view/SelectionCommandPanel.h"
 #include "game/combat/view/StanceButton.h"
 #include "game/ui/controls/ScreenBar.h"
 
@@ -234,6 +235,10 @@ TEST(BattleMouseAppTest, ClicksRectanglesAndDragsCommandTheLocalShips)
                 Press(application, right, bottom, KEY_MOUSE_LEFT, 1);
                 EXPECT_FALSE(view->GetBandbox().IsActive());
                 EXPECT_EQ(selection.GetCount(), 3);
+                if (CombatHUDBar* bar = screen->GetHudBar()) {
+                    EXPECT_FALSE(bar->GetSelectionPanel().IsHidden()) << "the selection's panel shows";
+                    EXPECT_EQ(bar->GetSelectionPanel().GetDesignList().GetItemCount(), 1) << "one design";
+                }
 
                 // A right click moves the three with one order.
                 const Rect& rect = screen->GetRect();
