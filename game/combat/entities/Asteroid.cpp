@@ -10,6 +10,7 @@
 #include "engine/core/sim/SceneObject.h"
 #include "engine/render/Model.h"
 #include "game/combat/entities/ActorConstants.h"
+#include "game/combat/entities/RockBody.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/TerrainConstants.h"
 #include "game/combat/entities/TrafficManager.h"
@@ -45,25 +46,6 @@ Vec3 AsteroidScaled(const Vec3& v, float s)
 Vec3 AsteroidSum(const Vec3& a, const Vec3& b)
 {
     return Vec3(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-Mat4 AsteroidBodyTransform(const RigidBody& body)
-{
-    const RigidBody::Config& config = body.m_ActiveConfig;
-    Mat4 m;
-    Mat4FromQuat(m, config.m_Orientation);
-    m(3, 0) = config.m_Centroid.x;
-    m(3, 1) = config.m_Centroid.y;
-    m(3, 2) = config.m_Centroid.z;
-    return m;
-}
-
-// The second row of the quaternion's rotation: its forward axis.
-Vec3 AsteroidForwardOf(const Quat& q)
-{
-    Mat3 m;
-    Mat3FromQuat(m, q);
-    return Vec3(m(1, 0), m(1, 1), m(1, 2));
 }
 
 // By name along the class chain, as the scenario files name the class.
@@ -158,26 +140,19 @@ void Asteroid::Place(const Vec3& position, const Quat& orientation)
 
 Vec3 Asteroid::AngularMomentumFor(const Vec3& angularVelocity) const
 {
-    Mat3 inertia;
-    RigidBody::GetWorldInvInertia(inertia, m_RigidBody.m_ActiveConfig, m_RigidBody.m_RotMass);
-    Vec3 momentum;
-    Mat3TransformVec(momentum, inertia, angularVelocity);
-    return momentum;
+    return RockAngularMomentum(m_RigidBody, angularVelocity);
 }
 
 Sphere Asteroid::GetBoundingSphere() const
 {
-    Sphere sphere{m_PickingCentre, m_PickingRadius};
-    if (m_pRootFrame)
-        Mat4TransformPointCopy(sphere.center, m_pRootFrame->GetToRootMatrix(), m_PickingCentre);
-    return sphere;
+    return RockPickingSphere(m_pRootFrame, m_PickingCentre, m_PickingRadius);
 }
 
 void Asteroid::RefreshModelFrame()
 {
     if (!m_pRootFrame)
         return;
-    m_pRootFrame->GetToParentMatrix() = AsteroidBodyTransform(m_RigidBody);
+    m_pRootFrame->GetToParentMatrix() = RockBodyTransform(m_RigidBody);
     m_pRootFrame->UpdateWorld();
     m_Position = m_RigidBody.m_ActiveConfig.m_Centroid;
 }
@@ -266,7 +241,7 @@ void Asteroid::OnDeath()
     if (!world)
         return;
     // 1.
-    const Mat4 placed = AsteroidBodyTransform(m_RigidBody);
+    const Mat4 placed = RockBodyTransform(m_RigidBody);
     if (m_pKind && !m_pKind->m_ExplosionEffect.empty())
         SpawnWorldEffect(*world, m_pKind->m_ExplosionEffect.c_str(), &placed, nullptr, nullptr);
     const Sphere parentSphere = GetBoundingSphere();
@@ -295,7 +270,7 @@ void Asteroid::OnDeath()
     for (int32_t i = 0; i < n; ++i) {
         Quat turn;
         RandomUnitQuaternion(turn, seed);
-        const Vec3 d = AsteroidForwardOf(turn);
+        const Vec3 d = RockForwardOf(turn);
         const Vec3 position =
             AsteroidSum(parentSphere.center, AsteroidScaled(d, RandomFloat(seed) * parentSphere.radius));
         auto* fragment =

@@ -9,6 +9,7 @@
 #include "engine/core/sim/CombatSim.h"
 #include "engine/render/Model.h"
 #include "game/combat/entities/Planet.h"
+#include "game/combat/entities/RockBody.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/combat/entities/WorldHelpers.h"
@@ -38,24 +39,6 @@ Vec3 MeteorScaled(const Vec3& v, float s)
 Vec3 MeteorSum(const Vec3& a, const Vec3& b)
 {
     return Vec3(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-Mat4 MeteorBodyTransform(const RigidBody& body)
-{
-    const RigidBody::Config& config = body.m_ActiveConfig;
-    Mat4 m;
-    Mat4FromQuat(m, config.m_Orientation);
-    m(3, 0) = config.m_Centroid.x;
-    m(3, 1) = config.m_Centroid.y;
-    m(3, 2) = config.m_Centroid.z;
-    return m;
-}
-
-Vec3 MeteorForwardOf(const Quat& q)
-{
-    Mat3 m;
-    Mat3FromQuat(m, q);
-    return Vec3(m(1, 0), m(1, 1), m(1, 2));
 }
 
 MeteorEncounter* ShowerOf(CombatSim* world)
@@ -136,26 +119,19 @@ void Meteor::Place(const Vec3& position, const Quat& orientation)
 
 Vec3 Meteor::AngularMomentumFor(const Vec3& angularVelocity) const
 {
-    Mat3 inertia;
-    RigidBody::GetWorldInvInertia(inertia, m_RigidBody.m_ActiveConfig, m_RigidBody.m_RotMass);
-    Vec3 momentum;
-    Mat3TransformVec(momentum, inertia, angularVelocity);
-    return momentum;
+    return RockAngularMomentum(m_RigidBody, angularVelocity);
 }
 
 Sphere Meteor::GetBoundingSphere() const
 {
-    Sphere sphere{m_PickingCentre, m_PickingRadius};
-    if (m_pRootFrame)
-        Mat4TransformPointCopy(sphere.center, m_pRootFrame->GetToRootMatrix(), m_PickingCentre);
-    return sphere;
+    return RockPickingSphere(m_pRootFrame, m_PickingCentre, m_PickingRadius);
 }
 
 void Meteor::RefreshModelFrame()
 {
     if (!m_pRootFrame)
         return;
-    m_pRootFrame->GetToParentMatrix() = MeteorBodyTransform(m_RigidBody);
+    m_pRootFrame->GetToParentMatrix() = RockBodyTransform(m_RigidBody);
     m_pRootFrame->UpdateWorld();
     m_Position = m_RigidBody.m_ActiveConfig.m_Centroid;
 }
@@ -208,7 +184,7 @@ void Meteor::PlayDeathEffect()
     CombatSim* world = GetWorld();
     if (!world || !m_pKind)
         return;
-    const Mat4 placed = MeteorBodyTransform(m_RigidBody);
+    const Mat4 placed = RockBodyTransform(m_RigidBody);
     if (!m_pKind->m_ExplosionEffect.empty())
         SpawnWorldEffect(*world, m_pKind->m_ExplosionEffect.c_str(), &placed, nullptr, nullptr);
     const float minDistance = GetBoundingSphere().radius + kSoundMargin;
@@ -248,7 +224,7 @@ void Meteor::Shatter()
     for (int32_t i = 0; i < n; ++i) {
         Quat turn;
         RandomUnitQuaternion(turn, seed);
-        const Vec3 q = MeteorForwardOf(turn);
+        const Vec3 q = RockForwardOf(turn);
         const float r = RandomFloat(seed) * parent.radius;
         auto* fragment = dynamic_cast<Meteor*>(world->CreateEntity(&s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
         if (!fragment)
