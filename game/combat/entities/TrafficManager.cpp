@@ -192,6 +192,7 @@ void TrafficAgent::SampleEntity()
         m_EntityAgility = 0.0f;
         m_EntityId = 0;
         m_pGroup = nullptr;
+        m_GroupSerial = 0;
         return;
     }
     const RigidBody& body = m_pEntity->GetRigidBody();
@@ -200,6 +201,7 @@ void TrafficAgent::SampleEntity()
     m_EntityId = m_pEntity->GetID();
     m_EntityAgility = 0.0f;
     m_pGroup = m_pShip && m_pShip->IsShip() ? m_pShip->GetFormation() : nullptr;
+    m_GroupSerial = m_pGroup ? m_pGroup->GetSerial() : 0;
     if (m_pShip) {
         const Vec3& f = m_pShip->m_forceLimits.m_Forces;
         m_EntityAgility = body.m_InvMass * std::max(f.x, std::max(f.y, f.z));
@@ -231,9 +233,12 @@ bool TrafficAgent::Yields(const TrafficAgent& a, const TrafficAgent& b)
     const ShipBase* shipB = b.m_pShip;
     // The groups were sampled at the last refresh; a computer player may have
     // rebuilt (and freed) a formation since, so only a group that is still
-    // the ship's own is read.
+    // the ship's own is read. The serials tell a new formation made at a freed
+    // one's address from the old: by address alone the answer would hang on
+    // the allocator and the machines would leave lockstep.
     const Formation* liveGroup = shipA && shipA->IsShip() ? shipA->GetFormation() : nullptr;
-    if (a.m_pGroup && a.m_pGroup == b.m_pGroup && a.m_pGroup == liveGroup) {
+    if (a.m_pGroup && a.m_pGroup == b.m_pGroup && a.m_GroupSerial == b.m_GroupSerial &&
+        a.m_pGroup == liveGroup && liveGroup->GetSerial() == a.m_GroupSerial) {
         const ShipBase* leader = nullptr;
         for (const FormationMember& member : liveGroup->m_Members)
             if (member.m_pShip) {

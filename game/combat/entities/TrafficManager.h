@@ -72,6 +72,8 @@ private:
     // The entity as a ship (its class never changes), or null.
     ShipBase* m_pShip = nullptr;
     Formation* m_pGroup = nullptr;
+    // The group's serial: a rebuilt formation may reuse the freed one's address.
+    uint64_t m_GroupSerial = 0;
     Vec3 m_EntityVelocity;
     float m_EntitySpin = 0.0f;
     float m_EntityAgility = 0.0f;

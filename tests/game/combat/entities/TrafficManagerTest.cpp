@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -109,6 +110,39 @@ TEST(TrafficManagerTest, GroupLeaderNeverYieldsToItsFollowers)
     follower.agent.SampleEntity();
     EXPECT_FALSE(TrafficAgent::Yields(leader.agent, follower.agent));
     EXPECT_TRUE(TrafficAgent::Yields(follower.agent, leader.agent));
+}
+
+TEST(TrafficManagerTest, AGroupRebuiltSinceTheSampleIsNotTheSampledGroupWhereverItLies)
+{
+    // Within a frame a computer player may free a formation and make a new
+    // one, which the allocator may place at the freed address or elsewhere.
+    // Until the next refresh the agents hold the old group: the yield answer
+    // must be the same in both cases, or two machines part ways.
+    auto yieldsAfterRebuild = [](bool sameAddress) {
+        std::optional<Formation> first, second;
+        first.emplace();
+        Body leader(1, Vec3(), 10, 10, 0), follower(9, Vec3(50, 0, 0), 10, 10, 5);
+        first->m_Members.resize(2);
+        first->m_Members[0].m_pShip = &leader.ship;
+        first->m_Members[1].m_pShip = &follower.ship;
+        leader.ship.SetFormation(&*first);
+        follower.ship.SetFormation(&*first);
+        leader.agent.SampleEntity();
+        follower.agent.SampleEntity();
+        EXPECT_FALSE(TrafficAgent::Yields(leader.agent, follower.agent));
+        // The rebuild: the leader alone in a new formation.
+        first.reset();
+        std::optional<Formation>& rebuilt = sameAddress ? first : second;
+        rebuilt.emplace();
+        rebuilt->m_Members.resize(1);
+        rebuilt->m_Members[0].m_pShip = &leader.ship;
+        leader.ship.SetFormation(&*rebuilt);
+        follower.ship.SetFormation(nullptr);
+        return TrafficAgent::Yields(leader.agent, follower.agent);
+    };
+    const bool elsewhere = yieldsAfterRebuild(false);
+    EXPECT_TRUE(elsewhere) << "the lower priority gives way once the group is gone";
+    EXPECT_EQ(yieldsAfterRebuild(true), elsewhere);
 }
 
 TEST(TrafficManagerTest, RecedingThreatGivesNoBrakingAndOnlyOverlapsPush)
