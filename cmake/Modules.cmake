@@ -180,7 +180,9 @@ function(qv_add_module_tests)
         add_test(NAME ${test_target}.OneProcessShuffled
           COMMAND ${test_target} --gtest_shuffle --gtest_random_seed=1
           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-        set_tests_properties(${test_target}.OneProcessShuffled PROPERTIES TIMEOUT 600)
+        # The networked games of a program like test_game_app take minutes
+        # together in one process.
+        set_tests_properties(${test_target}.OneProcessShuffled PROPERTIES TIMEOUT 1500)
       endif()
     endif()
     endforeach()

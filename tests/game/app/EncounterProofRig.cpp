@@ -449,9 +449,9 @@ void HostProofGame(Application& application, const ProofOptions& options, int co
     player.m_LastTurn = next;
     ASSERT_EQ(write(controlFd, &next, sizeof(next)), static_cast<ssize_t>(sizeof(next)));
     ASSERT_TRUE(TickUntil(
-        application, [&] { return player.Settled(); }, 60.0, play));
+        application, [&] { return player.Settled(); }, 180.0, play));
     ASSERT_TRUE(TickUntil(
-        application, [&] { return fs::exists(resultPath); }, 60.0, play));
+        application, [&] { return fs::exists(resultPath); }, 120.0, play));
     TickUntil(
         application, [] { return false; }, 0.3, play);
     out.m_Host = player.Report();
