@@ -31,7 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -372,7 +374,7 @@ int RunJoiner(int controlFd, const fs::path& dir, const fs::path& resultPath, co
         return 10;
     fs::create_directories(dir);
     fs::current_path(dir);
-    WriteSettings("ConnectionTimeout=10000\n");
+    WriteSettings("CombatHostPort=-1\nConnectionTimeout=10000\n");
     int result = 0;
     {
         Application application;
@@ -479,8 +481,32 @@ bool MachineReport::Parse(const std::string& text)
     return !in.fail();
 }
 
+// Proofs run one at a time on a machine: two at once (CTest runs tests side
+// by side) left both games waiting for the turn after their battles.
+class ProofMachineLock {
+public:
+    ProofMachineLock()
+        : m_Fd(open((fs::temp_directory_path() / "quorvane-encounter-proof.lock").c_str(), O_RDWR | O_CREAT,
+                    0600))
+    {
+        if (m_Fd >= 0)
+            flock(m_Fd, LOCK_EX);
+    }
+    ~ProofMachineLock()
+    {
+        if (m_Fd >= 0)
+            close(m_Fd);
+    }
+    ProofMachineLock(const ProofMachineLock&) = delete;
+    ProofMachineLock& operator=(const ProofMachineLock&) = delete;
+
+private:
+    int m_Fd;
+};
+
 void RunEncounterProof(const ProofOptions& options, ProofRun& out)
 {
+    const ProofMachineLock lock;
     qvtest::ScopedTempDir dir;
     int controlFd = -1;
     const pid_t pid = StartJoiningProcess(dir.Path(), options, controlFd);
@@ -489,7 +515,9 @@ void RunEncounterProof(const ProofOptions& options, ProofRun& out)
     const fs::path hostDir = dir.Path() / "hosting";
     fs::create_directories(hostDir);
     fs::current_path(hostDir);
-    WriteSettings("HostPort=-1\nConnectionTimeout=10000\n");
+    // Any free port for the battle too: other battles may be hosted on this
+    // machine at the same time.
+    WriteSettings("HostPort=-1\nCombatHostPort=-1\nConnectionTimeout=10000\n");
     int status = -1;
     {
         Application application;
