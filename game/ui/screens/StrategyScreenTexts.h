@@ -117,7 +117,7 @@ extern const char* g_strEmpireTabtitleStats;
 extern const char* g_strEmpireEnemycolonies;
 extern const char* g_strEmpireExploredsystems;
 
-// Panels of Part 0.23:.
+// The combat options panel.
 extern const char* g_strCombatoptionsSelectcommandLabel;
 
 // Diplomacy and communications, with the intelligence screen and the ship description tooltip.
