@@ -6,7 +6,9 @@
 Writes Scenarios/Images/CivilWar.tga (two factions' star fields facing each
 other across a bright Earth), Scenarios/Images/Tournament.tga (a ring of
 equal worlds) and Scenarios/Images/EndFlesh.tga (a galaxy split by a dark
-rift, red machine worlds scattered through it), each 128 x 96 over a star
+rift, red machine worlds scattered through it),
+Scenarios/Images/BrokenEmpire.tga (violet shards of a fallen core, the heirs
+at its edge and a red Varu world at the rim), each 128 x 96 over a star
 field. The same run gives the same pixels. Python 3 standard library only.
 """
 
@@ -75,6 +77,25 @@ def end_flesh(path):
     canvas.save_tga(path)
 
 
+def broken_empire(path):
+    canvas = star_field(12, (30, 14, 40))
+    rng = random.Random(120)
+    # The shattered core: violet shards around the middle.
+    for _ in range(10):
+        angle = rng.uniform(0, 2 * math.pi)
+        reach = rng.randint(4, 22)
+        x = int(WIDTH / 2 + reach * math.cos(angle))
+        y = int(HEIGHT / 2 + reach * math.sin(angle))
+        canvas.shape(x - 4, y - 4, 8, disc, (170, 90, 220))
+    # The heirs at the edge, the Varu at the rim.
+    for k in range(3):
+        angle = 2 * math.pi * k / 3 + 0.5
+        canvas.shape(int(WIDTH / 2 + 50 * math.cos(angle)) - 4, int(HEIGHT / 2 + 38 * math.sin(angle)) - 4, 8,
+                     disc, (240, 220, 120))
+    canvas.shape(6, 6, 10, disc, (220, 60, 40))
+    canvas.save_tga(path)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
     images = os.path.join(data, "Scenarios", "Images")
@@ -82,6 +103,7 @@ def main():
     civil_war(os.path.join(images, "CivilWar.tga"))
     tournament(os.path.join(images, "Tournament.tga"))
     end_flesh(os.path.join(images, "EndFlesh.tga"))
+    broken_empire(os.path.join(images, "BrokenEmpire.tga"))
 
 
 if __name__ == "__main__":

@@ -523,9 +523,20 @@ void AIHolyWarStep(AIPlayerContext& context)
 {
     StrategyClient* client = context.GetClient();
     const StrategyPlayer* own = context.GetOwnPlayer();
-    if (!client || !own || own->m_Species != SPECIES_REZID)
+    // The Rezid pick their enemy by themselves; a scenario may focus any AI
+    // on the player that took most of its systems.
+    if (!client || !own || (own->m_Species != SPECIES_REZID && !context.IsEnemyFocused()))
         return;
-    if (context.GetHolyWarTarget() == 0) {
+    const bool choosing = context.GetHolyWarTarget() == 0 && !context.IsEnemyChoiceSuppressed();
+    if (choosing && context.IsEnemyFocused()) {
+        const uint32_t focus = AIMostFrequentConqueror(context);
+        const StrategyPlayer* target = focus ? client->FindPlayer(focus) : nullptr;
+        if (target && target != own && own->RelationTo(target) == 0 && !target->IsEliminated()) {
+            context.SetHolyWarTarget(focus);
+            AISendDiplomacyMessage(context, AIDIP_START_HOLYWAR, target);
+        }
+    }
+    if (choosing && context.GetHolyWarTarget() == 0 && own->m_Species == SPECIES_REZID) {
         std::vector<std::pair<uint32_t, double>> weights;
         for (const AIPlayerContext::ConqueredSystem& lost : context.GetConqueredSystems()) {
             const StarSystem* system = client->LookupObject<StarSystem>(lost.m_SystemId);

@@ -367,6 +367,13 @@ public:
     const std::vector<AIContextListener*>& GetExtraFactors() const { return m_Listeners; }
     uint32_t GetHolyWarTarget() const { return m_RezidJihadVsPlayerID; }
     void SetHolyWarTarget(uint32_t playerId) { m_RezidJihadVsPlayerID = playerId; }
+    // Scenario biases of the choice of an enemy (AIHolyWarStep): a focused
+    // AI takes the player most often among its lost systems' conquerors; a
+    // suppressed one never picks an enemy by itself.
+    void SetFocusedEnemy(bool focused) { m_bFocusedEnemy = focused; }
+    bool IsEnemyFocused() const { return m_bFocusedEnemy; }
+    void SetEnemyChoiceSuppressed(bool suppressed) { m_bEnemyChoiceSuppressed = suppressed; }
+    bool IsEnemyChoiceSuppressed() const { return m_bEnemyChoiceSuppressed; }
     bool IsNoSurrender() const { return m_bNoSurrender; }
     void SetSurrenderToMostFrequentConqueror(bool flag) { m_bSurrenderToMostFrequentConqueror = flag; }
     bool GetSurrenderToMostFrequentConqueror() const { return m_bSurrenderToMostFrequentConqueror; }
@@ -569,6 +576,8 @@ private:
     float m_ExtendedRange = 0.0f;
     float m_GeneralMaxEngineRange = 0.0f;
     uint32_t m_RezidJihadVsPlayerID = 0;
+    bool m_bFocusedEnemy = false;
+    bool m_bEnemyChoiceSuppressed = false;
     int32_t m_DesignVariety = 10;
     bool m_bColonizationAllowed = true;
     bool m_bTakeover = false;

@@ -282,6 +282,8 @@ bool StrategyServer::LaunchNewGame(const GameSetupParams& setup)
         player->m_ProfileId = entry.m_ProfileId;
         player->m_PasswordHash = entry.m_Password.GetStored();
         player->m_bComputerControlled = entry.m_bAI;
+        // Whether a person may take the slot, as a loaded game restores it.
+        player->m_bPlayable = entry.m_bPlayable;
         player->SetSavings(settings.m_InitialSavings);
         if (master) {
             auto tree = std::make_unique<TechTree>(player, master);

@@ -550,6 +550,7 @@ void StrategyNetworkServer::FillRejoinSetup(GameSetupParams& setup, const std::s
         entry.m_Name = player->m_Name;
         entry.m_Team = player->m_Team.m_AllianceId;
         entry.m_Species = player->m_Species;
+        entry.m_bPlayable = player->m_bPlayable;
         entry.m_Color = player->m_Color;
         entry.m_Badge = player->m_Badge;
         entry.m_Avatar = player->m_Avatar;

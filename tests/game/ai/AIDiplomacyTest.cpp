@@ -531,6 +531,32 @@ TEST_F(AIDiplomacyGame, ARezidDeclaresHolyWarOnTheHumanThatTookItsLargeSystems)
     EXPECT_EQ(Context(VARU).GetHolyWarTarget(), 0u);
 }
 
+// A scenario's focus makes any AI take the player that took most of its
+// systems as its enemy, without a toss; a suppressed AI picks none at all.
+TEST_F(AIDiplomacyGame, AFocusedAIPicksItsMostFrequentConquerorAndASuppressedOneNobody)
+{
+    AIPlayerContext& varu = Context(VARU);
+    const uint32_t human = Player(VARU, HUMAN).GetID();
+    const uint32_t roru = Player(VARU, RORU).GetID();
+    const uint32_t a = Client(VARU).GetStarSystem(0)->GetID(), b = Client(VARU).GetStarSystem(1)->GetID(),
+                   c = Client(VARU).GetStarSystem(2)->GetID();
+    OnStack stack(Client(VARU));
+    varu.EditConqueredSystems() = {{1, a, roru}, {1, b, human}, {2, c, human}};
+    varu.SetFocusedEnemy(true);
+    AIHolyWarStep(varu);
+    EXPECT_EQ(varu.GetHolyWarTarget(), human);
+
+    // Suppressed: no choice, focused or not.
+    AIPlayerContext& rezid = Context(REZID);
+    rezid.EditConqueredSystems() = varu.GetConqueredSystems();
+    rezid.SetEnemyChoiceSuppressed(true);
+    for (bool focused : {false, true}) {
+        rezid.SetFocusedEnemy(focused);
+        AIHolyWarStep(rezid);
+        EXPECT_EQ(rezid.GetHolyWarTarget(), 0u) << focused;
+    }
+}
+
 TEST_F(AIDiplomacyGame, TheSurvivalOutlookGivesUpWithoutColonies)
 {
     AIPlayerContext& ai = Context(VARU);
