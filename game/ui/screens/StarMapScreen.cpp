@@ -114,6 +114,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     // 5. The two map views; the political one stays hidden.
     m_pStarMapView = std::make_unique<StarMapView>(&client, host.GetDrawDevice());
     AttachChild(m_pStarMapView.get(), this);
+    m_pStarMapView->SetHudCommands(this);
     m_pPoliticalMapView = std::make_unique<PoliticalMapView>();
     AttachChild(m_pPoliticalMapView.get(), this);
     m_pPoliticalMapView->SetHidden(true);
@@ -511,6 +512,23 @@ void StarMapScreen::SelectFleet(StarFleet* fleet)
     m_pSelectedFleet = fleet;
     m_pStarMapView->SetSelectedFleet(fleet);
     m_pFleetInfoPanel->SetHidden(fleet == nullptr);
+}
+
+void StarMapScreen::SelectObject(StarMapNode* object)
+{
+    if (!object)
+        return;
+    if (auto* fleet = object->AsGalaxyFleet())
+        SelectFleet(fleet);
+    else if (auto* system = object->AsGalaxySystem())
+        SelectSystem(system);
+}
+
+void StarMapScreen::OpenNotes(StarSystem* system)
+{
+    if (system && system != m_pSelectedSystem)
+        SelectSystem(system);
+    // The notes dialog itself: filled by the strategy panels' notes editor.
 }
 
 void StarMapScreen::SelectTradeSector(TradeSector* sector, bool center)

@@ -13,6 +13,7 @@
 #include "engine/ui/ColorPulse.h"
 #include "engine/ui/ScreenRootPanel.h"
 #include "game/strategy/client/ClientUI.h"
+#include "game/ui/starmap/StarMapHudCommands.h"
 
 #include <array>
 #include <cstdint>
@@ -77,7 +78,10 @@ public:
     MainScreenRegistration& operator=(const MainScreenRegistration&) = delete;
 };
 
-class StarMapScreen : public MainScreenRegistration, public ScreenRootPanel, public IClientScreens {
+class StarMapScreen : public MainScreenRegistration,
+                      public ScreenRootPanel,
+                      public IClientScreens,
+                      public IStarMapHudCommands {
 public:
     enum Mode : int32_t {
         MODE_DESIGN = 0,
@@ -144,6 +148,12 @@ public:
     void SelectSystem(StarSystem* system);
     void SelectFleet(StarFleet* fleet);
     void SelectTradeSector(TradeSector* sector, bool center);
+    // IStarMapHudCommands: the system HUDs' rows and buttons.
+    void SelectObject(StarMapNode* object) override;
+    void RunRefuelCommand() override { ShowRefuel(); }
+    void RunRepairCommand() override { ShowRepair(); }
+    void RunMoveCommand() override { ToggleFleetMoveMode(); }
+    void OpenNotes(StarSystem* system) override;
     StarSystem* GetSelectedSystem() const { return m_pSelectedSystem; }
     StarFleet* GetSelectedFleet() const { return m_pSelectedFleet; }
     TradeSector* GetSelectedTradeSector() const { return m_pSelectedTradeSector; }

@@ -4,9 +4,13 @@
 
 // One per file of this library that declares texts or constants.
 void RegisterFleetSensorPanelLabels();
+void RegisterHudTrackerLabels();
+void RegisterSystemHudPainterLabels();
 
 void RegisterGameUiStarmapLabels()
 {
     RegisterGateLineLabels();
     RegisterFleetSensorPanelLabels();
+    RegisterHudTrackerLabels();
+    RegisterSystemHudPainterLabels();
 }

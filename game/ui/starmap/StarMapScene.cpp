@@ -18,8 +18,11 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/starmap/GateLineAnimation.h"
+#include "game/ui/starmap/HudTracker.h"
 #include "game/ui/starmap/NodeLineRenderer.h"
+#include "game/ui/starmap/StarMapLocationList.h"
 #include "game/ui/starmap/StarMapViewAccess.h"
+#include "game/ui/starmap/SystemHudPainter.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -132,10 +135,19 @@ StarMapScene::StarMapScene(StrategyClient* client, Camera* camera, StarMapViewAc
     }
     InitSky(starsModifier);
     InitLights();
+    // Headless scenes keep a painter too: the HUDs' zones and hit tests need no pixels.
+    m_pHudPainter = std::make_unique<SystemHudPainter>();
+    m_pFleetRecord = std::make_unique<StarMapLocationList>();
+    m_pFleetHud = std::make_unique<HudTracker>(camera, m_pHudPainter.get(), m_pFleetRecord.get(), view);
+    m_pFleetHud->SetFleetRecord(true);
 }
 
 StarMapScene::~StarMapScene()
 {
+    m_HudTrackers.clear();
+    m_HudRecords.clear();
+    m_pFleetHud.reset();
+    m_pHudPainter.reset();
     m_Lists.Clear();
     m_Items.clear();
     if (m_pGlowQuads)
@@ -175,6 +187,7 @@ void StarMapScene::Rebuild()
         return;
     m_Lists.Rebuild(*m_pClient);
     BuildItems();
+    BuildHuds();
     RefreshCommRequests();
     m_bRebuildNow = true;
 }
@@ -193,6 +206,92 @@ void StarMapScene::RefreshCommRequests()
 void StarMapScene::SetSelectedFleet(StarFleet* fleet)
 {
     m_pSelectedFleet = fleet;
+    RefillFleetHud();
+    if (fleet)
+        for (const auto& tracker : m_HudTrackers)
+            tracker->SelectFleet(fleet);
+}
+
+void StarMapScene::BuildHuds()
+{
+    m_HudTrackers.clear();
+    m_HudRecords.clear();
+    const StrategyPlayer* local = m_pClient->GetPlayer();
+    for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i) {
+        StarSystem* system = m_pClient->GetSystem(i);
+        auto record = std::make_unique<StarMapLocationList>();
+        record->SetClient(m_pClient, local);
+        if (system)
+            record->Fill(system, Doubled(system->GetPosition()));
+        m_HudTrackers.push_back(
+            std::make_unique<HudTracker>(m_pCamera, m_pHudPainter.get(), record.get(), m_pView));
+        m_HudRecords.push_back(std::move(record));
+    }
+    RefillFleetHud();
+    if (m_pSelectedFleet)
+        for (const auto& tracker : m_HudTrackers)
+            tracker->SelectFleet(m_pSelectedFleet);
+}
+
+void StarMapScene::RefillFleetHud()
+{
+    // The selected fleet carries a HUD of its own only away from systems.
+    m_bFleetHudShown = false;
+    if (!m_pFleetRecord)
+        return;
+    m_pFleetRecord->Clear();
+    if (!m_pClient || !m_pSelectedFleet || dynamic_cast<StarSystem*>(m_pSelectedFleet->GetLocation()))
+        return;
+    Vec3 position, direction;
+    GetDisplayedPosition(m_pSelectedFleet, position, direction);
+    m_pFleetRecord->SetClient(m_pClient, m_pClient->GetPlayer());
+    m_pFleetRecord->Fill(m_pSelectedFleet, Doubled(position));
+    m_pFleetHud->SelectFleet(m_pSelectedFleet);
+    m_bFleetHudShown = true;
+}
+
+HudTracker* StarMapScene::FindSystemHud(const StarSystem* system) const
+{
+    // Records follow the client's system order, which a system's index names.
+    if (system && system->m_Index >= 0 && size_t(system->m_Index) < m_HudRecords.size() &&
+        m_HudRecords[size_t(system->m_Index)]->GetSystem() == system)
+        return m_HudTrackers[size_t(system->m_Index)].get();
+    for (size_t i = 0; i < m_HudRecords.size(); ++i)
+        if (system && m_HudRecords[i]->GetSystem() == system)
+            return m_HudTrackers[i].get();
+    return nullptr;
+}
+
+HudTracker* StarMapScene::GetFleetHud() const
+{
+    return m_bFleetHudShown ? m_pFleetHud.get() : nullptr;
+}
+
+void StarMapScene::SetHudOrigin(float x, float y)
+{
+    if (m_pHudPainter)
+        m_pHudPainter->SetDrawOrigin(x, y);
+}
+
+bool StarMapScene::OnHudInput(const InputEvent& event)
+{
+    // Nearest first: the item list runs far to near, and a nearer HUD covers a farther one.
+    bool consumed = false;
+    auto offer = [&](HudTracker* tracker) {
+        if (!tracker)
+            return;
+        if (consumed) {
+            tracker->SetHoveredZone(HudTracker::kNoZone);
+            return;
+        }
+        consumed = tracker->OnInput(event);
+    };
+    offer(GetFleetHud());
+    for (auto it = m_Items.rbegin(); it != m_Items.rend(); ++it)
+        if (!it->m_pLine && !it->m_Nodes.empty() &&
+            it->m_Nodes.front()->GetNodeKind() == StarMapNode::KIND_STARSYSTEM)
+            offer(FindSystemHud(static_cast<const StarSystem*>(it->m_Nodes.front())));
+    return consumed;
 }
 
 void StarMapScene::BuildItems()
@@ -567,8 +666,12 @@ void StarMapScene::DrawObjects(bool forceLineUpdate)
             (item.m_Flags & StarMapDrawItem::FLAG_NEW_ENEMY) &&
             !NewEnemyShows(m_FrameCount, g_StarMapImageNewEnemyFlashSpeed))
             continue;
-        // Fleet markers and system HUDs: drawn by the fleet marker and HUD painters of the star map.
+        if (first->GetNodeKind() == StarMapNode::KIND_STARSYSTEM)
+            if (HudTracker* hud = FindSystemHud(static_cast<const StarSystem*>(first)))
+                hud->Draw(m_pSelectedSystem);
     }
+    if (HudTracker* hud = GetFleetHud())
+        hud->Draw(m_pSelectedSystem);
     // Gate lines advance on every second frame, staggered by their index, and draw on every frame.
     if (m_pGateTraffic)
         for (size_t i = 0; i < m_pGateTraffic->size(); ++i) {

@@ -21,16 +21,21 @@ class CombatStarPainter;
 class DrawDevice;
 class DynamicMeshBuilder;
 class GateLineAnimation;
+class HudTracker;
+class MiniMeshPainter;
 class NodeLineRenderer;
 class ParticleSystemManager;
 class ShaderEffect;
 class Sprite;
 class StarFleet;
+class StarMapLocationList;
 class StarMapNode;
 class StarMapViewAccess;
 class StarSystem;
 class StrategyClient;
+class SystemHudPainter;
 class Texture;
+struct InputEvent;
 
 // One entry of the scene's item list: the nodes at one place, or a line.
 struct StarMapDrawItem {
@@ -94,6 +99,16 @@ public:
     // The per-object pass over the sorted item list.
     void DrawObjects(bool forceLineUpdate);
 
+    // The system HUDs take mouse input before the map: true when one used the event.
+    bool OnHudInput(const InputEvent& event);
+    // The window point the map panel's viewport starts at (the HUDs draw inside it).
+    void SetHudOrigin(float x, float y);
+    // The HUD of a system (null for none), and the selected fleet's while it
+    // is away from systems (null otherwise).
+    HudTracker* FindSystemHud(const StarSystem* system) const;
+    HudTracker* GetFleetHud() const;
+    SystemHudPainter* GetHudPainter() const { return m_pHudPainter.get(); }
+
     // Visibility and distance of one item for the camera.
     bool CullItem(StarMapDrawItem& item, float radius) const;
     // True when a is drawn before b: far to near, a line after the node at its far end.
@@ -153,6 +168,8 @@ private:
     void BuildGlowQuad(const StarMapDrawItem& item);
     void DrawGlowQuads();
     void DrawNodeLine(StarMapDrawItem& item, int32_t index, bool force);
+    void BuildHuds();
+    void RefillFleetHud();
 
     StrategyClient* m_pClient = nullptr;
     Camera* m_pCamera = nullptr;
@@ -172,6 +189,14 @@ private:
     LightSet m_Lights;
     const std::vector<std::unique_ptr<GateLineAnimation>>* m_pGateTraffic = nullptr;
     std::vector<StarMapDrawItem> m_Items;
+    // One HUD per system (in the client's system order) and one for the
+    // selected fleet away from systems; the painter serves them all.
+    std::unique_ptr<SystemHudPainter> m_pHudPainter;
+    std::vector<std::unique_ptr<StarMapLocationList>> m_HudRecords;
+    std::vector<std::unique_ptr<HudTracker>> m_HudTrackers;
+    std::unique_ptr<StarMapLocationList> m_pFleetRecord;
+    std::unique_ptr<HudTracker> m_pFleetHud;
+    bool m_bFleetHudShown = false;
     StarSystem* m_pSelectedSystem = nullptr;
     StarFleet* m_pSelectedFleet = nullptr;
     StarMapNode* m_pHighlighted = nullptr;

@@ -369,7 +369,9 @@ bool StarMapView::OnEvent(const InputEvent& event)
         m_CursorX = event.mouseButton.x;
         m_CursorY = event.mouseButton.y;
     }
-    // The system and fleet HUDs take their input first: filled by the HUD tracker of the star map.
+    // The system and fleet HUDs take their input first.
+    if (m_pScene->OnHudInput(event))
+        return true;
     if (StarMapPanel::OnEvent(event))
         return true;
     switch (event.type) {
@@ -471,6 +473,7 @@ StarMapNode* StarMapView::PickWithFlags(int32_t x, int32_t y, uint32_t flags, co
 
 void StarMapView::RenderScene()
 {
+    m_pScene->SetHudOrigin(float(std::max(GetRect().x, 0)), float(std::max(GetRect().y, 0)));
     m_pScene->Render(m_bCameraMoved);
     m_bCameraMoved = false;
     m_pMoveLine->Draw(GetCamera());

@@ -68,7 +68,10 @@ public:
     void OnObjectRemoved(StarMapNode* node);
     void OnFleetChanged(StarFleet* fleet);
     void RefreshCommRequests();
-    void ShowFleetList(StarMapNode* location, const StrategyPlayer* player);
+    void ShowFleetList(StarMapNode* location, const StrategyPlayer* player) override;
+    // The main screen's commands behind the system HUDs (not owned; null for none).
+    void SetHudCommands(IStarMapHudCommands* commands) { m_pHudCommands = commands; }
+    IStarMapHudCommands* GetHudCommands() const override { return m_pHudCommands; }
     // The ambient gate lines of a Rezid local player: half its gate systems, at
     // most 10; a cleanup also drops finished ones and makes the missing ones.
     void UpdateGateTraffic(bool cleanup);
@@ -132,6 +135,7 @@ private:
     int32_t m_CommittedCount = 0;
     int32_t m_OrderMode = ORDER_NONE;
     StarMapNode* m_pHoverTarget = nullptr;
+    IStarMapHudCommands* m_pHudCommands = nullptr;
     bool m_bDragging = false;
     StarMapNode* m_pPressedObject = nullptr;
     ParticleSystemHandle* m_SelectionEffect = nullptr;

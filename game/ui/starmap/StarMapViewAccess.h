@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class IStarMapHudCommands;
 class StarMapNode;
 class StrategyPlayer;
 
@@ -27,6 +28,11 @@ public:
     // The colour in which the view shows the owner to the local player; a
     // missing owner is the view's neutral colour.
     virtual void GetSystemDisplayColor(const StrategyPlayer* owner, float out[4]) const = 0;
+    // The main screen's commands behind the system HUDs; null without a screen.
+    virtual IStarMapHudCommands* GetHudCommands() const { return nullptr; }
+    // Opens the sensor popup over the player's fleets at the location (every
+    // other player's for a null player); a view without popups does nothing.
+    virtual void ShowFleetList(StarMapNode* location, const StrategyPlayer* player) {}
 };
 
 // The view that is on screen, set by the star map screen while it is open;
