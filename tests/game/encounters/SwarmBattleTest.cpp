@@ -9,16 +9,21 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Random.h"
 #include "engine/core/sim/CombatSim.h"
+#include "game/combat/entities/Asteroid.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/ShipSectionInstance.h"
 #include "game/combat/entities/ShipWeapons.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/session/Reserves.h"
+#include "game/defs/AsteroidEdictDB.h"
 #include "game/encounters/EncounterFramework.h"
 #include "game/encounters/combat/SwarmEncounter.h"
 #include "game/encounters/combat/SwarmHive.h"
 #include "game/encounters/combat/SwarmLarva.h"
 #include "game/encounters/combat/SwarmPlacement.h"
+#include "game/encounters/combat/SwarmQueen.h"
+#include "game/encounters/combat/SwarmQueenEncounter.h"
 #include "game/encounters/combat/SwarmTunables.h"
 #include "game/encounters/combat/Swarmer.h"
 #include "game/strategy/model/EncounterCombatData.h"
@@ -74,6 +79,30 @@ protected:
             launch.m_Encounter.m_CombatData = {data};
         }
         return launch;
+    }
+    static CombatLaunchParams QueenLaunch()
+    {
+        CombatLaunchParams launch = battletest::MakeLaunchWithoutShips();
+        launch.m_Players[2].m_Species = 4;
+        launch.m_TerrainFlags = 0;
+        CombatEncounterRecord record;
+        record.m_ActorIndex = 2;
+        record.m_KindMask = 1 << ENCOUNTER_SWARMQUEEN;
+        launch.SetEncounter(record);
+        return launch;
+    }
+    static SwarmQueenEncounter* QueenOf(GameCombatSim& battle)
+    {
+        return dynamic_cast<SwarmQueenEncounter*>(battle.GetEncounter(ENCOUNTER_SWARMQUEEN));
+    }
+    // The first asteroid kind of the size class, or null.
+    static const AsteroidKind* KindOfSize(GameCombatSim& battle, int32_t sizeClass)
+    {
+        const AsteroidEdictDB* kinds = battle.GetAsteroidDefinitions();
+        for (int32_t i = 0; kinds && i < kinds->GetCount(); ++i)
+            if (kinds->GetAt(i)->m_SizeClass == sizeClass)
+                return kinds->GetAt(i);
+        return nullptr;
     }
     static SwarmEncounter* SwarmOf(GameCombatSim& battle)
     {
@@ -291,6 +320,84 @@ TEST_F(SwarmBattleTest, AHiveBattleRunsAndStaysInStepOnTwoMachines)
         EXPECT_LT(static_cast<int32_t>(hive->GetWaitingFighters().size()), g_SwarmNumSwarmers);
     }
     EXPECT_EQ(sums[0], sums[1]);
+}
+
+TEST_F(SwarmBattleTest, AQueenComesThroughTheReservesWithOneCraftPerRunwayFrame)
+{
+    GameCombatSim battle(QueenLaunch(), 0);
+    SwarmQueenEncounter* encounter = QueenOf(battle);
+    ASSERT_NE(encounter, nullptr);
+    SwarmQueen* queen = encounter->GetQueen();
+    ASSERT_NE(queen, nullptr);
+    EXPECT_FALSE(queen->IsSpawned()) << "the reserves bring it in";
+    EXPECT_EQ(battle.GetReserves()->CountReserveShips(2), 1);
+    ASSERT_EQ(queen->GetRunways().size(), 6u);
+    int32_t craft[2] = {0, 0};
+    for (const auto& waiting : queen->GetWaitingFighters()) {
+        ASSERT_TRUE(waiting->m_Kind == 0 || waiting->m_Kind == 1);
+        ++craft[waiting->m_Kind];
+        const ClassDesc& kind = waiting->m_Fighter.GetAs<Ship>()->GetClassDesc();
+        EXPECT_EQ(&kind, waiting->m_Kind == 0 ? &Swarmer::s_ClassDesc : &Drone::s_ClassDesc);
+    }
+    EXPECT_EQ(craft[0], 4);
+    EXPECT_EQ(craft[1], 2);
+    EXPECT_TRUE(queen->GetShipFlags() & ShipBase::SHIPFLAG_AI_DISABLED);
+
+    EncounterResult alive(ENCOUNTER_SWARMQUEEN);
+    encounter->FillResult(alive);
+    EXPECT_EQ(alive.m_Outcome, ENCOUNTER_OUTCOME_UNRESOLVED);
+    EXPECT_EQ(battle.GetPlayer(0)->m_Result.m_SavingsBonus, 0);
+    queen->Die();
+    EncounterResult gone(ENCOUNTER_SWARMQUEEN);
+    encounter->FillResult(gone);
+    EXPECT_EQ(gone.m_Outcome, ENCOUNTER_OUTCOME_ENTITYDEFEAT);
+    EXPECT_GE(battle.GetPlayer(0)->m_Result.m_SavingsBonus, g_SwarmQueenMinSavingsBonus);
+    EXPECT_LE(battle.GetPlayer(0)->m_Result.m_SavingsBonus, g_SwarmQueenMaxSavingsBonus);
+}
+
+TEST_F(SwarmBattleTest, AQueenNestlesAgainstALargeRockAndWithoutOneOrATargetStops)
+{
+    GameCombatSim battle(QueenLaunch(), 0);
+    SwarmQueen* queen = QueenOf(battle)->GetQueen();
+    ASSERT_NE(queen, nullptr);
+    const Vec3 at(20000.0f, 0.0f, 0.0f);
+    StandShip(*queen, at, Vec3(0.0f, 1.0f, 0.0f));
+    queen->EntityBase::Spawn();
+    queen->SetVelocity(Vec3(0.0f, 40.0f, 0.0f));
+    // Alone: aggressive, its order stops it where it is, and 2 s on nothing flies.
+    for (int32_t frame = 0; frame < 75; ++frame)
+        battle.Update(1.0f / 30.0f, true);
+    EXPECT_EQ(queen->GetAsteroid(), nullptr);
+    EXPECT_EQ(queen->GetStance(), STANCE_AGGRESSIVE);
+    EXPECT_NEAR(queen->GetWaypoint().Position.x, queen->GetRigidBody().m_ActiveConfig.m_Centroid.x, 1.0f);
+    EXPECT_EQ(queen->GetWaypoint().Velocity.y, 0.0f);
+    EXPECT_EQ(queen->GetWaitingFighters().size(), 6u);
+    EXPECT_TRUE(queen->GetLaunchingFighters().empty()) << "no launch point, no launch";
+
+    // A small rock near and a large one farther: it claims the large one and
+    // sends its craft toward it.
+    const AsteroidKind* small = KindOfSize(battle, 1);
+    const AsteroidKind* large = KindOfSize(battle, 2);
+    ASSERT_NE(large, nullptr);
+    std::vector<Asteroid*> rocks;
+    for (const auto& [kind, offset] : {std::pair{small, 600.0f}, std::pair{large, 1500.0f}}) {
+        if (!kind)
+            continue;
+        auto* rock =
+            dynamic_cast<Asteroid*>(battle.CreateEntity(&Asteroid::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+        ASSERT_TRUE(rock->SetKind(kind));
+        const Vec3& now = queen->GetRigidBody().m_ActiveConfig.m_Centroid;
+        rock->Place(Vec3(now.x + offset, now.y, now.z), Quat());
+        rock->Spawn();
+        rocks.push_back(rock);
+    }
+    battle.Update(1.0f / 30.0f, true);
+    for (int32_t frame = 0; frame < 75; ++frame)
+        battle.Update(1.0f / 30.0f, true);
+    EXPECT_EQ(queen->GetAsteroid(), rocks.back());
+    EXPECT_EQ(queen->GetStance(), STANCE_NORMAL);
+    EXPECT_EQ(queen->GetAmalgamID(), rocks.back()->GetAmalgamID());
+    EXPECT_LT(queen->GetWaitingFighters().size(), 6u) << "swarmers and a drone go toward the rock";
 }
 
 } // namespace
