@@ -168,3 +168,35 @@ void Carrier::OnSectionDestroyed(int32_t section)
         it = m_Runways.erase(it);
     }
 }
+
+int32_t Carrier::LaunchFightersNearest(int32_t kind, int32_t count, const Vec3& point)
+{
+    // The runways' order decides which fighter goes first, so launching from
+    // a sorted copy of the list and putting it back keeps the rest as it was.
+    std::vector<std::unique_ptr<Runway>> saved;
+    saved.swap(m_Runways);
+    std::vector<std::pair<float, size_t>> order;
+    for (size_t i = 0; i < saved.size(); ++i) {
+        const Frame* origin = saved[i]->m_pOrigin;
+        float distance = 0.0f;
+        if (origin) {
+            const Mat4& m = origin->GetToRootMatrix();
+            const float dx = m(3, 0) - point.x;
+            const float dy = m(3, 1) - point.y;
+            const float dz = m(3, 2) - point.z;
+            distance = dx * dx + dy * dy + dz * dz;
+        }
+        order.emplace_back(distance, i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : order)
+        m_Runways.push_back(std::move(saved[entry.second]));
+    const int32_t launched = LaunchFighters(kind, count);
+    // Back in their own order: the records point at the runways, not at slots.
+    std::vector<std::unique_ptr<Runway>> restored(saved.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        restored[order[i].second] = std::move(m_Runways[i]);
+    m_Runways.swap(restored);
+    return launched;
+}

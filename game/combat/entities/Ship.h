@@ -191,6 +191,9 @@ public:
     void FillRunways();
     // Launches up to count fighters of the kind; returns how many.
     int32_t LaunchFighters(int32_t kind, int32_t count);
+    // The same with the runways taken nearest the point first (their origins
+    // as they stand now; ties keep the runways' order).
+    int32_t LaunchFightersNearest(int32_t kind, int32_t count, const Vec3& point);
     // Takes a placed fighter into the carrier's amalgam, holds it and spawns it.
     void PrepareFighter(LaunchRecord& launch);
     // Puts the fighter at its distance along the runway.

@@ -2,6 +2,7 @@
 
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/Random.h"
+#include "game/encounters/combat/SwarmTunables.h"
 
 #include <climits>
 #include <cstdlib>
@@ -119,4 +120,5 @@ int32_t EncounterSeedIndex(uint32_t& seed, int32_t count)
 void RegisterEncounterCombatTunables()
 {
     RegisterConstantsDeclaredIn(__FILE__);
+    RegisterSwarmTunables();
 }

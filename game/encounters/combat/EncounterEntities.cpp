@@ -3,6 +3,8 @@
 #include "game/encounters/combat/DerelictEncounter.h"
 #include "game/encounters/combat/MeteorEncounter.h"
 #include "game/encounters/combat/MonitorEncounter.h"
+#include "game/encounters/combat/SwarmEncounter.h"
+#include "game/encounters/combat/SwarmQueenEncounter.h"
 
 namespace {
 
@@ -16,12 +18,10 @@ template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncount
                                                                    &s_KindFactory<Kind>);
 
 template class KindEncounter<ENCOUNTER_VONNEUMANN>;
-template class KindEncounter<ENCOUNTER_SWARM>;
 template class KindEncounter<ENCOUNTER_PIRATE>;
 template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
 template class KindEncounter<ENCOUNTER_SLAVERSREFUEL>;
-template class KindEncounter<ENCOUNTER_SWARMQUEEN>;
 template class KindEncounter<ENCOUNTER_GASCLOUD>;
 template class KindEncounter<ENCOUNTER_CROWSNEST>;
 template class KindEncounter<ENCOUNTER_GRAVTRAP>;
@@ -35,6 +35,8 @@ void LinkEncounterEntities()
     // descriptors above and the kinds' own, which register themselves.
     LinkMeteorEncounter();
     LinkMonitorEncounter();
+    LinkSwarmEncounter();
+    LinkSwarmQueenEncounter();
 }
 
 void RegisterEncounterCombatLabels()
