@@ -8,7 +8,9 @@ other across a bright Earth), Scenarios/Images/Tournament.tga (a ring of
 equal worlds) and Scenarios/Images/EndFlesh.tga (a galaxy split by a dark
 rift, red machine worlds scattered through it),
 Scenarios/Images/BrokenEmpire.tga (violet shards of a fallen core, the heirs
-at its edge and a red Varu world at the rim), each 128 x 96 over a star
+at its edge and a red Varu world at the rim),
+Scenarios/Images/RezidInvasion.tga (an armada falling on the edge-on galactic
+plane), each 128 x 96 over a star
 field. The same run gives the same pixels. Python 3 standard library only.
 """
 
@@ -96,6 +98,24 @@ def broken_empire(path):
     canvas.save_tga(path)
 
 
+def rezid_invasion(path):
+    canvas = star_field(15, (10, 30, 25))
+    # The galactic plane seen edge-on, the defenders' worlds on it.
+    for x in range(8, WIDTH - 8):
+        canvas.blend(x, HEIGHT * 2 // 3, (120, 160, 200), 0.6)
+    for k in range(4):
+        canvas.shape(18 + k * 28, HEIGHT * 2 // 3 - 4, 8, disc, (90, 170, 255))
+    # The armada falling from above: green wedges in a wide V.
+    rng = random.Random(150)
+    for k in range(9):
+        x = WIDTH // 2 + (k - 4) * 11
+        y = 10 + abs(k - 4) * 6 + rng.randint(0, 3)
+        for dy in range(6):
+            for dx in range(-dy // 2, dy // 2 + 1):
+                canvas.blend(x + dx, y + dy, (110, 230, 90), 1.0)
+    canvas.save_tga(path)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
     images = os.path.join(data, "Scenarios", "Images")
@@ -104,6 +124,7 @@ def main():
     tournament(os.path.join(images, "Tournament.tga"))
     end_flesh(os.path.join(images, "EndFlesh.tga"))
     broken_empire(os.path.join(images, "BrokenEmpire.tga"))
+    rezid_invasion(os.path.join(images, "RezidInvasion.tga"))
 
 
 if __name__ == "__main__":

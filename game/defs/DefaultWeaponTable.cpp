@@ -272,6 +272,18 @@ Weapon* PickBestWeapon(const std::vector<Weapon*>& weapons, size_t count, int32_
     return best;
 }
 
+Weapon* PickWeaponVariant(const DefaultWeaponTable* table, int32_t species, const TechTree* techTree,
+                          int32_t mountClass, int32_t mountSize, int32_t variant)
+{
+    constexpr size_t kMaxVariants = 200;
+    if (!table || variant < 0)
+        return nullptr;
+    std::vector<Weapon*> available;
+    const size_t count = table->SelectAvailableWeaponsFor(species, techTree, nullptr, nullptr, mountClass,
+                                                          mountSize, available, kMaxVariants);
+    return static_cast<size_t>(variant) < count ? available[static_cast<size_t>(variant)] : nullptr;
+}
+
 Weapon* ComputeBestWeapon(const WeaponDictionary* weapons, const DefaultWeaponTable* table, int32_t species,
                           const TechTree* techTree, int32_t mountClass, int32_t mountSize, bool fallBack)
 {

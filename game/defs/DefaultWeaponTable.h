@@ -122,5 +122,11 @@ Weapon* PickBestWeapon(const std::vector<Weapon*>& weapons, size_t count, int32_
 Weapon* ComputeBestWeapon(const WeaponDictionary* weapons, const DefaultWeaponTable* table, int32_t species,
                           const TechTree* techTree, int32_t mountClass, int32_t mountSize, bool fallBack);
 
+// The variant-th of the weapons the player can mount there (at most 200,
+// in the table's order); null when the variant lies beyond them, so a
+// caller may try the next one.
+Weapon* PickWeaponVariant(const DefaultWeaponTable* table, int32_t species, const TechTree* techTree,
+                          int32_t mountClass, int32_t mountSize, int32_t variant);
+
 // FindDefaultWeapon on the loaded game definitions' table; "" without one.
 std::string GetDefaultWeapon(int32_t turretClass, int32_t turretSize);

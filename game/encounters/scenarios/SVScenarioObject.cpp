@@ -5,6 +5,7 @@
 #include "game/encounters/scenarios/SVSOBrokenEmpire.h"
 #include "game/encounters/scenarios/SVSOCivilWar.h"
 #include "game/encounters/scenarios/SVSOEndFlesh.h"
+#include "game/encounters/scenarios/SVSORezidInvasion.h"
 #include "game/encounters/scenarios/SVSOTournament.h"
 #include "game/encounters/scenarios/ScenarioIds.h"
 #include "game/script/APIContext.h"
@@ -60,8 +61,10 @@ std::unique_ptr<ScriptObject> MakeScenarioObject(int32_t id)
         return std::make_unique<SVSOEndFlesh>();
     case SCENARIO_BROKENEMPIRE:
         return std::make_unique<SVSOBrokenEmpire>();
+    case SCENARIO_REZIDINVASION:
+        return std::make_unique<SVSORezidInvasion>();
     default:
-        // Ids 1, 2, 3, 5 and 7: their objects come with their scenarios.
+        // Ids 1, 2, 5 and 7: their objects come with their scenarios.
         return nullptr;
     }
 }
@@ -71,4 +74,5 @@ void RegisterScenarioLabels()
     RegisterCivilWarLabels();
     RegisterEndFleshLabels();
     RegisterBrokenEmpireLabels();
+    RegisterRezidInvasionLabels();
 }
