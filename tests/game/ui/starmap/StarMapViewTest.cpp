@@ -16,6 +16,7 @@
 #include "engine/render/DrawDeviceGL.h"
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/Font.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/SimplePainter.h"
 #include "engine/render/Sprite.h"
@@ -31,6 +32,7 @@
 #include "game/strategy/model/StarShip.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/starmap/HudTracker.h"
+#include "game/ui/starmap/MiniMeshPainter.h"
 #include "game/ui/starmap/StarMapScene.h"
 #include "game/ui/starmap/StarMapViewRules.h"
 #include "game/ui/starmap/SystemHudPainter.h"
@@ -538,6 +540,48 @@ TEST_F(StarMapHudViewTest, ASelectedOwnSystemShowsItsCapRingsAndNameAboveLeft)
             white += red(rgb) > 200 && green(rgb) > 200 && (rgb & 0xFF) > 200 ? 1 : 0;
         }
     EXPECT_GT(white, 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StarMapHudViewTest, MiniShipsFallBackFromTheEncounterToTheSpeciesToTheDefaultMesh)
+{
+    MiniMeshPainter* painter = m_pView->GetScene().GetMiniMeshPainter();
+    ASSERT_NE(painter, nullptr);
+    for (int32_t kind = 0; kind < MiniMeshPainter::kEncounterSlots; ++kind)
+        EXPECT_EQ(painter->GetEncounterMesh(kind) != nullptr,
+                  kind == 7 || kind == 8 || kind == 10 || kind == 14)
+            << kind;
+    ASSERT_NE(painter->GetSpeciesMesh(SPECIES_VARU), nullptr);
+    ASSERT_NE(painter->GetDefaultMesh(), nullptr);
+    EXPECT_EQ(painter->ChooseMesh(10, SPECIES_VARU), painter->GetEncounterMesh(10));
+    EXPECT_EQ(painter->ChooseMesh(6, SPECIES_VARU), painter->GetSpeciesMesh(SPECIES_VARU))
+        << "a pirate has no model of its own";
+    EXPECT_EQ(painter->ChooseMesh(0, -1), painter->GetDefaultMesh());
+    EXPECT_NE(painter->GetSectorMesh(true), nullptr);
+    EXPECT_NE(painter->GetSectorMesh(false), nullptr);
+
+    std::unique_ptr<Mesh> slot = std::make_unique<Mesh>();
+    std::string log;
+    {
+        qvtest::LogCapture capture(2);
+        MiniMeshPainter::LoadMesh(slot, "Models/MiniShip/NoSuchMiniShip.x");
+        log = capture.Text();
+    }
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_NE(log.find("MiniMeshPainter: Failed to load miniship Models/MiniShip/NoSuchMiniShip.x."),
+              std::string::npos)
+        << log;
+
+    // The fleets at the selected home system draw as a row of mini ships.
+    StarSystem* home = Home();
+    m_pView->SetSelectedSystem(home);
+    LookAt(home, 10.0f);
+    const int32_t before = painter->GetDrawCount();
+    DrawFrame();
+    EXPECT_GT(painter->GetDrawCount(), before);
 }
 
 } // namespace
