@@ -5,12 +5,12 @@
 // One per file of this library that declares texts or constants.
 void RegisterFleetSensorPanelLabels();
 void RegisterHudTrackerLabels();
-void RegisterSystemHudPainterLabels();
+void RegisterMiniMeshPainterLabels();
 
 void RegisterGameUiStarmapLabels()
 {
     RegisterGateLineLabels();
     RegisterFleetSensorPanelLabels();
     RegisterHudTrackerLabels();
-    RegisterSystemHudPainterLabels();
+    RegisterMiniMeshPainterLabels();
 }

@@ -42,14 +42,14 @@ void StarMapLocationList::AddCounts(FleetShipCounts& a, const FleetShipCounts& b
 
 int32_t StarMapLocationList::DesignRole(uint32_t abilities)
 {
-    // The most telling ability first: a colony ship that also carries fuel is a colony ship.
+    // Roles follow the ship actions whose icons show them; the most telling ability
+    // first: a colony ship that also mines is a colony ship.
     static constexpr struct {
         uint32_t m_Ability;
         int32_t m_Role;
     } kRoles[] = {
         {SECTIONFLAG_COLONIZER, 1}, {SECTIONFLAG_GATESHIP, 2},  {SECTIONFLAG_REFINERY, 3},
-        {SECTIONFLAG_MINING, 4},    {SECTIONFLAG_FREIGHTER, 5}, {SECTIONFLAG_TANKER, 6},
-        {SECTIONFLAG_PRISONERS, 7},
+        {SECTIONFLAG_MINING, 4},    {SECTIONFLAG_FREIGHTER, 5}, {SECTIONFLAG_PRISONERS, 7},
     };
     for (const auto& role : kRoles)
         if (abilities & role.m_Ability)

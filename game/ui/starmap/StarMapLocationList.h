@@ -86,8 +86,8 @@ public:
     // Adds b's counts to a: ship counts summed, the sensor range the larger, flags joined.
     static void AddCounts(FleetShipCounts& a, const FleetShipCounts& b);
     // The role of a ship's design on the map (the icon the HUD shows for it):
-    // 1 colonizer, 2 gate ship, 3 refinery, 4 miner, 5 freighter, 6 tanker,
-    // 7 prisoner transport, 0 for none of these.
+    // the ship action it serves: 1 colonizer, 2 gate ship, 3 refinery, 4 miner,
+    // 5 freighter (dumps ore), 7 prisoner transport; 0 for none of these.
     static int32_t DesignRole(uint32_t designAbilities);
     // The gate owner among the marked players (player order): the viewer when
     // marked, else the first related to it (relation above 0), else the first.

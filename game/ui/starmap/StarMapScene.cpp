@@ -17,8 +17,11 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TradeSector.h"
+#include "game/strategy/model/TradeSectorList.h"
 #include "game/ui/starmap/GateLineAnimation.h"
 #include "game/ui/starmap/HudTracker.h"
+#include "game/ui/starmap/MiniMeshPainter.h"
 #include "game/ui/starmap/NodeLineRenderer.h"
 #include "game/ui/starmap/StarMapLocationList.h"
 #include "game/ui/starmap/StarMapViewAccess.h"
@@ -38,7 +41,7 @@ Vec3 Doubled(const Vec3& v)
     return Vec3(v.x * 2.0f, v.y * 2.0f, v.z * 2.0f);
 }
 
-float DistanceSquared(const Vec3& a, const Vec3& b)
+float SceneDistanceSquared(const Vec3& a, const Vec3& b)
 {
     Vec3 d;
     Vec3Subtract(d, a, b);
@@ -140,6 +143,8 @@ StarMapScene::StarMapScene(StrategyClient* client, Camera* camera, StarMapViewAc
     m_pFleetRecord = std::make_unique<StarMapLocationList>();
     m_pFleetHud = std::make_unique<HudTracker>(camera, m_pHudPainter.get(), m_pFleetRecord.get(), view);
     m_pFleetHud->SetFleetRecord(true);
+    if (device && library)
+        m_pMiniMeshes = std::make_unique<MiniMeshPainter>();
 }
 
 StarMapScene::~StarMapScene()
@@ -148,6 +153,7 @@ StarMapScene::~StarMapScene()
     m_HudRecords.clear();
     m_pFleetHud.reset();
     m_pHudPainter.reset();
+    m_pMiniMeshes.reset();
     m_Lists.Clear();
     m_Items.clear();
     if (m_pGlowQuads)
@@ -201,6 +207,33 @@ void StarMapScene::OnFleetChanged(StarFleet* fleet)
 void StarMapScene::RefreshCommRequests()
 {
     // Filled by the comm markers of the system markers (diplomacy and communications).
+}
+
+Mat4 StarMapScene::FleetPlacement(const StarMapDrawItem& item) const
+{
+    // Heading along the route, level with the map; the item's position is already doubled.
+    Mat4 world;
+    Vec3 position, direction;
+    GetDisplayedPosition(item.m_Nodes.front(), position, direction);
+    Vec3 forward = direction;
+    if (Vec3LengthSquared(forward) <= 0.0f)
+        forward = Vec3(0.0f, 1.0f, 0.0f);
+    Vec3 up(0.0f, 0.0f, 1.0f);
+    Vec3 right;
+    Vec3Cross(right, forward, up);
+    if (Vec3Normalize(right, right) <= 0.0f)
+        right = Vec3(1.0f, 0.0f, 0.0f);
+    Vec3Cross(up, right, forward);
+    const Vec3 rows[3] = {right, forward, up};
+    for (int r = 0; r < 3; ++r) {
+        world(r, 0) = rows[r].x;
+        world(r, 1) = rows[r].y;
+        world(r, 2) = rows[r].z;
+    }
+    world(3, 0) = item.m_Position.x;
+    world(3, 1) = item.m_Position.y;
+    world(3, 2) = item.m_Position.z;
+    return world;
 }
 
 void StarMapScene::SetSelectedFleet(StarFleet* fleet)
@@ -418,7 +451,8 @@ bool StarMapScene::CompareItems(const StarMapDrawItem& a, const StarMapDrawItem&
             if (!end)
                 continue;
             const Vec3 at = Doubled(end->GetPosition());
-            const float d = (m_pCamera && !m_pCamera->IsInFront(at)) ? -FLT_MAX : DistanceSquared(at, eye);
+            const float d =
+                (m_pCamera && !m_pCamera->IsInFront(at)) ? -FLT_MAX : SceneDistanceSquared(at, eye);
             if (!outFar || d > best) {
                 best = d;
                 outFar = end;
@@ -428,7 +462,7 @@ bool StarMapScene::CompareItems(const StarMapDrawItem& a, const StarMapDrawItem&
     };
     auto nodeDistance = [&](const StarMapDrawItem& item) {
         return item.m_Nodes.empty() ? -FLT_MAX
-                                    : DistanceSquared(Doubled(item.m_Nodes.front()->GetPosition()), eye);
+                                    : SceneDistanceSquared(Doubled(item.m_Nodes.front()->GetPosition()), eye);
     };
     if (!a.m_pLine && !b.m_pLine)
         return nodeDistance(a) > nodeDistance(b);
@@ -505,7 +539,7 @@ void StarMapScene::PrepareItems()
             const Vec3 a = Doubled(item.m_pLine->m_pFrom->GetPosition());
             const Vec3 b = Doubled(item.m_pLine->m_pTo->GetPosition());
             Vec3 middle((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f);
-            item.m_Distance = std::sqrt(std::min(DistanceSquared(a, eye), DistanceSquared(b, eye)));
+            item.m_Distance = std::sqrt(std::min(SceneDistanceSquared(a, eye), SceneDistanceSquared(b, eye)));
             item.m_Position = middle;
             continue;
         }
@@ -666,10 +700,20 @@ void StarMapScene::DrawObjects(bool forceLineUpdate)
             (item.m_Flags & StarMapDrawItem::FLAG_NEW_ENEMY) &&
             !NewEnemyShows(m_FrameCount, g_StarMapImageNewEnemyFlashSpeed))
             continue;
+        if (first->GetNodeKind() == StarMapNode::KIND_FLEET) {
+            DrawFleetMarker(static_cast<const StarFleet*>(first), FleetPlacement(item));
+            continue;
+        }
         if (first->GetNodeKind() == StarMapNode::KIND_STARSYSTEM)
-            if (HudTracker* hud = FindSystemHud(static_cast<const StarSystem*>(first)))
+            if (HudTracker* hud = FindSystemHud(static_cast<const StarSystem*>(first))) {
+                DrawFleetRows(static_cast<const StarSystem*>(first), hud->GetRecord().GetFleets());
                 hud->Draw(m_pSelectedSystem);
+            }
     }
+    if (m_bTradeOverlay && m_pClient)
+        if (const TradeSectorList* sectors = m_pClient->GetTradeSectors())
+            for (int32_t i = 0; i < sectors->GetSectorCount(); ++i)
+                DrawTradeSectorMarker(sectors->GetSector(i));
     if (HudTracker* hud = GetFleetHud())
         hud->Draw(m_pSelectedSystem);
     // Gate lines advance on every second frame, staggered by their index, and draw on every frame.

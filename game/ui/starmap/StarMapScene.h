@@ -33,6 +33,7 @@ class StarMapNode;
 class StarMapViewAccess;
 class StarSystem;
 class StrategyClient;
+class StrategyPlayer;
 class SystemHudPainter;
 class Texture;
 struct InputEvent;
@@ -49,6 +50,23 @@ struct StarMapDrawItem {
     // A node line's ribbon, laid again on one frame in four (or when forced).
     NodeLineVertex m_Ribbon[kNodeLineVertexCount];
     bool m_bRibbonLaid = false;
+};
+
+// One marker of a system's fleet rows: an encounter kind (0 for players'
+// fleets), the owner's species and colour.
+struct StarMapMarkerEntry {
+    int32_t m_EncounterKind = 0;
+    int32_t m_Species = -1;
+    float m_Colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// A system's two rows of fleet markers, at most 31 entries each.
+struct StarMapMarkerRows {
+    static constexpr int32_t kMaxEntries = 31;
+    StarMapMarkerEntry m_Friendly[kMaxEntries];
+    StarMapMarkerEntry m_Other[kMaxEntries];
+    int32_t m_FriendlyCount = 0;
+    int32_t m_OtherCount = 0;
 };
 
 // What a visible system draws this frame.
@@ -98,6 +116,26 @@ public:
     void Render(bool cameraMoved);
     // The per-object pass over the sorted item list.
     void DrawObjects(bool forceLineUpdate);
+
+    // Fleet markers: a fleet in flight at its placement, the rows of markers at
+    // a system, one row, and a trade sector (while the trade overlay is on).
+    void DrawFleetMarker(const StarFleet* fleet, const Mat4& placement);
+    void DrawFleetRows(const StarSystem* system, const std::vector<StarFleet*>& fleets);
+    void DrawMarkerRow(const StarSystem* system, const StarMapMarkerEntry* row, int32_t count, bool friendly);
+    void DrawTradeSectorMarker(const StarMapNode* sector);
+    // The rows of the fleets standing at a system, as the local player sees them.
+    static void BuildMarkerRows(const StarSystem* system, const std::vector<StarFleet*>& fleets,
+                                const StrategyPlayer* local, StarMapMarkerRows& out);
+    // Entry i of n: its offset along the camera's horizontal axis.
+    static float MarkerRowOffset(int32_t index, int32_t count)
+    {
+        return float(count - 1) * 0.4f * -0.5f + float(index) * 0.4f;
+    }
+    // A trade sector's colour and alpha (time in seconds; distance in pixels
+    // from the cursor, for the sector under it in front of the camera, else negative).
+    static void TradeSectorColour(bool secure, bool selected, bool hovered, float time, float out[4]);
+    static float TradeSectorAlpha(bool secure, bool selected, bool holdsSelectedFleet, float cursorDistance);
+    MiniMeshPainter* GetMiniMeshPainter() const { return m_pMiniMeshes.get(); }
 
     // The system HUDs take mouse input before the map: true when one used the event.
     bool OnHudInput(const InputEvent& event);
@@ -152,6 +190,12 @@ public:
     void SetHighlighted(StarMapNode* node) { m_pHighlighted = node; }
     void SetHovered(StarMapNode* node) { m_pHovered = node; }
     void SetHoveredSector(StarMapNode* node) { m_pHoveredSector = node; }
+    void SetCursor(int32_t x, int32_t y)
+    {
+        m_CursorX = x;
+        m_CursorY = y;
+    }
+    void SetSelectedSector(StarMapNode* node) { m_pSelectedSector = node; }
     bool GetTradeOverlay() const { return m_bTradeOverlay; }
     void SetTradeOverlay(bool on) { m_bTradeOverlay = on; }
     bool GetNodeLineFilter() const { return m_bNodeLineFilter; }
@@ -169,6 +213,7 @@ private:
     void DrawGlowQuads();
     void DrawNodeLine(StarMapDrawItem& item, int32_t index, bool force);
     void BuildHuds();
+    Mat4 FleetPlacement(const StarMapDrawItem& item) const;
     void RefillFleetHud();
 
     StrategyClient* m_pClient = nullptr;
@@ -192,6 +237,7 @@ private:
     // One HUD per system (in the client's system order) and one for the
     // selected fleet away from systems; the painter serves them all.
     std::unique_ptr<SystemHudPainter> m_pHudPainter;
+    std::unique_ptr<MiniMeshPainter> m_pMiniMeshes; // with a device only
     std::vector<std::unique_ptr<StarMapLocationList>> m_HudRecords;
     std::vector<std::unique_ptr<HudTracker>> m_HudTrackers;
     std::unique_ptr<StarMapLocationList> m_pFleetRecord;
@@ -202,6 +248,9 @@ private:
     StarMapNode* m_pHighlighted = nullptr;
     StarMapNode* m_pHovered = nullptr;
     StarMapNode* m_pHoveredSector = nullptr;
+    StarMapNode* m_pSelectedSector = nullptr;
+    int32_t m_CursorX = 0;
+    int32_t m_CursorY = 0;
     Vec3 m_KeyLight;
     int32_t m_FrameCount = 0;
     int32_t m_GlowQuadCount = 0;

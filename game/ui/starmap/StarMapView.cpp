@@ -396,6 +396,7 @@ bool StarMapView::OnMouseMove(const PointEventData& data, int32_t hoverCode)
 {
     m_CursorX = data.x;
     m_CursorY = data.y;
+    m_pScene->SetCursor(data.x, data.y);
     const bool leaving = hoverCode == 2;
     m_pScene->SetHovered(leaving ? nullptr : Pick(data.x, data.y, DefaultPickSet()));
     m_pScene->SetHoveredSector(leaving || !m_pScene->GetTradeOverlay()

@@ -1,11 +1,12 @@
 #include "game/ui/starmap/SystemHudPainter.h"
 
-#include "engine/core/LocalizedString.h"
+#include "engine/core/CommonLabels.h"
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/SpriteTable.h"
 #include "engine/render/SpriteTextFont.h"
 #include "game/defs/GameEnums.h"
+#include "game/defs/SharedLabels.h"
 #include "game/strategy/client/ClientUI.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -20,11 +21,6 @@
 #include <sstream>
 
 namespace {
-
-DECLARE_LOCALIZED_STRING(s_Eta, "COMMON_ETA");
-DECLARE_LOCALIZED_STRING(s_Turn, "COMMON_TURN");
-DECLARE_LOCALIZED_STRING(s_Turns, "COMMON_TURNS");
-DECLARE_LOCALIZED_STRING(s_Speed, "COMMON_SPEED");
 
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -118,11 +114,6 @@ const ClientUI* UiOf(const StrategyClient* client)
 }
 
 } // namespace
-
-void RegisterSystemHudPainterLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
-}
 
 SystemHudPainter::SystemHudPainter()
 {
@@ -593,9 +584,9 @@ void SystemHudPainter::Draw(const HudProjection& projection, int32_t mask, HudTr
         const StarFleet* fleet = own[size_t(tracker.GetCursor() % n)];
         if (fleet && fleet->GetWaypoints()) {
             const int32_t turns = fleet->m_FlightPlan.m_ETA;
-            const std::string text =
-                Format("%s: %i %s\n%s: %.1f", s_Eta, turns, turns == 1 ? s_Turn : s_Turns, s_Speed,
-                       double(fleet->m_FlightPlan.m_Speed));
+            const std::string text = Format("%s: %i %s\n%s: %.1f", g_strCommonEta, turns,
+                                            turns == 1 ? g_strCommonTurn : g_strCommonTurns, g_strCommonSpeed,
+                                            double(fleet->m_FlightPlan.m_Speed));
             const HudZone& bottom = zones[HudTracker::ZONE_LAST_OWN_ROW];
             const float y = float(bottom.m_Y + bottom.m_Height + 10) + (n > kMaxOwnRows ? 20.0f : 0.0f);
             DrawText(m_pSmallFont, text, float(bottom.m_X + 10), y, 0, kWhite);

@@ -16,6 +16,7 @@
 #include "engine/render/DrawDeviceGL.h"
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/Font.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/SimplePainter.h"
 #include "engine/render/Sprite.h"
@@ -27,9 +28,14 @@
 #include "engine/ui/ScreenRootPanel.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/strategy/galaxy/GalaxyTunables.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/starmap/HudTracker.h"
+#include "game/ui/starmap/MiniMeshPainter.h"
 #include "game/ui/starmap/StarMapScene.h"
 #include "game/ui/starmap/StarMapViewRules.h"
+#include "game/ui/starmap/SystemHudPainter.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
@@ -469,6 +475,113 @@ TEST_F(StarMapSceneTest, UpdatesRunTheClockAndTheLightRigIsTheScenes)
     EXPECT_FLOAT_EQ(scene.GetLights().m_Light1Yaw, 330.0f);
     EXPECT_EQ(scene.GetStarPainter().GetSkyspheres().GetCount(), 1u);
     EXPECT_EQ(scene.GetParticleManager(3), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using StarMapHudViewTest = StarMapViewTest;
+
+TEST_F(StarMapHudViewTest, ASelectedOwnSystemShowsItsCapRingsAndNameAboveLeft)
+{
+    StarSystem* home = Home();
+    ASSERT_NE(home, nullptr);
+    PlayerColor& colour = home->GetOwner()->m_Color;
+    colour.m_Red = 1.0f;
+    colour.m_Green = 0.1f;
+    colour.m_Blue = 0.1f;
+    // One defence platform of each class.
+    StrategyClient& client = Client(0);
+    StrategyPlayer* local = client.GetPlayer();
+    StarFleet* platforms = client.CreateFleet(client.NextObjectID(), local, home->m_Position, nullptr);
+    home->AddFleet(platforms);
+    std::vector<std::unique_ptr<ShipDesign>> designs;
+    for (int32_t shipClass = 0; shipClass < 3; ++shipClass) {
+        designs.push_back(std::make_unique<ShipDesign>());
+        designs.back()->m_ShipClass = shipClass;
+        designs.back()->m_Summary.m_bDefencePlatform = true;
+        platforms->AddShip(
+            std::unique_ptr<StarShip>(client.CreateShip(client.NextObjectID(), local, designs.back().get())));
+    }
+    m_pView->SetSelectedSystem(home);
+    m_pView->Refresh();
+    LookAt(home, 10.0f);
+    DrawFrame();
+    const qvtest::BackBufferPixels pixels = DrawFrame("starmap-hud.tga");
+    ASSERT_FALSE(pixels.IsEmpty());
+    HudTracker* hud = m_pView->GetScene().FindSystemHud(home);
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(hud->GetBand(), 0);
+    EXPECT_EQ(m_pView->GetScene().GetHudPainter()->GetLastCounts().m_Rings, 3);
+    const HudProjection& p = hud->GetProjection();
+    auto at = [&](float dx, float dy) {
+        const int x = int(p.m_X + dx * p.m_PixelWidth);
+        const int y = int(p.m_Y + dy * p.m_PixelHeight);
+        return pixels.Rgb(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+    };
+    auto red = [](uint32_t rgb) { return int((rgb >> 16) & 0xFF); };
+    auto green = [](uint32_t rgb) { return int((rgb >> 8) & 0xFF); };
+    // The cap's plate above left of the system (right of the name), in the owner's red.
+    const uint32_t cap = at(40.0f, -125.0f);
+    EXPECT_GT(red(cap) - green(cap), 40) << std::hex << cap;
+    // Three rings right of the system, each in the owner's colour.
+    const float sizeFactor = HudTracker::kDesignSize / (0.0053f + (0.014575f - 0.0053f) * 0.3f);
+    for (const float size : {370.0f, 320.0f, 260.0f}) {
+        const float radius = size * sizeFactor / 2.0f * (112.0f / 128.0f);
+        const uint32_t ring = at(radius, 0.0f);
+        EXPECT_GT(red(ring) - green(ring), 20) << size << " " << std::hex << ring;
+    }
+    // The name in the large font, white, in the box that ends at (-297, -105).
+    int white = 0;
+    for (float dy = -140.0f; dy < -105.0f; dy += 1.0f)
+        for (float dx = -297.0f; dx < -150.0f; dx += 1.0f) {
+            const uint32_t rgb = at(dx, dy);
+            white += red(rgb) > 200 && green(rgb) > 200 && (rgb & 0xFF) > 200 ? 1 : 0;
+        }
+    EXPECT_GT(white, 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StarMapHudViewTest, MiniShipsFallBackFromTheEncounterToTheSpeciesToTheDefaultMesh)
+{
+    MiniMeshPainter* painter = m_pView->GetScene().GetMiniMeshPainter();
+    ASSERT_NE(painter, nullptr);
+    for (int32_t kind = 0; kind < MiniMeshPainter::kEncounterSlots; ++kind)
+        EXPECT_EQ(painter->GetEncounterMesh(kind) != nullptr,
+                  kind == 7 || kind == 8 || kind == 10 || kind == 14)
+            << kind;
+    ASSERT_NE(painter->GetSpeciesMesh(SPECIES_VARU), nullptr);
+    ASSERT_NE(painter->GetDefaultMesh(), nullptr);
+    EXPECT_EQ(painter->ChooseMesh(10, SPECIES_VARU), painter->GetEncounterMesh(10));
+    EXPECT_EQ(painter->ChooseMesh(6, SPECIES_VARU), painter->GetSpeciesMesh(SPECIES_VARU))
+        << "a pirate has no model of its own";
+    EXPECT_EQ(painter->ChooseMesh(0, -1), painter->GetDefaultMesh());
+    EXPECT_NE(painter->GetSectorMesh(true), nullptr);
+    EXPECT_NE(painter->GetSectorMesh(false), nullptr);
+
+    std::unique_ptr<Mesh> slot = std::make_unique<Mesh>();
+    std::string log;
+    {
+        qvtest::LogCapture capture(2);
+        MiniMeshPainter::LoadMesh(slot, "Models/MiniShip/NoSuchMiniShip.x");
+        log = capture.Text();
+    }
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_NE(log.find("MiniMeshPainter: Failed to load miniship Models/MiniShip/NoSuchMiniShip.x."),
+              std::string::npos)
+        << log;
+
+    // The fleets at the selected home system draw as a row of mini ships.
+    StarSystem* home = Home();
+    m_pView->SetSelectedSystem(home);
+    LookAt(home, 10.0f);
+    const int32_t before = painter->GetDrawCount();
+    DrawFrame();
+    EXPECT_GT(painter->GetDrawCount(), before);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "game/ui/starmap/HudTracker.h"
 #include "game/ui/starmap/StarMapHudCommands.h"
 #include "game/ui/starmap/StarMapLocationList.h"
+#include "game/ui/starmap/StarMapScene.h"
 #include "game/ui/starmap/SystemHudPainter.h"
 
 #include <gtest/gtest.h>
@@ -387,6 +388,89 @@ TEST_F(SystemHudTest, TheSelectedFleetAwayFromSystemsShowsItsActionButtonsOnlyCl
     EXPECT_TRUE(tracker.OnInput(event));
     EXPECT_EQ(view.m_Moves, 1);
     EXPECT_EQ(tracker.HitTest(x, y), HudTracker::ZONE_MOVE);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SystemHudTest, FleetRowsAtASystemGroupOwnersByRelationAndEncountersByKind)
+{
+    StrategyPlayer* ally = m_pClient->GetPlayer(1);
+    StrategyPlayer* foe = m_pClient->GetPlayer(2);
+    StrategyPlayer* other = m_pClient->GetPlayer(3);
+    m_pLocal->m_Team.m_AllianceMask |= ally->GetPlayerBit();
+    auto rowsOf = [&](const std::vector<StarFleet*>& fleets) {
+        StarMapMarkerRows rows;
+        StarMapScene::BuildMarkerRows(m_pHome, fleets, m_pLocal, rows);
+        return rows;
+    };
+    // Three fleets of the local player: one friendly marker.
+    const std::vector<StarFleet*> own = {AddFleet(m_pLocal, 1), AddFleet(m_pLocal, 1), AddFleet(m_pLocal, 1)};
+    StarMapMarkerRows rows = rowsOf(own);
+    EXPECT_EQ(rows.m_FriendlyCount, 1);
+    EXPECT_EQ(rows.m_OtherCount, 0);
+    // Two hostile players: two markers in the other row, centred 0.4 apart.
+    rows = rowsOf({AddFleet(foe, 1), AddFleet(other, 1), AddFleet(foe, 2)});
+    EXPECT_EQ(rows.m_FriendlyCount, 0);
+    EXPECT_EQ(rows.m_OtherCount, 2);
+    EXPECT_FLOAT_EQ(StarMapScene::MarkerRowOffset(0, 2), -0.2f);
+    EXPECT_FLOAT_EQ(StarMapScene::MarkerRowOffset(1, 2), 0.2f);
+    // Two swarm queens, one of an ally and one of a foe: one marker, in the first one's row.
+    StarFleet* alliedQueen = AddFleet(ally, 1);
+    StarFleet* hostileQueen = AddFleet(foe, 1);
+    alliedQueen->SetEncounterId(10);
+    hostileQueen->SetEncounterId(10);
+    rows = rowsOf({alliedQueen, hostileQueen});
+    EXPECT_EQ(rows.m_FriendlyCount, 1);
+    EXPECT_EQ(rows.m_OtherCount, 0);
+    EXPECT_EQ(rows.m_Friendly[0].m_EncounterKind, 10);
+    // Permanent fleets, encounter-flagged fleets and fleets elsewhere show no marker.
+    StarFleet* permanent = AddFleet(foe, 1);
+    permanent->m_bPermanent = true;
+    StarFleet* flagged = AddFleet(foe, 1);
+    flagged->SetFlags(StarFleet::FLAG_ENCOUNTER, true);
+    StarFleet* away = AddFleet(foe, 1);
+    away->SetLocation(nullptr);
+    rows = rowsOf({permanent, flagged, away});
+    EXPECT_EQ(rows.m_FriendlyCount + rows.m_OtherCount, 0);
+    // A row holds at most 31 entries.
+    std::vector<StarFleet*> many;
+    for (int32_t k = 0; k < 40; ++k) {
+        StarFleet* fleet = AddFleet(foe, 1);
+        fleet->SetEncounterId(k % 2 ? 1 : 2);
+        many.push_back(fleet);
+    }
+    EXPECT_LE(rowsOf(many).m_OtherCount, StarMapMarkerRows::kMaxEntries);
+}
+
+TEST(StarMapTradeSectorMarker, AlphaFadesWithTheCursorAndColoursFollowTheState)
+{
+    struct Case {
+        bool m_Secure, m_Selected, m_HoldsFleet;
+        float m_Distance;
+        float m_Alpha;
+    };
+    const Case cases[] = {
+        {true, false, false, -1.0f, 1.0f},   {false, true, false, -1.0f, 1.0f},
+        {false, false, true, -1.0f, 1.0f},   {false, false, false, 120.0f, 0.6f},
+        {false, false, false, 160.0f, 0.0f}, {false, false, false, 90.0f, 1.0f},
+        {false, false, false, -1.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(StarMapScene::TradeSectorAlpha(c.m_Secure, c.m_Selected, c.m_HoldsFleet, c.m_Distance),
+                    c.m_Alpha, 1e-6f)
+            << c.m_Distance;
+    float colour[4];
+    StarMapScene::TradeSectorColour(false, false, false, 0.0f, colour);
+    EXPECT_FLOAT_EQ(colour[0], 0.4f);
+    EXPECT_FLOAT_EQ(colour[1], 0.0f);
+    StarMapScene::TradeSectorColour(true, false, true, 0.0f, colour);
+    EXPECT_FLOAT_EQ(colour[1], 0.7f);
+    EXPECT_FLOAT_EQ(colour[2], 0.07f);
+    // Selected: blended towards white by the pulse (at 0.05 s the sine's peak).
+    StarMapScene::TradeSectorColour(true, true, false, 0.05f, colour);
+    EXPECT_NEAR(colour[0], 1.0f, 1e-5f);
 }
 
 } // namespace
