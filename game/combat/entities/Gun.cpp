@@ -809,6 +809,22 @@ void Gun::LaunchRiders()
     }
 }
 
+bool Gun::LaunchDockedRider(Actor* objective)
+{
+    if (!m_pLauncher || !m_pWeapon || m_pWeapon->m_PayloadKind != PAYLOAD_RIDER ||
+        !m_pLauncher->HasLiveRider())
+        return false;
+    if (objective && !m_Target.HasTarget()) {
+        TargetRef target;
+        target.Set(objective, Vec3{0.0f, 0.0f, 0.0f}, 0.0f, false);
+        m_pLauncher->SetRiderTarget(target);
+    }
+    if (!m_pLauncher->IsReady() || !m_pLauncher->PrepareFire())
+        return false;
+    m_pLauncher->LaunchRider();
+    return true;
+}
+
 void Gun::UnspawnRiders()
 {
     if (!m_pLauncher || !m_pWeapon || m_pWeapon->m_PayloadKind != PAYLOAD_RIDER)

@@ -100,7 +100,12 @@ public:
     bool HasLiveGrapple() const;
     void ReleaseGrapple();
     void PrepareRiders();
+    // Spawns the riders docked at the muzzles (when the ship spawns).
     void LaunchRiders();
+    // Sends the docked rider off its runway now, as a volley does; false
+    // when none is ready to go. A rider without a target of its own takes
+    // the objective, when one is given (a node missile waits for one).
+    bool LaunchDockedRider(Actor* objective);
     void UnspawnRiders();
 
     // Fills in its place in the world when the ship spawns.

@@ -691,7 +691,7 @@ void Squad::NodeMissileTactic()
         for (Gun* gun : member->GetTurrets()) {
             const Weapon* weapon = gun ? gun->GetWeapon() : nullptr;
             if (weapon && weapon->m_TurretClass == TURRET_NODEMISSILERIDER)
-                gun->LaunchRiders();
+                gun->LaunchDockedRider(target);
         }
     }
 }
@@ -771,7 +771,8 @@ void Squad::PlanetAssaultTactic()
         if (HasLoadedRiderBanks(*member)) {
             const float gap =
                 FlatDistance(PositionOf(*member), bounds.center) - bounds.radius - RadiusOf(*member);
-            if ((gap <= kRiderLaunchRange || member->GetDamageLevel() <= 1) && LaunchLoadedRiders(*member))
+            if ((gap <= kRiderLaunchRange || member->GetDamageLevel() <= 1) &&
+                LaunchLoadedRiders(*member, planet))
                 Abandon(member);
             continue;
         }
@@ -944,15 +945,15 @@ bool HasLoadedRiderBanks(const ShipBase& ship)
     return false;
 }
 
-bool LaunchLoadedRiders(ShipBase& ship)
+bool LaunchLoadedRiders(ShipBase& ship, Actor* objective)
 {
     bool launched = false;
     for (Gun* gun : ship.GetTurrets()) {
         const Weapon* weapon = gun ? gun->GetWeapon() : nullptr;
-        if (weapon && weapon->m_PayloadKind == PAYLOAD_RIDER && gun->HasLiveRider()) {
-            gun->LaunchRiders();
+        // The riders sit docked since the carrier spawned: they leave now.
+        if (weapon && weapon->m_PayloadKind == PAYLOAD_RIDER && gun->HasLiveRider() &&
+            gun->LaunchDockedRider(objective))
             launched = true;
-        }
     }
     return launched;
 }

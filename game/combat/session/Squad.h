@@ -193,8 +193,9 @@ Planet* GetAITargetPlanet(const CombatPlayer& player);
 Ship* AsActiveShip(ShipBase* ship);
 // A rider gun of the ship holds a rider that has not left yet.
 bool HasLoadedRiderBanks(const ShipBase& ship);
-// Every rider gun with a rider launches it; false when none had one.
-bool LaunchLoadedRiders(ShipBase& ship);
+// Every rider gun with a docked rider launches it (one without a target
+// goes for the objective); false when none left.
+bool LaunchLoadedRiders(ShipBase& ship, Actor* objective);
 // The player's attack point: the pending one, else (its own populated planet)
 // the deployed gate ship of the first hostile player that has one, else the
 // planet's missile target; false for none.

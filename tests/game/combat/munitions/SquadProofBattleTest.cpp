@@ -1,8 +1,8 @@
 // The squads' proof battle, run with the battle's munitions (riders,
 // missiles, torpedoes and the rest fly as in the game): two computer players
-// of thirty ships each at a planet both may attack, the second side's
-// strikers carrying riders docked on their runways, in step on two
-// machines to an elimination.
+// of thirty ships each at the first side's planet, the second side's
+// strikers carrying riders docked on their runways that its planet assault
+// sends at the planet, in step on two machines to an elimination.
 #include "game/combat/munitions/RiderBase.h"
 #include "game/combat/session/ProofBattleRig.h"
 
@@ -11,8 +11,8 @@
 
 namespace proofbattle {
 
-// Two computer players of thirty ships each at a planet both may attack,
-// one side's strikers carrying riders: they sort their ships into squads
+// Two computer players of thirty ships each at the first one's planet, the
+// other's strikers carrying riders: they sort their ships into squads
 // (the attacker's first into its infiltration squad until it is seen), and
 // the squads pick targets, move in formation, regroup when spread out, and
 // fight it out until one side is gone, all in step on two machines.
@@ -40,6 +40,7 @@ TEST(ProofBattle, TwoComputerPlayersFightInSquadsToAnEliminationInStepOnTwoMachi
     bool carriers = false;
     int32_t loadedCarriers = 0;
     std::set<uint32_t> dockedRiders;
+    std::set<uint32_t> launchedRiders;
     {
         LogCapture log(2);
         struct KeepText {
@@ -48,7 +49,14 @@ TEST(ProofBattle, TwoComputerPlayersFightInSquadsToAnEliminationInStepOnTwoMachi
             ~KeepText() { m_Text = m_Log.Text(); }
         } keep{log, shown.m_Text};
         ProofHost host;
-        GameCombatSim* battle = host.Launch(ProofSquadLaunch(), second.m_ToChild);
+        // The planet is the first side's, so that the second side's planet
+        // assault closes on an enemy's planet and sends its riders at it.
+        CombatLaunchParams launch = ProofSquadLaunch();
+        CombatPlanetFigures figures;
+        figures.m_Population = 500000000.0f;
+        launch.m_Players[0].m_bHasPlanet = true;
+        launch.SetPlanet(0, "Proving Rock", figures, 0);
+        GameCombatSim* battle = host.Launch(launch, second.m_ToChild);
         ASSERT_NE(battle, nullptr);
         ASSERT_NE(battle->GetCombatPlanet(), nullptr);
         for (ShipBase* ship : battle->GetFieldShips()) {
@@ -71,6 +79,8 @@ TEST(ProofBattle, TwoComputerPlayersFightInSquadsToAnEliminationInStepOnTwoMachi
                 const auto* rider = dynamic_cast<const RiderBase*>(entity);
                 if (rider && rider->GetPlayerIndex() == 1 && rider->IsDocked())
                     dockedRiders.insert(rider->GetID());
+                if (rider && rider->GetPlayerIndex() == 1 && rider->IsLaunched())
+                    launchedRiders.insert(rider->GetID());
             }
             for (int32_t p = 0; p < 2; ++p) {
                 const CombatPlayer* player = battle->GetPlayer(p);
@@ -112,6 +122,8 @@ TEST(ProofBattle, TwoComputerPlayersFightInSquadsToAnEliminationInStepOnTwoMachi
     // Every striker (a third of the side) begins with its two riders docked.
     EXPECT_EQ(loadedCarriers, kSquadShipsPerSide / 3);
     EXPECT_FALSE(dockedRiders.empty());
+    // The planet assault sends them off when its carriers close on the planet.
+    EXPECT_FALSE(launchedRiders.empty());
     // Battle and planet assault squads on both sides; the attacker began
     // with its infiltration squad.
     for (int32_t p = 0; p < 2; ++p) {
