@@ -3,6 +3,7 @@
 #include "game/encounters/combat/DerelictEncounter.h"
 #include "game/encounters/combat/MeteorEncounter.h"
 #include "game/encounters/combat/MonitorEncounter.h"
+#include "game/encounters/combat/VonNeumannEncounter.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncount
                                                                    "CombatEncounterBase",
                                                                    &s_KindFactory<Kind>);
 
-template class KindEncounter<ENCOUNTER_VONNEUMANN>;
 template class KindEncounter<ENCOUNTER_SWARM>;
 template class KindEncounter<ENCOUNTER_PIRATE>;
 template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
@@ -35,10 +35,12 @@ void LinkEncounterEntities()
     // descriptors above and the kinds' own, which register themselves.
     LinkMeteorEncounter();
     LinkMonitorEncounter();
+    LinkVonNeumannEncounter();
 }
 
 void RegisterEncounterCombatLabels()
 {
     RegisterMeteorEncounterLabels();
     RegisterDerelictEncounterLabels();
+    RegisterVonNeumannEncounterLabels();
 }
