@@ -5,6 +5,7 @@
 #include "game/encounters/combat/MonitorEncounter.h"
 #include "game/encounters/combat/SwarmEncounter.h"
 #include "game/encounters/combat/SwarmQueenEncounter.h"
+#include "game/encounters/combat/VonNeumannEncounter.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncount
                                                                    "CombatEncounterBase",
                                                                    &s_KindFactory<Kind>);
 
-template class KindEncounter<ENCOUNTER_VONNEUMANN>;
 template class KindEncounter<ENCOUNTER_PIRATE>;
 template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
@@ -37,10 +37,12 @@ void LinkEncounterEntities()
     LinkMonitorEncounter();
     LinkSwarmEncounter();
     LinkSwarmQueenEncounter();
+    LinkVonNeumannEncounter();
 }
 
 void RegisterEncounterCombatLabels()
 {
     RegisterMeteorEncounterLabels();
     RegisterDerelictEncounterLabels();
+    RegisterVonNeumannEncounterLabels();
 }

@@ -18,7 +18,6 @@ public:
     static ClassDesc s_ClassDesc;
 };
 
-using VonNeumannEncounter = KindEncounter<ENCOUNTER_VONNEUMANN>;
 using PirateEncounter = KindEncounter<ENCOUNTER_PIRATE>;
 using SystemKillerEncounter = KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 using PuppetMasterEncounter = KindEncounter<ENCOUNTER_PUPPETMASTER>;

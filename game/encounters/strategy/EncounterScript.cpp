@@ -1,6 +1,7 @@
 #include "game/encounters/strategy/EncounterScript.h"
 
 #include "game/encounters/scenarios/SVScenarioObject.h"
+#include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/server/NPCPlayer.h"
 
@@ -10,6 +11,7 @@ std::unique_ptr<ScriptObject> MakeEncounterScript(int32_t kind)
 {
     switch (kind) {
     case ENCOUNTER_VONNEUMANN:
+        return std::make_unique<VonNeumannScript>();
     case ENCOUNTER_SWARM:
     case ENCOUNTER_DERELICT:
     case ENCOUNTER_MONITOR:

@@ -65,10 +65,10 @@ int32_t PirateBounty(int32_t ships, int32_t knockedOut)
     return std::max(knockedOut * g_PirateSavingsBonusPerCruiser, 0);
 }
 
-int32_t VonNeumannChildCount(int32_t platforms, int32_t armed)
+int32_t DesiredChildrenFor(int32_t platforms, int32_t ships)
 {
     return std::max(1,
-                    EncounterShare(armed, g_VNeumannNumShipsPerChild, "VNEUMANN_NUM_SHIPS_PER_CHILD") +
+                    EncounterShare(ships, g_VNeumannNumShipsPerChild, "VNEUMANN_NUM_SHIPS_PER_CHILD") +
                         EncounterShare(platforms, g_VNeumannNumSatsPerChild, "VNEUMANN_NUM_SATS_PER_CHILD"));
 }
 

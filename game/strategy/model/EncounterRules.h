@@ -25,8 +25,11 @@ int32_t GenerateMeteors(std::vector<const AsteroidKind*>& out, int32_t count, ui
 int32_t PirateCount(int32_t platforms, int32_t armed);
 // max(knocked out x PIRATE_SAVINGS_BONUS_PER_CRUISER, 0).
 int32_t PirateBounty(int32_t ships, int32_t knockedOut);
-// max(1, armed / VNEUMANN_NUM_SHIPS_PER_CHILD + platforms / VNEUMANN_NUM_SATS_PER_CHILD).
-int32_t VonNeumannChildCount(int32_t platforms, int32_t armed);
+// The Von Neumann children a battle wants: max(1, ships / VNEUMANN_NUM_SHIPS_
+// PER_CHILD + platforms / VNEUMANN_NUM_SATS_PER_CHILD). The automatic
+// resolution passes the armed ships; the mother in battle passes the ship
+// list less its platforms.
+int32_t DesiredChildrenFor(int32_t platforms, int32_t ships);
 // 2 for values of 90 and above, 0 below 60, else 1.
 int32_t GasCloudVariety(int32_t value);
 // The kinds whose monster side the automatic resolution makes itself: GasCloud,

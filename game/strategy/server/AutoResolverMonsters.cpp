@@ -167,7 +167,7 @@ void AutoResolver::AddVonNeumann()
     int32_t armed = 0;
     CountRebuiltCopy(owner, platforms, armed);
     std::vector<ResolveShip*> children;
-    AddMissionShips(v, "_VNeumannBaby", VonNeumannChildCount(platforms, armed), children);
+    AddMissionShips(v, "_VNeumannBaby", DesiredChildrenFor(platforms, armed), children);
     for (ResolveShip* child : children)
         child->m_Flags &= static_cast<uint8_t>(~ResolveShip::FLAG_MAY_ATTACK_PLANET);
 }

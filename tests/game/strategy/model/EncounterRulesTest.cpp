@@ -53,7 +53,7 @@ TEST(EncounterRules, CountsOfMeteorsPiratesAndChildren)
     };
     for (const Case& c : {Case{0, 0, 1, 1}, Case{3, 1, 1, 1}, Case{6, 5, 4, 2}, Case{8, 9, 6, 5}}) {
         EXPECT_EQ(PirateCount(c.m_Platforms, c.m_Armed), c.m_Pirates) << c.m_Platforms << "/" << c.m_Armed;
-        EXPECT_EQ(VonNeumannChildCount(c.m_Platforms, c.m_Armed), c.m_Children)
+        EXPECT_EQ(DesiredChildrenFor(c.m_Platforms, c.m_Armed), c.m_Children)
             << c.m_Platforms << "/" << c.m_Armed;
     }
 
@@ -73,7 +73,7 @@ TEST(EncounterRules, DivisorsOfZeroOrLessDropTheirTerm)
     Tunable pirateSats(g_PirateNumSatsPerPirate, -1);
     Tunable pirateShips(g_PirateNumShipsPerPirate, 2);
     modeltest::LogCapture log(2);
-    EXPECT_EQ(VonNeumannChildCount(6, 9), 3);
+    EXPECT_EQ(DesiredChildrenFor(6, 9), 3);
     EXPECT_EQ(PirateCount(6, 9), 4);
     EXPECT_EQ(EncounterShare(40, 0, "VNEUMANN_NUM_RUS_PER_PLANETRU"), 0);
     const std::string text = log.Err();
@@ -82,7 +82,7 @@ TEST(EncounterRules, DivisorsOfZeroOrLessDropTheirTerm)
     EXPECT_NE(text.find("VNEUMANN_NUM_RUS_PER_PLANETRU is 0"), std::string::npos) << text;
 
     modeltest::LogCapture quiet(1);
-    EXPECT_EQ(VonNeumannChildCount(6, 9), 3);
+    EXPECT_EQ(DesiredChildrenFor(6, 9), 3);
     EXPECT_EQ(quiet.Err().find("VNEUMANN"), std::string::npos) << "a level-2 line";
 }
 
