@@ -1,6 +1,7 @@
 #include "game/encounters/combat/EncounterEntities.h"
 
 #include "game/encounters/combat/DerelictEncounter.h"
+#include "game/encounters/combat/LocustEncounter.h"
 #include "game/encounters/combat/MeteorEncounter.h"
 #include "game/encounters/combat/MonitorEncounter.h"
 #include "game/encounters/combat/SwarmEncounter.h"
@@ -25,7 +26,6 @@ template class KindEncounter<ENCOUNTER_SLAVERSREFUEL>;
 template class KindEncounter<ENCOUNTER_GASCLOUD>;
 template class KindEncounter<ENCOUNTER_CROWSNEST>;
 template class KindEncounter<ENCOUNTER_GRAVTRAP>;
-template class KindEncounter<ENCOUNTER_LOCUST>;
 template class KindEncounter<ENCOUNTER_BERSERKER>;
 template class KindEncounter<ENCOUNTER_CROWDEFENDERS>;
 
@@ -38,6 +38,7 @@ void LinkEncounterEntities()
     LinkSwarmEncounter();
     LinkSwarmQueenEncounter();
     LinkVonNeumannEncounter();
+    LinkLocustEncounter();
 }
 
 void RegisterEncounterCombatLabels()

@@ -25,7 +25,6 @@ using SlaversRefuelEncounter = KindEncounter<ENCOUNTER_SLAVERSREFUEL>;
 using GasCloudEncounter = KindEncounter<ENCOUNTER_GASCLOUD>;
 using CrowsNestEncounter = KindEncounter<ENCOUNTER_CROWSNEST>;
 using GravTrapEncounter = KindEncounter<ENCOUNTER_GRAVTRAP>;
-using LocustEncounter = KindEncounter<ENCOUNTER_LOCUST>;
 using BerserkerEncounter = KindEncounter<ENCOUNTER_BERSERKER>;
 using CrowDefendersEncounter = KindEncounter<ENCOUNTER_CROWDEFENDERS>;
 

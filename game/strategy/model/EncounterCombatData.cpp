@@ -6,57 +6,51 @@
 
 namespace {
 
-// The Locust table as a child object.
-class TableObject : public ISerializable {
+class ResourceValueObject : public ISerializable {
 public:
-    explicit TableObject(std::map<int32_t, int32_t>& table) : m_Table(table) {}
-    void Save(IDataStream& stream) override
-    {
-        stream.WriteInt("siz", static_cast<int32_t>(m_Table.size()));
-        for (auto& [key, value] : m_Table) {
-            stream.WriteInt(nullptr, key);
-            ValueObject entry(value);
-            stream.WriteObject(nullptr, &entry);
-        }
-    }
-    void Load(IDataStream& stream) override
-    {
-        int32_t count = 0;
-        if (!stream.ReadInt("siz", count) || count < 0 || count > EncounterCombatData::kMaxTableEntries) {
-            LogWarning("EncounterCombatData::Load: a table of %d entries (at most %d).\n", count,
-                       EncounterCombatData::kMaxTableEntries);
-            stream.MarkFailed();
-            return;
-        }
-        std::map<int32_t, int32_t> read;
-        for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
-            int32_t key = 0;
-            int32_t value = 0;
-            ValueObject entry(value);
-            if (!stream.ReadInt(nullptr, key) || !stream.ReadObject(nullptr, &entry)) {
-                LogWarning("EncounterCombatData::Load: the table ends after %d of %d entries.\n", i, count);
-                stream.MarkFailed();
-                return;
-            }
-            read[key] = value;
-        }
-        m_Table = std::move(read);
-    }
+    explicit ResourceValueObject(int32_t& value) : m_Value(value) {}
+    void Save(IDataStream& stream) override { stream.WriteInt("res", m_Value); }
+    void Load(IDataStream& stream) override { stream.ReadInt("res", m_Value); }
 
 private:
-    class ValueObject : public ISerializable {
-    public:
-        explicit ValueObject(int32_t& value) : m_Value(value) {}
-        void Save(IDataStream& stream) override { stream.WriteInt("res", m_Value); }
-        void Load(IDataStream& stream) override { stream.ReadInt("res", m_Value); }
-
-    private:
-        int32_t& m_Value;
-    };
-    std::map<int32_t, int32_t>& m_Table;
+    int32_t& m_Value;
 };
 
 } // namespace
+
+void ResourceTableObject::Save(IDataStream& stream)
+{
+    stream.WriteInt("siz", static_cast<int32_t>(m_Table.size()));
+    for (auto& [key, value] : m_Table) {
+        stream.WriteInt(nullptr, key);
+        ResourceValueObject entry(value);
+        stream.WriteObject(nullptr, &entry);
+    }
+}
+
+void ResourceTableObject::Load(IDataStream& stream)
+{
+    int32_t count = 0;
+    if (!stream.ReadInt("siz", count) || count < 0 || count > EncounterCombatData::kMaxTableEntries) {
+        LogWarning("EncounterCombatData::Load: a table of %d entries (at most %d).\n", count,
+                   EncounterCombatData::kMaxTableEntries);
+        stream.MarkFailed();
+        return;
+    }
+    std::map<int32_t, int32_t> read;
+    for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
+        int32_t key = 0;
+        int32_t value = 0;
+        ResourceValueObject entry(value);
+        if (!stream.ReadInt(nullptr, key) || !stream.ReadObject(nullptr, &entry)) {
+            LogWarning("EncounterCombatData::Load: the table ends after %d of %d entries.\n", i, count);
+            stream.MarkFailed();
+            return;
+        }
+        read[key] = value;
+    }
+    m_Table = std::move(read);
+}
 
 EncounterCombatData::EncounterCombatData(int32_t kind) : m_Kind(kind)
 {
@@ -67,7 +61,7 @@ EncounterCombatData::EncounterCombatData(int32_t kind) : m_Kind(kind)
 void EncounterCombatData::Save(IDataStream& stream)
 {
     if (m_Kind == ENCOUNTER_LOCUST) {
-        TableObject table(m_Table);
+        ResourceTableObject table(m_Table);
         stream.WriteObject(nullptr, &table);
     } else {
         stream.WriteInt(nullptr, m_Value);
@@ -77,7 +71,7 @@ void EncounterCombatData::Save(IDataStream& stream)
 void EncounterCombatData::Load(IDataStream& stream)
 {
     if (m_Kind == ENCOUNTER_LOCUST) {
-        TableObject table(m_Table);
+        ResourceTableObject table(m_Table);
         stream.ReadObject(nullptr, &table);
     } else {
         stream.ReadInt(nullptr, m_Value);

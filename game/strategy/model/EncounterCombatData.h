@@ -36,6 +36,21 @@ private:
     int32_t m_Kind = -1;
 };
 
+// A table from number to number in the Locust form: "siz", then per entry in
+// key order the unlabelled key and a child object holding the value under
+// "res". Reading bounds the count (kMaxTableEntries) and replaces the table
+// only when every entry was read. The Locust combat data and the Locust
+// result record both carry one.
+class ResourceTableObject : public ISerializable {
+public:
+    explicit ResourceTableObject(std::map<int32_t, int32_t>& table) : m_Table(table) {}
+    void Save(IDataStream& stream) override;
+    void Load(IDataStream& stream) override;
+
+private:
+    std::map<int32_t, int32_t>& m_Table;
+};
+
 // The kind's combat data record in its starting state; none for a kind
 // without one (all but VonNeumann, Swarm and Locust).
 std::optional<EncounterCombatData> CreateEncounterCombatData(int32_t kind);

@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldWalk.h"
 #include "game/strategy/model/CombatResultRecord.h"
+#include "game/strategy/model/EncounterCombatData.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/EncounterLinks.h"
 
@@ -39,6 +40,10 @@ template <class F> void EncounterResult::Fields(F& f)
     if (m_Kind == ENCOUNTER_SWARM) {
         f.Int("ERNoHive", m_NotAHive);
         f.Object("ERHealth", m_Health);
+    }
+    if (m_Kind == ENCOUNTER_LOCUST) {
+        ResourceTableObject table(m_Resources);
+        f.Optional().Object("ERRes", table);
     }
 }
 DEFINE_FIELD_SAVE_LOAD(EncounterResult)

@@ -14,6 +14,7 @@
 #include "game/strategy/model/TripleSum.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class CombatResultRecord;
@@ -23,7 +24,8 @@ public:
     explicit EncounterResult(int32_t kind) : m_Kind(kind) {}
 
     // "EROut", then the kind's own values: "ERHarv" (VonNeumann), "ERNoHive"
-    // and "ERHealth" (Swarm).
+    // and "ERHealth" (Swarm), "ERRes" (Locust: optional, as results saved
+    // before the nests reported their resources lack it).
     template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
@@ -34,6 +36,10 @@ public:
     int32_t m_Harvested = 0; // VonNeumann: what the machines took
     int32_t m_NotAHive = 0;  // Swarm: 1 when the swarm's ship is no hive (or came back as a mother)
     TripleSum m_Health;      // Swarm: the health it comes back with
+    // Swarm: the stage the system's swarm is left in (0 hive, 1 larva, -1
+    // none) is m_NotAHive. Locust: the resources of each surviving nest by
+    // its strategy ship id.
+    std::map<int32_t, int32_t> m_Resources;
 
 private:
     int32_t m_Kind;
