@@ -10,7 +10,8 @@ rift, red machine worlds scattered through it),
 Scenarios/Images/BrokenEmpire.tga (violet shards of a fallen core, the heirs
 at its edge and a red Varu world at the rim),
 Scenarios/Images/RezidInvasion.tga (an armada falling on the edge-on galactic
-plane), each 128 x 96 over a star
+plane) and Scenarios/Images/MasterVoice.tga (the Varu's voice reaching four
+home worlds), each 128 x 96 over a star
 field. The same run gives the same pixels. Python 3 standard library only.
 """
 
@@ -116,6 +117,21 @@ def rezid_invasion(path):
     canvas.save_tga(path)
 
 
+def master_voice(path):
+    canvas = star_field(18, (35, 20, 10))
+    # Four home worlds, each with its own colour, joined to the Varu's voice.
+    cx, cy = WIDTH // 2, HEIGHT // 2
+    homes = ((24, 20, (90, 150, 255)), (WIDTH - 24, 20, (110, 230, 90)), (24, HEIGHT - 20, (240, 200, 80)),
+             (WIDTH - 24, HEIGHT - 20, (200, 110, 230)))
+    for x, y, rgb in homes:
+        for step in range(40):
+            t = step / 40.0
+            canvas.blend(int(cx + (x - cx) * t), int(cy + (y - cy) * t), (230, 120, 60), 0.7)
+        canvas.shape(x - 6, y - 6, 12, disc, rgb)
+    canvas.shape(cx - 9, cy - 9, 18, disc, (230, 80, 40))
+    canvas.save_tga(path)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
     images = os.path.join(data, "Scenarios", "Images")
@@ -125,6 +141,7 @@ def main():
     end_flesh(os.path.join(images, "EndFlesh.tga"))
     broken_empire(os.path.join(images, "BrokenEmpire.tga"))
     rezid_invasion(os.path.join(images, "RezidInvasion.tga"))
+    master_voice(os.path.join(images, "MasterVoice.tga"))
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include "game/encounters/scenarios/SVSOBrokenEmpire.h"
 #include "game/encounters/scenarios/SVSOCivilWar.h"
 #include "game/encounters/scenarios/SVSOEndFlesh.h"
+#include "game/encounters/scenarios/SVSOMasterVoice.h"
 #include "game/encounters/scenarios/SVSORezidInvasion.h"
 #include "game/encounters/scenarios/SVSOTournament.h"
 #include "game/encounters/scenarios/ScenarioIds.h"
@@ -63,8 +64,10 @@ std::unique_ptr<ScriptObject> MakeScenarioObject(int32_t id)
         return std::make_unique<SVSOBrokenEmpire>();
     case SCENARIO_REZIDINVASION:
         return std::make_unique<SVSORezidInvasion>();
+    case SCENARIO_MASTERVOICE:
+        return std::make_unique<SVSOMasterVoice>();
     default:
-        // Ids 1, 2, 5 and 7: their objects come with their scenarios.
+        // Ids 1, 2 and 5: their objects come with their scenarios.
         return nullptr;
     }
 }
@@ -75,4 +78,5 @@ void RegisterScenarioLabels()
     RegisterEndFleshLabels();
     RegisterBrokenEmpireLabels();
     RegisterRezidInvasionLabels();
+    RegisterMasterVoiceLabels();
 }
