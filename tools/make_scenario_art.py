@@ -6,7 +6,9 @@
 Writes Scenarios/Images/CivilWar.tga (two factions' star fields facing each
 other across a bright Earth), Scenarios/Images/Tournament.tga (a ring of
 equal worlds) and Scenarios/Images/EndFlesh.tga (a galaxy split by a dark
-rift, red machine worlds scattered through it), each 128 x 96 over a star
+rift, red machine worlds scattered through it),
+Scenarios/Images/CrownJewels.tga (a golden crown set with jewels above a
+split galaxy), each 128 x 96 over a star
 field. The same run gives the same pixels. Python 3 standard library only.
 """
 
@@ -75,6 +77,31 @@ def end_flesh(path):
     canvas.save_tga(path)
 
 
+def crown_jewels(path):
+    canvas = star_field(12, (36, 16, 48))
+    for y in range(HEIGHT):
+        for x in range(WIDTH // 2 - 4, WIDTH // 2 + 4):
+            canvas.blend(x, y, (0, 0, 0), 0.7)
+    gold = (230, 190, 60)
+    base_y = 62
+    for x in range(34, 94):
+        for y in range(base_y, base_y + 10):
+            canvas.blend(x, y, gold, 1.0)
+    # Five points of the crown, each with a jewel at its tip.
+    jewels = ((220, 40, 60), (60, 200, 90), (70, 110, 240), (60, 200, 90), (220, 40, 60))
+    for k, rgb in enumerate(jewels):
+        tip_x = 38 + k * 13
+        height = 22 if k % 2 == 0 else 30
+        for y in range(base_y - height, base_y):
+            half = int(6 * (y - (base_y - height)) / height)
+            for x in range(tip_x - half, tip_x + half + 1):
+                canvas.blend(x, y, gold, 1.0)
+        canvas.shape(tip_x - 3, base_y - height - 6, 6, disc, rgb)
+    for k in range(4):
+        canvas.shape(42 + k * 13, base_y + 2, 5, disc, jewels[k])
+    canvas.save_tga(path)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
     images = os.path.join(data, "Scenarios", "Images")
@@ -82,6 +109,7 @@ def main():
     civil_war(os.path.join(images, "CivilWar.tga"))
     tournament(os.path.join(images, "Tournament.tga"))
     end_flesh(os.path.join(images, "EndFlesh.tga"))
+    crown_jewels(os.path.join(images, "CrownJewels.tga"))
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "game/encounters/scenarios/SVSOCivilWar.h"
 #include "game/encounters/scenarios/SVSOEndFlesh.h"
+#include "game/encounters/scenarios/SVSOJewelsOfTheCrown.h"
 #include "game/encounters/scenarios/SVSOTournament.h"
 #include "game/encounters/scenarios/ScenarioIds.h"
 #include "game/script/APIContext.h"
@@ -57,8 +58,10 @@ std::unique_ptr<ScriptObject> MakeScenarioObject(int32_t id)
         return std::make_unique<SVSOTournament>();
     case SCENARIO_ENDFLESH:
         return std::make_unique<SVSOEndFlesh>();
+    case SCENARIO_JEWELSOFTHECROWN:
+        return std::make_unique<SVSOJewelsOfTheCrown>();
     default:
-        // Ids 1, 2, 3, 5, 7 and 8: their objects come with their scenarios.
+        // Ids 2, 3, 5, 7 and 8: their objects come with their scenarios.
         return nullptr;
     }
 }
@@ -67,4 +70,5 @@ void RegisterScenarioLabels()
 {
     RegisterCivilWarLabels();
     RegisterEndFleshLabels();
+    RegisterJewelsOfTheCrownLabels();
 }

@@ -78,6 +78,7 @@ TEST(ScenarioGamesRun, EachShippedScenarioPlaysTwentyTurnsInStepOnTwoProcesses)
         {"CivilWar", {8, 4, 6, 6, 6}},
         {"Tournament", {1, 1, 1, 1}},
         {"EndFlesh", {10, 10, 10}},
+        {"CrownJewels", {1, 1, 1, 15, 1}},
     };
     qvtest::ScopedTempDir dir;
     for (const auto& c : cases) {
