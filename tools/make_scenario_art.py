@@ -11,7 +11,8 @@ Scenarios/Images/BrokenEmpire.tga (violet shards of a fallen core, the heirs
 at its edge and a red Varu world at the rim),
 Scenarios/Images/RezidInvasion.tga (an armada falling on the edge-on galactic
 plane) and Scenarios/Images/MasterVoice.tga (the Varu's voice reaching four
-home worlds), each 128 x 96 over a star
+home worlds), Scenarios/Images/CrownJewels.tga (a golden crown set with jewels above a
+split galaxy), each 128 x 96 over a star
 field. The same run gives the same pixels. Python 3 standard library only.
 """
 
@@ -132,6 +133,31 @@ def master_voice(path):
     canvas.save_tga(path)
 
 
+def crown_jewels(path):
+    canvas = star_field(12, (36, 16, 48))
+    for y in range(HEIGHT):
+        for x in range(WIDTH // 2 - 4, WIDTH // 2 + 4):
+            canvas.blend(x, y, (0, 0, 0), 0.7)
+    gold = (230, 190, 60)
+    base_y = 62
+    for x in range(34, 94):
+        for y in range(base_y, base_y + 10):
+            canvas.blend(x, y, gold, 1.0)
+    # Five points of the crown, each with a jewel at its tip.
+    jewels = ((220, 40, 60), (60, 200, 90), (70, 110, 240), (60, 200, 90), (220, 40, 60))
+    for k, rgb in enumerate(jewels):
+        tip_x = 38 + k * 13
+        height = 22 if k % 2 == 0 else 30
+        for y in range(base_y - height, base_y):
+            half = int(6 * (y - (base_y - height)) / height)
+            for x in range(tip_x - half, tip_x + half + 1):
+                canvas.blend(x, y, gold, 1.0)
+        canvas.shape(tip_x - 3, base_y - height - 6, 6, disc, rgb)
+    for k in range(4):
+        canvas.shape(42 + k * 13, base_y + 2, 5, disc, jewels[k])
+    canvas.save_tga(path)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
     images = os.path.join(data, "Scenarios", "Images")
@@ -142,6 +168,7 @@ def main():
     broken_empire(os.path.join(images, "BrokenEmpire.tga"))
     rezid_invasion(os.path.join(images, "RezidInvasion.tga"))
     master_voice(os.path.join(images, "MasterVoice.tga"))
+    crown_jewels(os.path.join(images, "CrownJewels.tga"))
 
 
 if __name__ == "__main__":

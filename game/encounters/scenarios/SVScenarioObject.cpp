@@ -7,6 +7,7 @@
 #include "game/encounters/scenarios/SVSOEndFlesh.h"
 #include "game/encounters/scenarios/SVSOMasterVoice.h"
 #include "game/encounters/scenarios/SVSORezidInvasion.h"
+#include "game/encounters/scenarios/SVSOJewelsOfTheCrown.h"
 #include "game/encounters/scenarios/SVSOTournament.h"
 #include "game/encounters/scenarios/ScenarioIds.h"
 #include "game/script/APIContext.h"
@@ -66,8 +67,10 @@ std::unique_ptr<ScriptObject> MakeScenarioObject(int32_t id)
         return std::make_unique<SVSORezidInvasion>();
     case SCENARIO_MASTERVOICE:
         return std::make_unique<SVSOMasterVoice>();
+    case SCENARIO_JEWELSOFTHECROWN:
+        return std::make_unique<SVSOJewelsOfTheCrown>();
     default:
-        // Ids 1, 2 and 5: their objects come with their scenarios.
+        // Ids 2 and 5: their objects come with their scenarios.
         return nullptr;
     }
 }
@@ -79,4 +82,5 @@ void RegisterScenarioLabels()
     RegisterBrokenEmpireLabels();
     RegisterRezidInvasionLabels();
     RegisterMasterVoiceLabels();
+    RegisterJewelsOfTheCrownLabels();
 }

@@ -1,5 +1,5 @@
-// What the completion of a back-engineering project and of an asteroid
-// monitor project does for the owner. Both run inside the owner's special
+// What the completion of a back-engineering project, of an asteroid monitor
+// project and of the Jewels project does for the owner. All run inside the owner's special
 // project step, on every machine, and draw no random numbers.
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
@@ -30,6 +30,8 @@ DECLARE_LOCALIZED_STRING(s_MonitorCompleteMessage, "EVENTMSG_SPRJMONITOR_COMPLET
 DECLARE_LOCALIZED_STRING(s_MonitorFleetName, "SPRJ_MONITOR_FLEETNAME");
 DECLARE_LOCALIZED_STRING(s_BackEngineeringSummary, "EVENTSUM_SPRJBACKENG_COMPLETE");
 DECLARE_LOCALIZED_STRING(s_BackEngineeringMessage, "EVENTMSG_SPRJBACKENG_COMPLETE");
+DECLARE_LOCALIZED_STRING(s_JewelsCompleteSummary, "EVENTSUM_CROWNJEWELS_PROJECT_COMPLETE");
+DECLARE_LOCALIZED_STRING(s_JewelsCompleteMessage, "EVENTMSG_CROWNJEWELS_PROJECT_COMPLETE");
 
 // The monitor's research bonus: its share and the turns it counts, this one included.
 constexpr float kMonitorResearchBonus = 0.15f;
@@ -120,6 +122,14 @@ void SystemProject::OnComplete()
     game->PostEventToPlayer(
         owner, "EVENT_SPRJMONITOR_COMPLETE", FormatEventText(s_MonitorCompleteSummary, systemName),
         FormatEventText(s_MonitorCompleteMessage, systemName, percent.c_str(), turns.c_str()), system);
+}
+
+void MonitorProject::OnComplete()
+{
+    StrategyPlayer* owner = GetOwner();
+    if (IStrategySim* game = owner ? owner->GetOwnerClient() : nullptr)
+        game->PostEventToPlayer(owner, "EVENT_SPRJJEWELS_COMPLETE", FormatEventText(s_JewelsCompleteSummary),
+                                FormatEventText(s_JewelsCompleteMessage), nullptr);
 }
 
 void RegisterProjectCompletionLabels()

@@ -4,6 +4,7 @@
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/IDataStream.h"
 #include "engine/core/LocalizedString.h"
+#include "engine/core/MersenneTwister.h"
 #include "engine/core/StreamHelpers.h"
 #include "engine/core/StringUtil.h"
 #include "engine/net/NetworkIDMap.h"
@@ -24,6 +25,7 @@ GlobalConstEntry s_MonitorMaxEntry(&g_AsteroidMonitorResearchMax, "ASTEROIDMONIT
                                    ParseConstInt, "Data/encounters.txt");
 
 DECLARE_LOCALIZED_STRING(s_MonitorProjectName, "SPRJ_MONITOR_PROJECTNAME");
+DECLARE_LOCALIZED_STRING(s_JewelsProjectName, "SPRJ_CROWNJEWELS");
 
 // The display name of a watched star system; "" for anything the game does
 // not know or that has no name.
@@ -98,6 +100,15 @@ void MonitorProject::InitMonitor(uint32_t objectId)
     char name[kMaxNameLength + 1];
     FormatStringArgs(name, sizeof(name), s_MonitorProjectName, WatchedObjectName(GetOwner(), objectId));
     m_Info.m_Name = name;
+}
+
+void MonitorProject::InitJewels(int32_t currentTurn, MersenneTwister& generator)
+{
+    m_Info.m_Cost = kJewelsShare;
+    m_Info.m_MaxCost = kJewelsCap;
+    m_Info.m_Name = s_JewelsProjectName;
+    m_InvestigationEndTurn = currentTurn + 5 + static_cast<int32_t>(generator.NextBelow(5));
+    m_ApproachEndTurn = m_InvestigationEndTurn + 5 + static_cast<int32_t>(generator.NextBelow(10));
 }
 
 template <class F> void MonitorProject::Fields(F& f)

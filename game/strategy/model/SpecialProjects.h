@@ -6,7 +6,8 @@
 //
 // Kinds: 0 a research project with odds (ProjectOdds), the back-engineering of
 // a salvaged technology; 1 the asteroid monitor research project at a star
-// system (SystemProject); 2 a monitor that an encounter sets up (MonitorProject).
+// system (SystemProject); 2 a project whose phases end at fixed turns
+// (MonitorProject): the Jewels of the Crown scenario's project.
 #include "engine/core/ISerializable.h"
 #include "game/strategy/model/SpecialProjectInfo.h"
 #include "game/strategy/model/StrategyAppLinks.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 
+class MersenneTwister;
 class NetworkIDMap;
 class RandomSource;
 class StarFleet;
@@ -118,14 +120,17 @@ public:
     int32_t m_ResearchDone = 0; // "RDn"
 };
 
-// A monitor an encounter sets up: the project watches one map object, and
-// the encounter fixes the turns at which its investigation ("einv") and its
-// approach ("eapp") end. Until then the phases run on.
+// A project whose investigation ("einv") and approval ("eapp") end at fixed
+// turns; until then the phases run on, whatever is spent. The Jewels of the
+// Crown scenario offers it to a Human holder of the Jewels (InitJewels) and
+// hears of its completion through the server's event 12.
 class MonitorProject : public SpecialProject {
 public:
     static constexpr int32_t kNever = 2147483647;
     static constexpr float kMonitorShare = 0.05f;
     static constexpr int32_t kMonitorCap = 20000;
+    static constexpr float kJewelsShare = 0.05f;
+    static constexpr int32_t kJewelsCap = 50000;
     // Project names hold at most this many characters.
     static constexpr size_t kMaxNameLength = 127;
 
@@ -135,9 +140,15 @@ public:
     // "SPRJ_MONITOR_PROJECTNAME" with the object's display name ("" when the
     // game does not know the object).
     void InitMonitor(uint32_t objectId);
+    // The Jewels project begun on the turn: its share, cap and name
+    // (SPRJ_CROWNJEWELS); investigation ends 5 to 10 turns on, approval 5 to
+    // 15 turns after that, the two draws taken in that order from generator.
+    void InitJewels(int32_t currentTurn, MersenneTwister& generator);
 
     bool Investigate(int32_t funds, RandomSource& random) override;
     bool Develop(int32_t funds, RandomSource& random) override;
+    // Tells the owner its Jewels project has completed.
+    void OnComplete() override;
 
     // The common part, then "einv", "eapp".
     template <class F> void Fields(F& f);

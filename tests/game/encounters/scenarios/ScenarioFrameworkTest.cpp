@@ -40,7 +40,7 @@ TEST(ScenarioIds, TheFactoryMakesTheBuiltScenariosWithTheirIds)
     EXPECT_EQ(CreateScenarioScriptObject(SCENARIO_NONE), nullptr);
     EXPECT_EQ(CreateScenarioScriptObject(10), nullptr);
     EXPECT_EQ(CreateScenarioScriptObject(-3), nullptr);
-    for (int32_t id : {4, 6, 9}) {
+    for (int32_t id : {1, 4, 6, 9}) {
         std::unique_ptr<ScriptObject> made = CreateScenarioScriptObject(id);
         auto* scenario = dynamic_cast<SVScenarioObject*>(made.get());
         ASSERT_NE(scenario, nullptr) << id;
@@ -59,7 +59,8 @@ TEST_F(ScenarioFramework, ShippedKeyFilesNameTheirObjectsThroughTheEncounterLink
         int32_t m_Id;
     } cases[] = {{"Scenarios/CivilWar.txt", SCENARIO_CIVILWAR},
                  {"Scenarios/Tournament.txt", SCENARIO_TOURNAMENT},
-                 {"Scenarios/EndFlesh.txt", SCENARIO_ENDFLESH}};
+                 {"Scenarios/EndFlesh.txt", SCENARIO_ENDFLESH},
+                 {"Scenarios/CrownJewels.txt", SCENARIO_JEWELSOFTHECROWN}};
     for (const auto& c : cases) {
         ScenarioKeyFile keyFile;
         keyFile.Parse(c.m_File);
