@@ -585,3 +585,46 @@ TEST_F(StarMapHudViewTest, MiniShipsFallBackFromTheEncounterToTheSpeciesToTheDef
 }
 
 } // namespace
+
+namespace {
+
+using StarMapPickTest = StarMapViewTest;
+
+TEST_F(StarMapPickTest, TheMarkerSquareHasAThreePixelMarginAndTheNearestPassHasNoLimit)
+{
+    StarSystem* home = Home();
+    LookAt(home, 40.0f);
+    DrawFrame();
+    // The home system's square: half size twice its marker radius (0.5), across the camera.
+    const Camera& camera = m_pView->GetCamera();
+    const Mat4& world = camera.GetViewInverse();
+    const Vec3 right(world(0, 0), world(0, 1), world(0, 2));
+    const Vec3 at(home->GetPosition().x * 2, home->GetPosition().y * 2, home->GetPosition().z * 2);
+    float cx = 0, cy = 0, ex = 0, ey = 0;
+    ASSERT_TRUE(m_pView->ProjectToScreen(at, cx, cy));
+    ASSERT_TRUE(m_pView->ProjectToScreen(Vec3(at.x + right.x, at.y + right.y, at.z + right.z), ex, ey));
+    const int32_t y = int32_t(cy);
+    const uint32_t flags =
+        StarMapView::PICK_SYSTEMS | StarMapView::PICK_FLEETS | StarMapView::PICK_FLEET_OPTION;
+    EXPECT_EQ(m_pView->PickWithFlags(int32_t(std::floor(ex)) + 2, y, flags, nullptr), home);
+    EXPECT_EQ(m_pView->PickWithFlags(int32_t(std::ceil(ex)) + 4, y, flags, nullptr), nullptr);
+    EXPECT_EQ(m_pView->PickWithFlags(int32_t(cx), y, flags, home), nullptr) << "the excluded node";
+
+    // Far from every marker: nothing, unless the nearest pass is asked for.
+    const int32_t farX = int32_t(cx) + 300 < kWidth ? int32_t(cx) + 300 : int32_t(cx) - 300;
+    StarMapNode* nothing = m_pView->PickWithFlags(farX, 5, flags, nullptr);
+    StarMapNode* nearest = m_pView->PickWithFlags(farX, 5, flags | StarMapView::PICK_WIDE_SYSTEMS, nullptr);
+    EXPECT_EQ(nothing, nullptr);
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest->GetNodeKind(), StarMapNode::KIND_STARSYSTEM);
+    EXPECT_EQ(m_pView->PickAll(farX, 5), nearest) << "PickAll adds the nearest passes";
+
+    // The fleet standing at home is never picked by itself: the system is.
+    const std::vector<StarFleet*> own = OwnFleets(Client(0));
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(m_pView->PickWithFlags(int32_t(cx), y, StarMapView::PICK_FLEETS | StarMapView::PICK_WIDE_FLEETS,
+                                     nullptr),
+              nullptr);
+}
+
+} // namespace
