@@ -6,6 +6,7 @@
 void RegisterFleetSensorPanelLabels();
 void RegisterHudTrackerLabels();
 void RegisterMiniMeshPainterLabels();
+void RegisterPoliticalMapLabels();
 
 void RegisterGameUiStarmapLabels()
 {
@@ -13,4 +14,5 @@ void RegisterGameUiStarmapLabels()
     RegisterFleetSensorPanelLabels();
     RegisterHudTrackerLabels();
     RegisterMiniMeshPainterLabels();
+    RegisterPoliticalMapLabels();
 }

@@ -19,7 +19,8 @@ float HaloSize()
 
 float FieldOf(const Vec3& position, void* context)
 {
-    return static_cast<const PoliticalMapJob*>(context)->FieldAt(position);
+    const auto* job = static_cast<const PoliticalMapJob*>(context);
+    return job->m_bSourceField ? job->FieldValue(position) : job->FieldAt(position);
 }
 
 bool KeepGoingCheck(void* context)
@@ -57,6 +58,49 @@ void PoliticalMapJob::AddInfluences(const std::vector<PoliticalMapObject>& objec
         if (influence > 0.0f)
             m_Positions.push_back(object.m_Position);
     }
+}
+
+void PoliticalMapJob::SetOwner(uint32_t ownerBit, uint32_t ownerMask, bool npc, bool alliance)
+{
+    m_OwnerBit = ownerBit;
+    m_OwnerMask = ownerMask;
+    m_bNpc = npc;
+    m_bAlliance = alliance;
+    m_bSourceField = true;
+    const float halo = HaloSize();
+    m_Falloff = 1.0f / (halo * halo);
+}
+
+bool PoliticalMapJob::CountsFor(const PoliticalMapSource& source) const
+{
+    return source.m_OwnerBit == m_OwnerBit || (m_bAlliance && source.m_OwnerMask == m_OwnerMask) ||
+           (source.m_bNpc && m_bNpc);
+}
+
+void PoliticalMapJob::AddSources(const std::vector<PoliticalMapSource>& sources)
+{
+    for (const PoliticalMapSource& source : sources) {
+        // Every source weighs FLT_MAX at its own place: all are kept.
+        const bool positive = CountsFor(source);
+        m_Points.push_back(
+            PoliticalMapPoint{source.m_Position, positive ? FLT_MAX : -FLT_MAX, source.m_OwnerBit});
+        if (positive)
+            m_Positions.push_back(source.m_Position);
+    }
+}
+
+float PoliticalMapJob::FieldValue(const Vec3& position) const
+{
+    // Summed in double: two sources' FLT_MAX would overflow a float.
+    double sum = 0.0;
+    for (const PoliticalMapPoint& p : m_Points) {
+        Vec3 delta;
+        Vec3Subtract(delta, position, p.m_Position);
+        const float s = Vec3LengthSquared(delta);
+        const double c = s > 0.0001f ? 1.0 / double(s) : double(FLT_MAX);
+        sum += p.m_Weight > 0.0f ? c : -c;
+    }
+    return float(std::clamp(sum, -double(FLT_MAX), double(FLT_MAX)));
 }
 
 float PoliticalMapJob::FieldAt(const Vec3& position) const

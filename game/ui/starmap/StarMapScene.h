@@ -19,6 +19,7 @@
 class Camera;
 class CombatStarPainter;
 class DrawDevice;
+struct Viewport;
 class DynamicMeshBuilder;
 class GateLineAnimation;
 class HudTracker;
@@ -117,6 +118,12 @@ public:
     // The per-object pass over the sorted item list.
     void DrawObjects(bool forceLineUpdate);
 
+    // The system, fleet or trade sector under a window point (flags: the
+    // view's pick set), or null. An exact pass over the markers' screen
+    // squares, then, when it found nothing, the nearest pass of each asked kind.
+    StarMapNode* Pick(const Viewport& viewport, int32_t x, int32_t y, const StarMapNode* excluded,
+                      uint32_t flags) const;
+
     // Fleet markers: a fleet in flight at its placement, the rows of markers at
     // a system, one row, and a trade sector (while the trade overlay is on).
     void DrawFleetMarker(const StarFleet* fleet, const Mat4& placement);
@@ -214,6 +221,9 @@ private:
     void DrawNodeLine(StarMapDrawItem& item, int32_t index, bool force);
     void BuildHuds();
     Mat4 FleetPlacement(const StarMapDrawItem& item) const;
+    // A node the pick passes consider under the kind's flag bit (1 systems, 2 fleets, 4 others).
+    bool IsPickCandidate(const StarMapNode* node, const StarMapNode* excluded, uint32_t kindBit,
+                         uint32_t flags) const;
     void RefillFleetHud();
 
     StrategyClient* m_pClient = nullptr;

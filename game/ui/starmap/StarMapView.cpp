@@ -442,34 +442,15 @@ StarMapNode* StarMapView::PickWithFlags(int32_t x, int32_t y, uint32_t flags, co
 {
     if (!m_pClient)
         return nullptr;
-    // First pass: a node within the pick radius; the wide pass: the nearest on screen.
-    StarMapNode* best = nullptr;
-    float bestDistance = FLT_MAX;
-    StarMapNode* wideBest = nullptr;
-    float wideDistance = FLT_MAX;
-    auto consider = [&](StarMapNode* node, uint32_t bit, uint32_t wideBit) {
-        if (!node || node == excluded || !(flags & (bit | wideBit)))
-            return;
-        float sx = 0.0f, sy = 0.0f;
-        if (!ProjectToScreen(Doubled(GetNodeDisplayPosition(node)), sx, sy))
-            return;
-        const float dx = sx - float(x), dy = sy - float(y);
-        const float d = dx * dx + dy * dy;
-        if ((flags & bit) && d <= float(kPickRadius * kPickRadius) && d < bestDistance) {
-            best = node;
-            bestDistance = d;
-        }
-        if ((flags & wideBit) && d < wideDistance) {
-            wideBest = node;
-            wideDistance = d;
-        }
-    };
-    // Fleets before systems: a fleet drawn over its system is the nearer target.
-    for (int32_t i = 0; i < m_pClient->GetFleetCount(); ++i)
-        consider(m_pClient->GetStarFleet(i), PICK_FLEETS, PICK_WIDE_FLEETS);
-    for (int32_t i = 0; i < m_pClient->GetSystemCount(); ++i)
-        consider(m_pClient->GetSystem(i), PICK_SYSTEMS, PICK_WIDE_SYSTEMS);
-    return best ? best : wideBest;
+    const Rect& r = GetRect();
+    Viewport viewport;
+    viewport.x = uint32_t(std::max(r.x, 0));
+    viewport.y = uint32_t(std::max(r.y, 0));
+    viewport.width = uint32_t(std::max(r.width, 1));
+    viewport.height = uint32_t(std::max(r.height, 1));
+    viewport.minZ = 0.0f;
+    viewport.maxZ = 1.0f;
+    return m_pScene->Pick(viewport, x, y, excluded, flags);
 }
 
 void StarMapView::RenderScene()

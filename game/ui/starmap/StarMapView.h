@@ -48,7 +48,6 @@ public:
         PICK_FLEET_OPTION = 0x1000000,
     };
     static constexpr float kRightClickSeconds = 0.5f;
-    static constexpr int32_t kPickRadius = 16; // pixels around a node's screen point
     static constexpr const char* kSelectionEffect = "Effects/PlanetSelection.effect";
     static constexpr int32_t kRezidSpecies = 1;
     static constexpr int32_t kMaxGateTraffic = 10;

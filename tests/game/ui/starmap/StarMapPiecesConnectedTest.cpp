@@ -6,6 +6,7 @@
 #include "BackBuffer.h"
 #include "HiddenWindow.h"
 #include "StarMapServedGame.h"
+#include "engine/core/CommonLabels.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/RefCounted.h"
 #include "engine/core/StringTable.h"

@@ -33,6 +33,7 @@
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/starmap/HudTracker.h"
 #include "game/ui/starmap/MiniMeshPainter.h"
+#include "game/ui/starmap/PoliticalMap.h"
 #include "game/ui/starmap/StarMapScene.h"
 #include "game/ui/starmap/StarMapViewRules.h"
 #include "game/ui/starmap/SystemHudPainter.h"
@@ -47,8 +48,8 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kViewWidth = 1280;
+constexpr int kViewHeight = 720;
 
 uint32_t s_ViewModifiers = 0;
 uint32_t ViewTestModifiers()
@@ -84,10 +85,10 @@ protected:
     void SetUp() override
     {
         starmaptest::ServedGame::SetUp();
-        m_Window = qvtest::CreateHiddenWindow("star map view", kWidth, kHeight);
+        m_Window = qvtest::CreateHiddenWindow("star map view", kViewWidth, kViewHeight);
         ASSERT_NE(m_Window, nullptr);
-        m_Device =
-            static_cast<DrawDeviceGL*>(DrawDevice::Create(m_Window.get(), kWidth, kHeight, 0, 0, true, true));
+        m_Device = static_cast<DrawDeviceGL*>(
+            DrawDevice::Create(m_Window.get(), kViewWidth, kViewHeight, 0, 0, true, true));
         ASSERT_NE(m_Device, nullptr);
         ASSERT_TRUE(InitTextureSystem(m_Device));
         ASSERT_TRUE(InitMeshSystem(m_Device));
@@ -105,10 +106,10 @@ protected:
         ASSERT_TRUE(CreatePanelManager(m_Window.get(), m_Device, &m_pManager));
         m_pRoot = new ViewRecordingRoot;
         m_pRoot->SetParent(m_pManager->GetRootPanel());
-        m_pRoot->SetRect(Rect{0, 0, kWidth, kHeight});
+        m_pRoot->SetRect(Rect{0, 0, kViewWidth, kViewHeight});
         m_pView = new StarMapView(&Client(0), m_Device);
         m_pView->SetParent(m_pRoot);
-        m_pView->SetRect(Rect{0, 0, kWidth, kHeight});
+        m_pView->SetRect(Rect{0, 0, kViewWidth, kViewHeight});
         SetActiveStarMapView(m_pView);
         SetModifierStateSource(ViewTestModifiers);
         s_ViewModifiers = 0;
@@ -186,7 +187,7 @@ TEST_F(StarMapViewTest, TheHomeSystemShowsAsAGlowInItsOwnersColour)
     ASSERT_FALSE(pixels.IsEmpty());
     int x = 0, y = 0;
     ScreenPoint(home, x, y);
-    ASSERT_TRUE(x > 2 && x < kWidth - 2 && y > 2 && y < kHeight - 2);
+    ASSERT_TRUE(x > 2 && x < kViewWidth - 2 && y > 2 && y < kViewHeight - 2);
     float owner[4];
     m_pView->GetSystemDisplayColor(home->GetOwner(), owner);
     // The brightest channel of the glow's middle is the owner colour's.
@@ -518,7 +519,7 @@ TEST_F(StarMapHudViewTest, ASelectedOwnSystemShowsItsCapRingsAndNameAboveLeft)
     auto at = [&](float dx, float dy) {
         const int x = int(p.m_X + dx * p.m_PixelWidth);
         const int y = int(p.m_Y + dy * p.m_PixelHeight);
-        return pixels.Rgb(std::clamp(x, 0, kWidth - 1), std::clamp(y, 0, kHeight - 1));
+        return pixels.Rgb(std::clamp(x, 0, kViewWidth - 1), std::clamp(y, 0, kViewHeight - 1));
     };
     auto red = [](uint32_t rgb) { return int((rgb >> 16) & 0xFF); };
     auto green = [](uint32_t rgb) { return int((rgb >> 8) & 0xFF); };
@@ -582,6 +583,106 @@ TEST_F(StarMapHudViewTest, MiniShipsFallBackFromTheEncounterToTheSpeciesToTheDef
     const int32_t before = painter->GetDrawCount();
     DrawFrame();
     EXPECT_GT(painter->GetDrawCount(), before);
+}
+
+} // namespace
+
+namespace {
+
+using StarMapPickTest = StarMapViewTest;
+
+TEST_F(StarMapPickTest, TheMarkerSquareHasAThreePixelMarginAndTheNearestPassHasNoLimit)
+{
+    StarSystem* home = Home();
+    LookAt(home, 40.0f);
+    DrawFrame();
+    // The home system's square: half size twice its marker radius (0.5), across the camera.
+    const Camera& camera = m_pView->GetCamera();
+    const Mat4& world = camera.GetViewInverse();
+    const Vec3 right(world(0, 0), world(0, 1), world(0, 2));
+    const Vec3 at(home->GetPosition().x * 2, home->GetPosition().y * 2, home->GetPosition().z * 2);
+    float cx = 0, cy = 0, ex = 0, ey = 0;
+    ASSERT_TRUE(m_pView->ProjectToScreen(at, cx, cy));
+    ASSERT_TRUE(m_pView->ProjectToScreen(Vec3(at.x + right.x, at.y + right.y, at.z + right.z), ex, ey));
+    const int32_t y = int32_t(cy);
+    const uint32_t flags =
+        StarMapView::PICK_SYSTEMS | StarMapView::PICK_FLEETS | StarMapView::PICK_FLEET_OPTION;
+    EXPECT_EQ(m_pView->PickWithFlags(int32_t(std::floor(ex)) + 2, y, flags, nullptr), home);
+    EXPECT_EQ(m_pView->PickWithFlags(int32_t(std::ceil(ex)) + 4, y, flags, nullptr), nullptr);
+    EXPECT_EQ(m_pView->PickWithFlags(int32_t(cx), y, flags, home), nullptr) << "the excluded node";
+
+    // Far from every marker: nothing, unless the nearest pass is asked for.
+    const int32_t farX = int32_t(cx) + 300 < kViewWidth ? int32_t(cx) + 300 : int32_t(cx) - 300;
+    StarMapNode* nothing = m_pView->PickWithFlags(farX, 5, flags, nullptr);
+    StarMapNode* nearest = m_pView->PickWithFlags(farX, 5, flags | StarMapView::PICK_WIDE_SYSTEMS, nullptr);
+    EXPECT_EQ(nothing, nullptr);
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_EQ(nearest->GetNodeKind(), StarMapNode::KIND_STARSYSTEM);
+    EXPECT_EQ(m_pView->PickAll(farX, 5), nearest) << "PickAll adds the nearest passes";
+
+    // The fleet standing at home is never picked by itself: the system is.
+    const std::vector<StarFleet*> own = OwnFleets(Client(0));
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(m_pView->PickWithFlags(int32_t(cx), y, StarMapView::PICK_FLEETS | StarMapView::PICK_WIDE_FLEETS,
+                                     nullptr),
+              nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using PoliticalMapDrawTest = StarMapViewTest;
+
+TEST_F(PoliticalMapDrawTest, TheRegionsCoresAndThreatsDrawOverTheSky)
+{
+    PoliticalMap map(&Client(0), m_Device);
+    map.RebuildAll();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto finished = [&] {
+        for (const auto& [player, surface] : map.GetPlayerSurfaces())
+            if (surface.m_bPending)
+                return false;
+        return !map.GetPlayerSurfaces().empty();
+    };
+    while (!finished() && std::chrono::steady_clock::now() < deadline) {
+        map.Update(1.0f / 60.0f, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(finished());
+    LookAt(Home(), 60.0f);
+    m_pView->Update(1.0f / 60.0f);
+    Viewport viewport;
+    viewport.width = kViewWidth;
+    viewport.height = kViewHeight;
+    viewport.maxZ = 1.0f;
+    for (const bool military : {false, true}) {
+        map.SetMilitaryView(military);
+        ASSERT_TRUE(m_Device->BeginScene());
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER);
+        map.Draw(m_pView->GetCamera(), viewport);
+        m_Device->EndScene();
+        const qvtest::BackBufferPixels pixels =
+            qvtest::ReadBackBuffer(m_Device, military ? "polmap-military.tga" : "polmap.tga");
+        ASSERT_FALSE(pixels.IsEmpty());
+        EXPECT_GT(map.GetDrawnCores(), 0);
+        if (military) {
+            EXPECT_EQ(map.GetDrawnSurfaces(), 0);
+            EXPECT_GT(map.GetDrawnThreats(), 0);
+        } else {
+            EXPECT_GT(map.GetDrawnSurfaces(), 0);
+        }
+        // The home system's core stands where the home system is, in its owner's colour.
+        for (const PoliticalMap::Location& location : map.GetLocations())
+            if (location.m_pSystem == Home()) {
+                ASSERT_GT(location.m_CoreRect[2], 0);
+                const uint32_t rgb = pixels.Rgb(location.m_CoreRect[0] + location.m_CoreRect[2] / 2,
+                                                location.m_CoreRect[1] + location.m_CoreRect[3] / 2);
+                EXPECT_GT(int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF), 150)
+                    << std::hex << rgb;
+            }
+    }
 }
 
 } // namespace
