@@ -3,7 +3,12 @@
 // Varu, the score, the end of the game by score and the saved credits.
 #include "ScenarioGameRig.h"
 
+#include "engine/core/RefCounted.h"
+#include "game/ai/AIPlayerContext.h"
+#include "game/ai/StrategyAIRunner.h"
 #include "game/encounters/scenarios/SVSOBrokenEmpire.h"
+#include "game/script/ScriptApi.h"
+#include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/galaxy/SystemTunables.h"
@@ -168,8 +173,11 @@ TEST_F(BrokenEmpire, EliminationsCreditTheKillerOrThoseWhoFoughtThatTurn)
     Eliminate(5);
     EXPECT_EQ(Credit(0).m_FactionsDestroyed, 0);
     EXPECT_EQ(Credit(1).m_FactionsDestroyed, 1);
-    // The masks last one turn: a faction nobody fought since credits nobody.
+    // The masks last one turn, and an ally in a battle is no enemy fought:
+    // a faction nobody fought since credits nobody.
     Dispatch(ScriptObject::CODE_TURN_BEGINS);
+    Ally(2, 6);
+    Battle({2, 6});
     Eliminate(6);
     for (int32_t h : kHeirs)
         EXPECT_EQ(Credit(h).m_FactionsDestroyed, h == 0 ? 0 : 1) << h;
@@ -227,6 +235,43 @@ TEST_F(BrokenEmpire, TheCreditsComeBackWithASavedGame)
     EXPECT_EQ(credits.at(m_pServer->GetPlayerAt(0)->GetID()).m_FactionsDestroyed, 2);
     EXPECT_TRUE(credits.at(m_pServer->GetPlayerAt(2)->GetID()).m_bVaruDefeated);
     EXPECT_FALSE(credits.at(m_pServer->GetPlayerAt(1)->GetID()).m_bVaruDefeated);
+}
+
+// The computer players as they come (event 10): the Rededo ones focus on
+// the player that took most of their systems; the Varu's does not.
+TEST_F(BrokenEmpire, RededoComputerPlayersFocusTheirEnemyChoice)
+{
+    InstallGameScriptApi();
+    StrategyAIRunner* runner = StrategyAIRunner::Create();
+    ASSERT_NE(runner, nullptr);
+    StrategyClient::SetAIRunner(runner);
+    std::vector<std::unique_ptr<StrategyClient>> clients;
+    m_pServer->SetEventCallback([&clients](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+        for (auto& client : clients)
+            if (client->GetPlayerId() == playerId)
+                client->HandleEvent(eventId, record);
+    });
+    std::vector<AIPlayerContext*> contexts;
+    for (int32_t p : {kFactions[0], kVaru}) {
+        auto client = std::make_unique<StrategyClient>(400u + static_cast<uint32_t>(clients.size()));
+        client->SetLocalPlayerId(At(p)->GetID());
+        clients.push_back(std::move(client));
+        m_pServer->InitPlayer(At(p)->GetID(), false);
+        m_pServer->SetPlayerAIControl(At(p)->GetID(), true, false);
+        ASSERT_TRUE(clients.back()->CreateAI(false));
+        ScriptEventArgs args;
+        args.m_pFirst = static_cast<IStrategyClient*>(clients.back().get());
+        m_pScenario->Dispatch(ScriptObject::CODE_AI_ATTACHED, args);
+        contexts.push_back(dynamic_cast<AIPlayerContext*>(clients.back()->GetAIContext()));
+        ASSERT_NE(contexts.back(), nullptr);
+    }
+    EXPECT_TRUE(contexts[0]->IsEnemyFocused());
+    EXPECT_FALSE(contexts[1]->IsEnemyFocused());
+
+    clients.clear();
+    m_pServer->SetEventCallback(nullptr);
+    StrategyClient::SetAIRunner(nullptr);
+    SafeRelease(runner);
 }
 
 // One faction: the game ends once a heir has it on its team, and the map of
