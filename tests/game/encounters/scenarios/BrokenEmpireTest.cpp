@@ -26,10 +26,10 @@ namespace {
 using scenariotest::Objective;
 using scenariotest::ScenarioGameRig;
 
-// The shipped slots: three heirs, the Varu, three factions.
+// The shipped slots: three heirs, the Varu, four factions.
 constexpr int32_t kHeirs[] = {0, 1, 2};
 constexpr int32_t kVaru = 3;
-constexpr int32_t kFactions[] = {4, 5, 6};
+constexpr int32_t kFactions[] = {4, 5, 6, 7};
 
 class BrokenEmpire : public ScenarioGameRig {
 protected:
@@ -38,8 +38,8 @@ protected:
         ScenarioGameRig::SetUp();
         GameSetupParams launch =
             NewGame("BrokenEmpire", {SPECIES_REDEDO, SPECIES_REDEDO, SPECIES_REDEDO, SPECIES_VARU,
-                                     SPECIES_REDEDO, SPECIES_REDEDO, SPECIES_REDEDO});
-        for (int32_t i = kVaru; i < 7; ++i)
+                                     SPECIES_REDEDO, SPECIES_REDEDO, SPECIES_REDEDO, SPECIES_REDEDO});
+        for (int32_t i = kVaru; i < 8; ++i)
             launch.m_PlayerSetups[static_cast<size_t>(i)].m_bPlayable = false;
         ASSERT_TRUE(Launch(launch));
         m_pScenario = dynamic_cast<SVSOBrokenEmpire*>(ScenarioObject());
@@ -112,11 +112,11 @@ TEST(BrokenEmpirePicks, TheGeneratorTakesTheMagnitudeOfTheSignedState)
 TEST_F(BrokenEmpire, EachRoleGetsItsRingAndOnlyFactionHomesKeepTheirBonuses)
 {
     const StrategyServer& server = *m_pServer;
-    EXPECT_EQ(server.GetSystemCount(), 90);
-    const int32_t counts[] = {5, 5, 5, 3, 8, 8, 8};
-    const int32_t savings[] = {500000, 500000, 500000, 1000000, 1000000, 1000000, 1000000};
+    EXPECT_EQ(server.GetSystemCount(), 100);
+    const int32_t counts[] = {5, 5, 5, 3, 8, 8, 8, 8};
+    const int32_t savings[] = {500000, 500000, 500000, 1000000, 1000000, 1000000, 1000000, 1000000};
     std::set<const StarSystem*> homes;
-    for (int32_t p = 0; p < 7; ++p) {
+    for (int32_t p = 0; p < 8; ++p) {
         const StrategyPlayer* player = At(p);
         int32_t owned = 0;
         for (int32_t i = 0; i < server.GetSystemCount(); ++i)
@@ -132,7 +132,7 @@ TEST_F(BrokenEmpire, EachRoleGetsItsRingAndOnlyFactionHomesKeepTheirBonuses)
         const float share = faction ? g_SystemBonusPopBonusHome : g_SystemBonusPopBonus;
         EXPECT_EQ(home->m_PopulationBonus, std::max(home->GetPopulationBonusFor(share), 0)) << p;
     }
-    EXPECT_EQ(homes.size(), 7u);
+    EXPECT_EQ(homes.size(), 8u);
     EXPECT_EQ(SVSOBrokenEmpire::FindVaru(server), At(kVaru));
     // The factions hold the core: each faction home lies nearer the centre
     // than every heir's.
@@ -191,18 +191,21 @@ TEST_F(BrokenEmpire, EliminationsCreditTheKillerOrThoseWhoFoughtThatTurn)
 TEST_F(BrokenEmpire, EqualTopScoresBothWinOnceEveryFactionIsAccountedFor)
 {
     Ally(0, 4);
-    Dispatch(ScriptObject::CODE_TURN_ENDS);
-    EXPECT_FALSE(m_pServer->IsGameOver());
-    ASSERT_NE(Objective(At(0), 1), nullptr);
-    EXPECT_NE(Objective(At(0), 1)->m_Description.find("1 of 4"), std::string::npos)
-        << Objective(At(0), 1)->m_Description;
-    ASSERT_NE(Objective(At(0), 2), nullptr);
-    Ally(1, 5);
-    Credit(2).m_FactionsDestroyed = 1;
+    Ally(0, 5);
+    Credit(1).m_FactionsDestroyed = 1;
     At(6)->m_bEliminated = true;
     Dispatch(ScriptObject::CODE_TURN_ENDS);
+    EXPECT_FALSE(m_pServer->IsGameOver()) << "three of four factions";
+    ASSERT_NE(Objective(At(0), 1), nullptr);
+    EXPECT_NE(Objective(At(0), 1)->m_Description.find("2 of 4"), std::string::npos)
+        << Objective(At(0), 1)->m_Description;
+    ASSERT_NE(Objective(At(0), 2), nullptr);
+    EXPECT_FALSE(Objective(At(0), 0)->m_bCompleted);
+    Credit(1).m_FactionsDestroyed = 2;
+    At(7)->m_bEliminated = true;
+    Dispatch(ScriptObject::CODE_TURN_ENDS);
     EXPECT_TRUE(m_pServer->IsGameOver());
-    EXPECT_EQ(m_pServer->m_Winners, Winners({0, 1, 2}));
+    EXPECT_EQ(m_pServer->m_Winners, Winners({0, 1}));
     EXPECT_TRUE(Objective(At(0), 0)->m_bCompleted);
 }
 
@@ -211,6 +214,7 @@ TEST_F(BrokenEmpire, TheHighestScoreAloneWinsAndTheVaruObjectiveGoesWithTheVaru)
     Credit(1).m_FactionsDestroyed = 2;
     Credit(1).m_bVaruDefeated = true;
     Credit(0).m_FactionsDestroyed = 1;
+    Ally(2, 7);
     Eliminate(kVaru);
     Dispatch(ScriptObject::CODE_TURN_ENDS);
     EXPECT_TRUE(m_pServer->IsGameOver());
