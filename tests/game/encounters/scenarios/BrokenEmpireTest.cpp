@@ -3,15 +3,18 @@
 // Varu, the score, the end of the game by score and the saved credits.
 #include "ScenarioGameRig.h"
 
+#include "engine/core/RandomSource.h"
 #include "engine/core/RefCounted.h"
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/StrategyAIRunner.h"
+#include "game/defs/SpeciesAINames.h"
 #include "game/encounters/scenarios/SVSOBrokenEmpire.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/galaxy/SystemTunables.h"
+#include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/TurnEncounter.h"
 
@@ -222,7 +225,9 @@ TEST_F(BrokenEmpire, TheHighestScoreAloneWinsAndTheVaruObjectiveGoesWithTheVaru)
     EXPECT_EQ(Objective(At(1), 2), nullptr);
 }
 
-TEST_F(BrokenEmpire, TheCreditsComeBackWithASavedGame)
+// Loaded as the lobby loads it (its slots from the saved game's summary):
+// the credits come back and the factions are still no one's to take.
+TEST_F(BrokenEmpire, TheCreditsAndTheRolesComeBackWithASavedGame)
 {
     Credit(0).m_FactionsDestroyed = 2;
     Credit(2).m_bVaruDefeated = true;
@@ -231,14 +236,22 @@ TEST_F(BrokenEmpire, TheCreditsComeBackWithASavedGame)
     GameSetupParams load;
     load.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
     load.m_Game.m_SavedGame.m_Text = "broken";
+    PlayerSlotList slots;
+    slots.Setup(load);
+    RandomSource random(3);
+    load.FillPlayerSetups(slots, {}, random, SpeciesAINames());
     ASSERT_TRUE(Launch(load));
     auto* loaded = dynamic_cast<SVSOBrokenEmpire*>(ScenarioObject());
     ASSERT_NE(loaded, nullptr);
     const auto& credits = loaded->GetCredits();
     ASSERT_EQ(credits.size(), 3u);
-    EXPECT_EQ(credits.at(m_pServer->GetPlayerAt(0)->GetID()).m_FactionsDestroyed, 2);
-    EXPECT_TRUE(credits.at(m_pServer->GetPlayerAt(2)->GetID()).m_bVaruDefeated);
-    EXPECT_FALSE(credits.at(m_pServer->GetPlayerAt(1)->GetID()).m_bVaruDefeated);
+    EXPECT_EQ(credits.at(At(0)->GetID()).m_FactionsDestroyed, 2);
+    EXPECT_TRUE(credits.at(At(2)->GetID()).m_bVaruDefeated);
+    EXPECT_FALSE(credits.at(At(1)->GetID()).m_bVaruDefeated);
+    for (int32_t h : kHeirs)
+        EXPECT_TRUE(SVSOBrokenEmpire::IsPlayable(*m_pServer, At(h))) << h;
+    for (int32_t f : kFactions)
+        EXPECT_TRUE(SVSOBrokenEmpire::IsFaction(*m_pServer, At(f))) << f;
 }
 
 // The computer players as they come (event 10): the Rededo ones focus on
