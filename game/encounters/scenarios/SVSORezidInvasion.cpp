@@ -155,7 +155,7 @@ StrategyPlayer* SVSORezidInvasion::FindRezid(const StrategyServer& server)
 {
     for (int32_t p = 0; p < server.GetPlayerCount(); ++p) {
         StrategyPlayer* player = server.GetPlayerAt(p);
-        if (IsScenarioPlayer(server, player) && player->m_Species == SPECIES_REZID)
+        if (IsScenarioPlayer(server, player) && !player->IsRebelAI() && player->m_Species == SPECIES_REZID)
             return player;
     }
     return nullptr;
@@ -178,7 +178,8 @@ bool SVSORezidInvasion::HasRival(const StrategyServer& server, const StrategyPla
         return false;
     for (int32_t p = 0; p < server.GetPlayerCount(); ++p) {
         const StrategyPlayer* other = server.GetPlayerAt(p);
-        if (IsScenarioPlayer(server, other) && !other->IsEliminated() && player->RelationTo(other) < 2)
+        // A rebel that holds nothing yet stands against nobody.
+        if (IsScenarioPlayer(server, other) && server.IsStillPlaying(other) && player->RelationTo(other) < 2)
             return true;
     }
     return false;
@@ -186,7 +187,8 @@ bool SVSORezidInvasion::HasRival(const StrategyServer& server, const StrategyPla
 
 void SVSORezidInvasion::SetUpPlayer(StrategyServer& server, StrategyPlayer* player)
 {
-    if (!IsScenarioPlayer(server, player))
+    // The rebels keep the server's own set-up: a rebel Rezid is no invader.
+    if (!IsScenarioPlayer(server, player) || player->IsRebelAI())
         return;
     const sv_Player handle = Handle(player);
     if (player->m_Species != SPECIES_REZID) {
@@ -234,12 +236,16 @@ SVSORezidInvasion::LaunchInvasion(StrategyServer& server, StrategyPlayer* rezid,
     for (const CachedDesign& cached : cache)
         sv_RemoveDesign(&handle, &cached.m_Design);
 
-    if (server.GetSystemCount() == 0)
+    const StarSystem* first = server.GetSystemCount() > 0 ? server.GetStarSystem(0) : nullptr;
+    if (!first)
         return fleets;
     const float side = sv_Random() >= 0.5 ? 1.0f : -1.0f;
-    Vec3 lowest = server.GetStarSystem(0)->m_Position, highest = lowest;
+    Vec3 lowest = first->m_Position, highest = lowest;
     for (int32_t i = 0; i < server.GetSystemCount(); ++i) {
-        const Vec3& p = server.GetStarSystem(i)->m_Position;
+        const StarSystem* system = server.GetStarSystem(i);
+        if (!system)
+            continue;
+        const Vec3& p = system->m_Position;
         lowest = Vec3(std::min(lowest.x, p.x), std::min(lowest.y, p.y), std::min(lowest.z, p.z));
         highest = Vec3(std::max(highest.x, p.x), std::max(highest.y, p.y), std::max(highest.z, p.z));
     }
@@ -362,7 +368,7 @@ void SVSORezidInvasion::UpdateObjectives(StrategyServer& server)
     StrategyPlayer* rezid = FindRezid(server);
     for (int32_t p = 0; p < server.GetPlayerCount(); ++p) {
         StrategyPlayer* player = server.GetPlayerAt(p);
-        if (!IsScenarioPlayer(server, player))
+        if (!IsScenarioPlayer(server, player) || player->IsRebelAI())
             continue;
         if (player->m_Species == SPECIES_REZID) {
             bool owns = false;

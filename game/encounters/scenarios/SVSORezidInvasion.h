@@ -5,7 +5,8 @@
 // the defenders' systems. The Rezid win when no unallied empire is left;
 // everybody else wins together when the Rezid are defeated. Keeps no state.
 //
-// The Rezid player is the first Rezid that is not the "_NPC" player. A game
+// The Rezid player is the first Rezid that is neither the "_NPC" player nor
+// a rebel; the rebels keep the server's own set-up. A game
 // without one has no invasion: the defenders' objective never completes and
 // the game ends by the server's ordinary rules.
 #include "engine/core/Math.h"
@@ -63,8 +64,8 @@ public:
     // radius r (half the galaxy's diagonal in x and y).
     static Vec3 RingTarget(int32_t k, int32_t count, float r);
     static StrategyPlayer* FindRezid(const StrategyServer& server);
-    // A player that is not the "_NPC" player, not eliminated and neither the
-    // player itself nor its ally.
+    // A player that is not the "_NPC" player, still plays (a rebel only once
+    // it holds something) and is neither the player itself nor its ally.
     static bool HasRival(const StrategyServer& server, const StrategyPlayer* player);
 
     void SetUpPlayer(StrategyServer& server, StrategyPlayer* player);

@@ -105,7 +105,8 @@ void GameInfo::InitFromGame(const IStrategySim& game, bool withChecksum)
             continue;
         RankedSlot entry;
         PlayerSlotSettings& slot = entry.m_Slot;
-        slot.m_bPlay = player->m_bActive && !player->IsEliminated();
+        // A slot no person may take (a scenario's) stays so in the loaded game.
+        slot.m_bPlay = player->m_bActive && !player->IsEliminated() && player->m_bPlayable;
         slot.m_bDead = player->IsEliminated();
         slot.m_bRequired = true;
         slot.m_bFixedName = true;

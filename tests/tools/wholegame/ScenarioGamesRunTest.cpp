@@ -76,9 +76,8 @@ TEST(ScenarioGamesRun, EachShippedScenarioPlaysTwentyTurnsInStepOnTwoProcesses)
         std::vector<int> m_FirstTurnSystems;
     } cases[] = {
         {"CivilWar", {8, 4, 6, 6, 6}},      {"Tournament", {1, 1, 1, 1}},
-        {"EndFlesh", {10, 10, 10}},         {"BrokenEmpire", {5, 5, 5, 3, 8, 8, 8}},
-        {"RezidInvasion", {5, 5, 5, 5, 0}},
-        {"MasterVoice", {1, 1, 1, 1, 1}},
+        {"EndFlesh", {10, 10, 10}},         {"BrokenEmpire", {5, 5, 5, 3, 8, 8, 8, 8}},
+        {"RezidInvasion", {5, 5, 5, 5, 0}}, {"MasterVoice", {1, 1, 1, 1, 1}},
         {"CrownJewels", {1, 1, 1, 15, 1}},
     };
     qvtest::ScopedTempDir dir;

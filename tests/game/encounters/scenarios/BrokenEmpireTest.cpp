@@ -3,10 +3,18 @@
 // Varu, the score, the end of the game by score and the saved credits.
 #include "ScenarioGameRig.h"
 
+#include "engine/core/RandomSource.h"
+#include "engine/core/RefCounted.h"
+#include "game/ai/AIPlayerContext.h"
+#include "game/ai/StrategyAIRunner.h"
+#include "game/defs/SpeciesAINames.h"
 #include "game/encounters/scenarios/SVSOBrokenEmpire.h"
+#include "game/script/ScriptApi.h"
+#include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/galaxy/SystemTunables.h"
+#include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/TurnEncounter.h"
 
@@ -21,10 +29,10 @@ namespace {
 using scenariotest::Objective;
 using scenariotest::ScenarioGameRig;
 
-// The shipped slots: three heirs, the Varu, three factions.
+// The shipped slots: three heirs, the Varu, four factions.
 constexpr int32_t kHeirs[] = {0, 1, 2};
 constexpr int32_t kVaru = 3;
-constexpr int32_t kFactions[] = {4, 5, 6};
+constexpr int32_t kFactions[] = {4, 5, 6, 7};
 
 class BrokenEmpire : public ScenarioGameRig {
 protected:
@@ -33,8 +41,8 @@ protected:
         ScenarioGameRig::SetUp();
         GameSetupParams launch =
             NewGame("BrokenEmpire", {SPECIES_REDEDO, SPECIES_REDEDO, SPECIES_REDEDO, SPECIES_VARU,
-                                     SPECIES_REDEDO, SPECIES_REDEDO, SPECIES_REDEDO});
-        for (int32_t i = kVaru; i < 7; ++i)
+                                     SPECIES_REDEDO, SPECIES_REDEDO, SPECIES_REDEDO, SPECIES_REDEDO});
+        for (int32_t i = kVaru; i < 8; ++i)
             launch.m_PlayerSetups[static_cast<size_t>(i)].m_bPlayable = false;
         ASSERT_TRUE(Launch(launch));
         m_pScenario = dynamic_cast<SVSOBrokenEmpire*>(ScenarioObject());
@@ -107,11 +115,11 @@ TEST(BrokenEmpirePicks, TheGeneratorTakesTheMagnitudeOfTheSignedState)
 TEST_F(BrokenEmpire, EachRoleGetsItsRingAndOnlyFactionHomesKeepTheirBonuses)
 {
     const StrategyServer& server = *m_pServer;
-    EXPECT_EQ(server.GetSystemCount(), 90);
-    const int32_t counts[] = {5, 5, 5, 3, 8, 8, 8};
-    const int32_t savings[] = {500000, 500000, 500000, 1000000, 1000000, 1000000, 1000000};
+    EXPECT_EQ(server.GetSystemCount(), 100);
+    const int32_t counts[] = {5, 5, 5, 3, 8, 8, 8, 8};
+    const int32_t savings[] = {500000, 500000, 500000, 1000000, 1000000, 1000000, 1000000, 1000000};
     std::set<const StarSystem*> homes;
-    for (int32_t p = 0; p < 7; ++p) {
+    for (int32_t p = 0; p < 8; ++p) {
         const StrategyPlayer* player = At(p);
         int32_t owned = 0;
         for (int32_t i = 0; i < server.GetSystemCount(); ++i)
@@ -127,7 +135,7 @@ TEST_F(BrokenEmpire, EachRoleGetsItsRingAndOnlyFactionHomesKeepTheirBonuses)
         const float share = faction ? g_SystemBonusPopBonusHome : g_SystemBonusPopBonus;
         EXPECT_EQ(home->m_PopulationBonus, std::max(home->GetPopulationBonusFor(share), 0)) << p;
     }
-    EXPECT_EQ(homes.size(), 7u);
+    EXPECT_EQ(homes.size(), 8u);
     EXPECT_EQ(SVSOBrokenEmpire::FindVaru(server), At(kVaru));
     // The factions hold the core: each faction home lies nearer the centre
     // than every heir's.
@@ -168,8 +176,11 @@ TEST_F(BrokenEmpire, EliminationsCreditTheKillerOrThoseWhoFoughtThatTurn)
     Eliminate(5);
     EXPECT_EQ(Credit(0).m_FactionsDestroyed, 0);
     EXPECT_EQ(Credit(1).m_FactionsDestroyed, 1);
-    // The masks last one turn: a faction nobody fought since credits nobody.
+    // The masks last one turn, and an ally in a battle is no enemy fought:
+    // a faction nobody fought since credits nobody.
     Dispatch(ScriptObject::CODE_TURN_BEGINS);
+    Ally(2, 6);
+    Battle({2, 6});
     Eliminate(6);
     for (int32_t h : kHeirs)
         EXPECT_EQ(Credit(h).m_FactionsDestroyed, h == 0 ? 0 : 1) << h;
@@ -183,18 +194,21 @@ TEST_F(BrokenEmpire, EliminationsCreditTheKillerOrThoseWhoFoughtThatTurn)
 TEST_F(BrokenEmpire, EqualTopScoresBothWinOnceEveryFactionIsAccountedFor)
 {
     Ally(0, 4);
-    Dispatch(ScriptObject::CODE_TURN_ENDS);
-    EXPECT_FALSE(m_pServer->IsGameOver());
-    ASSERT_NE(Objective(At(0), 1), nullptr);
-    EXPECT_NE(Objective(At(0), 1)->m_Description.find("1 of 4"), std::string::npos)
-        << Objective(At(0), 1)->m_Description;
-    ASSERT_NE(Objective(At(0), 2), nullptr);
-    Ally(1, 5);
-    Credit(2).m_FactionsDestroyed = 1;
+    Ally(0, 5);
+    Credit(1).m_FactionsDestroyed = 1;
     At(6)->m_bEliminated = true;
     Dispatch(ScriptObject::CODE_TURN_ENDS);
+    EXPECT_FALSE(m_pServer->IsGameOver()) << "three of four factions";
+    ASSERT_NE(Objective(At(0), 1), nullptr);
+    EXPECT_NE(Objective(At(0), 1)->m_Description.find("2 of 4"), std::string::npos)
+        << Objective(At(0), 1)->m_Description;
+    ASSERT_NE(Objective(At(0), 2), nullptr);
+    EXPECT_FALSE(Objective(At(0), 0)->m_bCompleted);
+    Credit(1).m_FactionsDestroyed = 2;
+    At(7)->m_bEliminated = true;
+    Dispatch(ScriptObject::CODE_TURN_ENDS);
     EXPECT_TRUE(m_pServer->IsGameOver());
-    EXPECT_EQ(m_pServer->m_Winners, Winners({0, 1, 2}));
+    EXPECT_EQ(m_pServer->m_Winners, Winners({0, 1}));
     EXPECT_TRUE(Objective(At(0), 0)->m_bCompleted);
 }
 
@@ -203,6 +217,7 @@ TEST_F(BrokenEmpire, TheHighestScoreAloneWinsAndTheVaruObjectiveGoesWithTheVaru)
     Credit(1).m_FactionsDestroyed = 2;
     Credit(1).m_bVaruDefeated = true;
     Credit(0).m_FactionsDestroyed = 1;
+    Ally(2, 7);
     Eliminate(kVaru);
     Dispatch(ScriptObject::CODE_TURN_ENDS);
     EXPECT_TRUE(m_pServer->IsGameOver());
@@ -210,7 +225,9 @@ TEST_F(BrokenEmpire, TheHighestScoreAloneWinsAndTheVaruObjectiveGoesWithTheVaru)
     EXPECT_EQ(Objective(At(1), 2), nullptr);
 }
 
-TEST_F(BrokenEmpire, TheCreditsComeBackWithASavedGame)
+// Loaded as the lobby loads it (its slots from the saved game's summary):
+// the credits come back and the factions are still no one's to take.
+TEST_F(BrokenEmpire, TheCreditsAndTheRolesComeBackWithASavedGame)
 {
     Credit(0).m_FactionsDestroyed = 2;
     Credit(2).m_bVaruDefeated = true;
@@ -219,14 +236,59 @@ TEST_F(BrokenEmpire, TheCreditsComeBackWithASavedGame)
     GameSetupParams load;
     load.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
     load.m_Game.m_SavedGame.m_Text = "broken";
+    PlayerSlotList slots;
+    slots.Setup(load);
+    RandomSource random(3);
+    load.FillPlayerSetups(slots, {}, random, SpeciesAINames());
     ASSERT_TRUE(Launch(load));
     auto* loaded = dynamic_cast<SVSOBrokenEmpire*>(ScenarioObject());
     ASSERT_NE(loaded, nullptr);
     const auto& credits = loaded->GetCredits();
     ASSERT_EQ(credits.size(), 3u);
-    EXPECT_EQ(credits.at(m_pServer->GetPlayerAt(0)->GetID()).m_FactionsDestroyed, 2);
-    EXPECT_TRUE(credits.at(m_pServer->GetPlayerAt(2)->GetID()).m_bVaruDefeated);
-    EXPECT_FALSE(credits.at(m_pServer->GetPlayerAt(1)->GetID()).m_bVaruDefeated);
+    EXPECT_EQ(credits.at(At(0)->GetID()).m_FactionsDestroyed, 2);
+    EXPECT_TRUE(credits.at(At(2)->GetID()).m_bVaruDefeated);
+    EXPECT_FALSE(credits.at(At(1)->GetID()).m_bVaruDefeated);
+    for (int32_t h : kHeirs)
+        EXPECT_TRUE(SVSOBrokenEmpire::IsPlayable(*m_pServer, At(h))) << h;
+    for (int32_t f : kFactions)
+        EXPECT_TRUE(SVSOBrokenEmpire::IsFaction(*m_pServer, At(f))) << f;
+}
+
+// The computer players as they come (event 10): the Rededo ones focus on
+// the player that took most of their systems; the Varu's does not.
+TEST_F(BrokenEmpire, RededoComputerPlayersFocusTheirEnemyChoice)
+{
+    InstallGameScriptApi();
+    StrategyAIRunner* runner = StrategyAIRunner::Create();
+    ASSERT_NE(runner, nullptr);
+    StrategyClient::SetAIRunner(runner);
+    std::vector<std::unique_ptr<StrategyClient>> clients;
+    m_pServer->SetEventCallback([&clients](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+        for (auto& client : clients)
+            if (client->GetPlayerId() == playerId)
+                client->HandleEvent(eventId, record);
+    });
+    std::vector<AIPlayerContext*> contexts;
+    for (int32_t p : {kFactions[0], kVaru}) {
+        auto client = std::make_unique<StrategyClient>(400u + static_cast<uint32_t>(clients.size()));
+        client->SetLocalPlayerId(At(p)->GetID());
+        clients.push_back(std::move(client));
+        m_pServer->InitPlayer(At(p)->GetID(), false);
+        m_pServer->SetPlayerAIControl(At(p)->GetID(), true, false);
+        ASSERT_TRUE(clients.back()->CreateAI(false));
+        ScriptEventArgs args;
+        args.m_pFirst = static_cast<IStrategyClient*>(clients.back().get());
+        m_pScenario->Dispatch(ScriptObject::CODE_AI_ATTACHED, args);
+        contexts.push_back(dynamic_cast<AIPlayerContext*>(clients.back()->GetAIContext()));
+        ASSERT_NE(contexts.back(), nullptr);
+    }
+    EXPECT_TRUE(contexts[0]->IsEnemyFocused());
+    EXPECT_FALSE(contexts[1]->IsEnemyFocused());
+
+    clients.clear();
+    m_pServer->SetEventCallback(nullptr);
+    StrategyClient::SetAIRunner(nullptr);
+    SafeRelease(runner);
 }
 
 // One faction: the game ends once a heir has it on its team, and the map of

@@ -12,11 +12,14 @@
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/SaveGame.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -127,6 +130,31 @@ TEST_F(MasterVoice, TheHomesAndHoldsComeBackWithASavedGame)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetHomes(), homes);
     EXPECT_EQ(loaded->GetHeld(), (std::vector<int32_t>{0, 0, 0, 1}));
+}
+
+// A saved game whose home list has the wrong length is refused whole.
+TEST_F(MasterVoice, ASavedGameWithABrokenHomeListDoesNotLoad)
+{
+    std::filesystem::create_directories("SavedGames");
+    ASSERT_TRUE(SaveGame::Write(m_pServer.get(), "SavedGames/voice.sav", false, {}));
+    std::ifstream in("SavedGames/voice.sav", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    // "hom", "BEGIN", then the count.
+    const size_t hom = text.find("hom\n");
+    ASSERT_NE(hom, std::string::npos);
+    const size_t count = text.find("4\n", text.find("BEGIN", hom));
+    ASSERT_NE(count, std::string::npos);
+    text.replace(count, 1, "9");
+    std::ofstream("SavedGames/voice.sav", std::ios::binary) << text;
+
+    modeltest::LogCapture log(2);
+    GameSetupParams load;
+    load.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
+    load.m_Game.m_SavedGame.m_Text = "voice";
+    EXPECT_FALSE(Launch(load));
+    EXPECT_NE(log.Err().find("SVSOMasterVoice::Load: \"hom\" holds 9 values, 4 expected"), std::string::npos)
+        << log.Err();
 }
 
 TEST_F(ScenarioGameRig, MasterVoiceWithoutVaruKeepsNoObjectivesAndNeverEnds)

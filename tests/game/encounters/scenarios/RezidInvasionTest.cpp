@@ -143,6 +143,11 @@ TEST_F(RezidInvasion, TheRingHoldsFiveSystemsEachAndTheArmadaComesFromBeyondTheP
     // all below the galaxy, within one unit of the arrival plane.
     const std::vector<StarFleet*> fleets = FleetsOf(m_pRezid);
     ASSERT_EQ(fleets.size(), 5u);
+    // The rebel Rezid the server adds brings no second armada.
+    int32_t rezidFleets = 0;
+    for (int32_t f = 0; f < server.GetFleetCount(); ++f)
+        rezidFleets += server.GetStarFleet(f)->m_pOwner->m_Species == SPECIES_REZID ? 1 : 0;
+    EXPECT_EQ(rezidFleets, 5);
     std::multiset<int32_t> sizes;
     std::set<const StarMapNode*> targets;
     const bool above = fleets.front()->m_Position.z > highest;
