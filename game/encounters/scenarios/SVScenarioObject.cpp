@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "game/encounters/scenarios/SVSOCivilWar.h"
 #include "game/encounters/scenarios/SVSOEndFlesh.h"
+#include "game/encounters/scenarios/SVSOHolyLands.h"
 #include "game/encounters/scenarios/SVSOJewelsOfTheCrown.h"
 #include "game/encounters/scenarios/SVSOTournament.h"
 #include "game/encounters/scenarios/ScenarioIds.h"
@@ -60,8 +61,10 @@ std::unique_ptr<ScriptObject> MakeScenarioObject(int32_t id)
         return std::make_unique<SVSOEndFlesh>();
     case SCENARIO_JEWELSOFTHECROWN:
         return std::make_unique<SVSOJewelsOfTheCrown>();
+    case SCENARIO_HOLYLANDS:
+        return std::make_unique<SVSOHolyLands>();
     default:
-        // Ids 2, 3, 5, 7 and 8: their objects come with their scenarios.
+        // Ids 3, 5, 7 and 8: their objects come with their scenarios.
         return nullptr;
     }
 }
@@ -71,4 +74,5 @@ void RegisterScenarioLabels()
     RegisterCivilWarLabels();
     RegisterEndFleshLabels();
     RegisterJewelsOfTheCrownLabels();
+    RegisterHolyLandsLabels();
 }

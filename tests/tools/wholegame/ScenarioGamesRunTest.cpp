@@ -79,6 +79,7 @@ TEST(ScenarioGamesRun, EachShippedScenarioPlaysTwentyTurnsInStepOnTwoProcesses)
         {"Tournament", {1, 1, 1, 1}},
         {"EndFlesh", {10, 10, 10}},
         {"CrownJewels", {1, 1, 1, 15, 1}},
+        {"HolyLands", {1, 1, 1, 1}},
     };
     qvtest::ScopedTempDir dir;
     for (const auto& c : cases) {
