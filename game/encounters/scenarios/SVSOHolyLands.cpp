@@ -17,6 +17,7 @@
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/ServerPlayer.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/NPCPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
@@ -151,18 +152,20 @@ int32_t HolyLandsPlayerState::TurnsToVictory(const NetworkIDMap& ids, int32_t tu
 
 // ------------------------------------------------------------ rival factor
 
-// Tells a computer player's attitude to leave alone nobody but a player
-// close to victory: 0 for such a player, 1 for the rest.
+// Tells a computer player's attitude that a player close to victory is no
+// one to spare: 0 for such a player, 1 for the rest. One object serves every
+// AI and finds the running game's scenario object each time, so an AI never
+// holds on to a scenario object that a load or a game's end has replaced.
 class SVSOHolyLands::Rival : public AIFactorFunctor {
 public:
-    explicit Rival(const SVSOHolyLands* scenario) : m_pScenario(scenario) {}
     double Score(const AIPlayerContext& context, const StrategyPlayer& player) const override
     {
-        return m_pScenario->RivalFactor(player.GetID());
+        const StrategyServer* server = GetScenarioServer();
+        const NPCPlayer* actor = server ? server->GetNPCActor() : nullptr;
+        const auto* scenario =
+            actor ? dynamic_cast<const SVSOHolyLands*>(actor->GetScenarioObject()) : nullptr;
+        return scenario ? scenario->RivalFactor(player.GetID()) : 1.0;
     }
-
-private:
-    const SVSOHolyLands* m_pScenario;
 };
 
 // ------------------------------------------------------------- the scenario
@@ -170,8 +173,6 @@ private:
 SVSOHolyLands::SVSOHolyLands() : SVScenarioObject(SCENARIO_HOLYLANDS)
 {
 }
-
-SVSOHolyLands::~SVSOHolyLands() = default;
 
 void SVSOHolyLands::Save(IDataStream& stream)
 {
@@ -409,13 +410,13 @@ double SVSOHolyLands::RivalFactor(uint32_t playerId) const
 
 void SVSOHolyLands::InstallRivalFactor(StrategyServer& server, IStrategyClient* client)
 {
+    static Rival s_Rival;
     if (!client)
         return;
-    m_RivalFactors.push_back(std::make_unique<Rival>(this));
     PushScriptClient(client);
     IStrategyClient* top = ScriptClientStack::Current();
     if (auto* ai = top ? dynamic_cast<AIPlayerContext*>(top->GetAIContext()) : nullptr)
-        ai->AddExtraFactor(m_RivalFactors.back().get());
+        ai->AddExtraFactor(&s_Rival);
     PopScriptClient();
 }
 

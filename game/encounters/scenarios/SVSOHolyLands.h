@@ -14,7 +14,6 @@
 #include "game/encounters/scenarios/SVScenarioObject.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class IStrategyClient;
@@ -53,7 +52,6 @@ public:
     static constexpr int32_t kMaxStates = 14;
 
     SVSOHolyLands();
-    ~SVSOHolyLands() override;
 
     // "PlSt": the count, then each state as a child object under the same
     // label. A count above 14 fails the stream; a failed load keeps the states.
@@ -89,8 +87,6 @@ public:
 private:
     class Rival;
     std::vector<HolyLandsPlayerState> m_PlayerStates;
-    // Lent to the computer players' AIs; they live as long as this object.
-    std::vector<std::unique_ptr<Rival>> m_RivalFactors;
 };
 
 void RegisterHolyLandsLabels();
