@@ -164,6 +164,22 @@ TEST_F(HolyLands, ALostAndRetakenSystemRestartsItsCount)
     EXPECT_TRUE(m_pServer->IsGameOver());
 }
 
+// A refresh pulls the climate of an unclaimed holy system back into its
+// player's range; a claimed one is its owner's business.
+TEST_F(HolyLands, ARefreshKeepsUnclaimedHolySystemsPleasant)
+{
+    const StrategyPlayer* player = Player(0);
+    const float high = player->m_IdealSuitability + player->m_SuitabilityTolerance;
+    Holy(0, 0)->m_Suitability = high + 3.0f;
+    Take(0, 1, 0);
+    Holy(0, 1)->m_Suitability = high + 3.0f;
+    ScriptEventArgs args;
+    m_pActor->Dispatch(ScriptObject::CODE_REFRESH, args);
+    EXPECT_LE(Holy(0, 0)->m_Suitability, high);
+    EXPECT_GT(Holy(0, 0)->m_Suitability, high - 0.01f);
+    EXPECT_FLOAT_EQ(Holy(0, 1)->m_Suitability, high + 3.0f);
+}
+
 // A player whose rings could not be filled has nothing to hold and does not
 // win on the first turn's end.
 TEST_F(HolyLands, APlayerWithoutHolySystemsNeverWinsThisWay)
