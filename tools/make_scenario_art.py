@@ -12,7 +12,8 @@ at its edge and a red Varu world at the rim),
 Scenarios/Images/RezidInvasion.tga (an armada falling on the edge-on galactic
 plane) and Scenarios/Images/MasterVoice.tga (the Varu's voice reaching four
 home worlds), Scenarios/Images/CrownJewels.tga (a golden crown set with jewels above a
-split galaxy), each 128 x 96 over a star
+split galaxy), Scenarios/Images/HolyLands.tga (a home world ringed by
+five glowing holy worlds), each 128 x 96 over a star
 field. The same run gives the same pixels. Python 3 standard library only.
 """
 
@@ -158,6 +159,24 @@ def crown_jewels(path):
     canvas.save_tga(path)
 
 
+def holy_lands(path):
+    canvas = star_field(15, (50, 30, 10))
+    cx, cy = WIDTH // 2, HEIGHT // 2
+    for radius in (12, 20, 28, 36, 44):
+        for k in range(180):
+            angle = 2 * math.pi * k / 180
+            canvas.blend(int(cx + radius * math.cos(angle)), int(cy + radius * 0.8 * math.sin(angle)),
+                         (120, 90, 40), 0.6)
+    canvas.shape(cx - 6, cy - 6, 12, disc, (80, 150, 230))
+    for ring, radius in enumerate((12, 20, 28, 36, 44)):
+        angle = 0.7 + ring * 1.3
+        x = int(cx + radius * math.cos(angle))
+        y = int(cy + radius * 0.8 * math.sin(angle))
+        canvas.shape(x - 6, y - 6, 12, disc, (255, 220, 120))
+        canvas.shape(x - 3, y - 3, 6, disc, (255, 250, 210))
+    canvas.save_tga(path)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
     images = os.path.join(data, "Scenarios", "Images")
@@ -169,6 +188,7 @@ def main():
     rezid_invasion(os.path.join(images, "RezidInvasion.tga"))
     master_voice(os.path.join(images, "MasterVoice.tga"))
     crown_jewels(os.path.join(images, "CrownJewels.tga"))
+    holy_lands(os.path.join(images, "HolyLands.tga"))
 
 
 if __name__ == "__main__":

@@ -5,9 +5,10 @@
 #include "game/encounters/scenarios/SVSOBrokenEmpire.h"
 #include "game/encounters/scenarios/SVSOCivilWar.h"
 #include "game/encounters/scenarios/SVSOEndFlesh.h"
+#include "game/encounters/scenarios/SVSOHolyLands.h"
+#include "game/encounters/scenarios/SVSOJewelsOfTheCrown.h"
 #include "game/encounters/scenarios/SVSOMasterVoice.h"
 #include "game/encounters/scenarios/SVSORezidInvasion.h"
-#include "game/encounters/scenarios/SVSOJewelsOfTheCrown.h"
 #include "game/encounters/scenarios/SVSOTournament.h"
 #include "game/encounters/scenarios/ScenarioIds.h"
 #include "game/script/APIContext.h"
@@ -69,8 +70,10 @@ std::unique_ptr<ScriptObject> MakeScenarioObject(int32_t id)
         return std::make_unique<SVSOMasterVoice>();
     case SCENARIO_JEWELSOFTHECROWN:
         return std::make_unique<SVSOJewelsOfTheCrown>();
+    case SCENARIO_HOLYLANDS:
+        return std::make_unique<SVSOHolyLands>();
     default:
-        // Ids 2 and 5: their objects come with their scenarios.
+        // Id 5: its object comes with its scenario.
         return nullptr;
     }
 }
@@ -83,4 +86,5 @@ void RegisterScenarioLabels()
     RegisterRezidInvasionLabels();
     RegisterMasterVoiceLabels();
     RegisterJewelsOfTheCrownLabels();
+    RegisterHolyLandsLabels();
 }

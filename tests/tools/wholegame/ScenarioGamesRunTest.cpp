@@ -79,6 +79,7 @@ TEST(ScenarioGamesRun, EachShippedScenarioPlaysTwentyTurnsInStepOnTwoProcesses)
         {"EndFlesh", {10, 10, 10}},         {"BrokenEmpire", {5, 5, 5, 3, 8, 8, 8, 8}},
         {"RezidInvasion", {5, 5, 5, 5, 0}}, {"MasterVoice", {1, 1, 1, 1, 1}},
         {"CrownJewels", {1, 1, 1, 15, 1}},
+        {"HolyLands", {1, 1, 1, 1}},
     };
     qvtest::ScopedTempDir dir;
     for (const auto& c : cases) {

@@ -83,9 +83,11 @@ TEST_F(JewelsMap, TheRezidBlockNeedsFourPlayers)
         float farthest = 0.0f;
         for (int32_t index : block)
             farthest = std::max(farthest, distance(index));
-        for (int32_t i = 0; i < map.GetPositionCount(); ++i)
-            if (std::find(block.begin(), block.end(), i) == block.end())
+        for (int32_t i = 0; i < map.GetPositionCount(); ++i) {
+            if (std::find(block.begin(), block.end(), i) == block.end()) {
                 EXPECT_GE(distance(i), farthest) << i;
+            }
+        }
     }
 }
 

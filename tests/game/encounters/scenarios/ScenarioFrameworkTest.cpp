@@ -40,7 +40,7 @@ TEST(ScenarioIds, TheFactoryMakesTheBuiltScenariosWithTheirIds)
     EXPECT_EQ(CreateScenarioScriptObject(SCENARIO_NONE), nullptr);
     EXPECT_EQ(CreateScenarioScriptObject(10), nullptr);
     EXPECT_EQ(CreateScenarioScriptObject(-3), nullptr);
-    for (int32_t id : {1, 4, 6, 9}) {
+    for (int32_t id : {1, 2, 4, 6, 9}) {
         std::unique_ptr<ScriptObject> made = CreateScenarioScriptObject(id);
         auto* scenario = dynamic_cast<SVScenarioObject*>(made.get());
         ASSERT_NE(scenario, nullptr) << id;
@@ -60,7 +60,8 @@ TEST_F(ScenarioFramework, ShippedKeyFilesNameTheirObjectsThroughTheEncounterLink
     } cases[] = {{"Scenarios/CivilWar.txt", SCENARIO_CIVILWAR},
                  {"Scenarios/Tournament.txt", SCENARIO_TOURNAMENT},
                  {"Scenarios/EndFlesh.txt", SCENARIO_ENDFLESH},
-                 {"Scenarios/CrownJewels.txt", SCENARIO_JEWELSOFTHECROWN}};
+                 {"Scenarios/CrownJewels.txt", SCENARIO_JEWELSOFTHECROWN},
+                 {"Scenarios/HolyLands.txt", SCENARIO_HOLYLANDS}};
     for (const auto& c : cases) {
         ScenarioKeyFile keyFile;
         keyFile.Parse(c.m_File);
