@@ -45,7 +45,8 @@ SwarmQueen::SwarmQueen()
 
 SwarmQueen::~SwarmQueen()
 {
-    m_nav.UnregisterAgents();
+    // The spheres go with the queen: the controller must not keep them.
+    m_nav.SetAgents(nullptr, 0, nullptr);
 }
 
 void SwarmQueen::OnSpawn()

@@ -106,7 +106,13 @@ public:
     }
     bool OnAssembleBattle(TurnEncounter*, void* combatData) override
     {
-        if (!g_Options.m_bTestKind || !combatData)
+        if (!combatData)
+            return false;
+        if (g_Options.m_bHandsCombatData && !g_Options.m_bTestKind) {
+            static_cast<EncounterCombatData*>(combatData)->m_Value = g_Options.m_CombatDataValue;
+            return true;
+        }
+        if (!g_Options.m_bTestKind)
             return false;
         static_cast<EncounterCombatData*>(combatData)->m_Value = kTestKindData;
         return true;

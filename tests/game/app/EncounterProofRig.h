@@ -33,6 +33,11 @@ namespace encounterproof {
 struct ProofOptions {
     int32_t m_Kind = 0;
     bool m_bTestKind = false;
+    // A kind whose script is not there yet to fill its combat data (the
+    // swarm's stage) gets this value from the rig instead, on the host that
+    // assembles the battle.
+    bool m_bHandsCombatData = false;
+    int32_t m_CombatDataValue = 0;
 };
 
 // The combat data value the test kind's script hands its battle, and the

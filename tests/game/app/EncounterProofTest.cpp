@@ -92,3 +92,69 @@ TEST(EncounterProof, ADerelictIsMetFoughtAndReportedAlikeOnBothMachines)
 }
 
 } // namespace
+
+namespace {
+
+// A swarm queen met in flight at the host's home: she comes in through the
+// reserves with her brood on both machines, and the two servers apply the
+// same outcome.
+TEST(EncounterProof, ASwarmQueenIsMetFoughtAndReportedAlikeOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_SWARMQUEEN;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(run.m_bKindInBattle);
+    encounterproof::ExpectMachinesAgree(run);
+}
+
+// A locust nest met at the host's home: its locusts launch, hunt and ram
+// alike on both machines, and the two servers apply the same outcome.
+TEST(EncounterProof, ALocustNestIsMetFoughtAndReportedAlikeOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_LOCUST;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(run.m_bKindInBattle);
+    encounterproof::ExpectMachinesAgree(run);
+}
+
+} // namespace
+
+namespace {
+
+// A swarm hive met at the host's home (the battle told the system holds a
+// hive): the hive stands, launches its swarmers and may leave its larva on
+// both machines alike, and the two servers apply the same outcome.
+TEST(EncounterProof, ASwarmHiveIsMetFoughtAndReportedAlikeOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_SWARM;
+    options.m_bHandsCombatData = true;
+    options.m_CombatDataValue = 0;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(run.m_bKindInBattle);
+    encounterproof::ExpectMachinesAgree(run);
+}
+
+} // namespace

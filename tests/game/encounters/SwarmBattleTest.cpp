@@ -355,6 +355,20 @@ TEST_F(SwarmBattleTest, AQueenComesThroughTheReservesWithOneCraftPerRunwayFrame)
     EXPECT_LE(battle.GetPlayer(0)->m_Result.m_SavingsBonus, g_SwarmQueenMaxSavingsBonus);
 }
 
+TEST_F(SwarmBattleTest, TheReservesBringTheQueenIntoTheField)
+{
+    auto battle = std::make_unique<GameCombatSim>(QueenLaunch(), 0);
+    SwarmQueen* queen = QueenOf(*battle)->GetQueen();
+    ASSERT_NE(queen, nullptr);
+    for (int32_t frame = 0; frame < 600 && !queen->IsSpawned(); ++frame)
+        battle->Update(1.0f / 30.0f, true);
+    EXPECT_TRUE(queen->IsSpawned());
+    for (int32_t frame = 0; frame < 150; ++frame)
+        battle->Update(1.0f / 30.0f, true);
+    EXPECT_EQ(QueenOf(*battle)->GetQueen(), queen);
+    battle.reset();
+}
+
 TEST_F(SwarmBattleTest, AQueenNestlesAgainstALargeRockAndWithoutOneOrATargetStops)
 {
     GameCombatSim battle(QueenLaunch(), 0);
