@@ -334,7 +334,9 @@ TEST_F(SystemHudTest, ClicksOnZonesCycleFleetsRunCommandsAndOpenTheSensorPopup)
         InputEvent event;
         event.type = InputEventType::MouseButton;
         event.mouseButton = MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0};
-        const bool consumed = tracker.OnInput(event);
+        bool consumed = tracker.OnInput(event);
+        event.mouseButton.up = 1;
+        consumed = tracker.OnInput(event) && consumed;
         tracker.Draw(m_pHome);
         return consumed;
     };
@@ -385,6 +387,9 @@ TEST_F(SystemHudTest, TheSelectedFleetAwayFromSystemsShowsItsActionButtonsOnlyCl
     InputEvent event;
     event.type = InputEventType::MouseButton;
     event.mouseButton = MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0};
+    EXPECT_TRUE(tracker.OnInput(event));
+    EXPECT_EQ(view.m_Moves, 0) << "the press alone runs nothing";
+    event.mouseButton.up = 1;
     EXPECT_TRUE(tracker.OnInput(event));
     EXPECT_EQ(view.m_Moves, 1);
     EXPECT_EQ(tracker.HitTest(x, y), HudTracker::ZONE_MOVE);
