@@ -435,8 +435,8 @@ TEST_F(SystemHudTest, FleetRowsAtASystemGroupOwnersByRelationAndEncountersByKind
     permanent->m_bPermanent = true;
     StarFleet* flagged = AddFleet(foe, 1);
     flagged->SetFlags(StarFleet::FLAG_ENCOUNTER, true);
-    StarFleet* away = AddFleet(foe, 1);
-    away->SetLocation(nullptr);
+    // A fleet in flight: made at the system's position but standing nowhere.
+    StarFleet* away = m_pClient->CreateFleet(m_pClient->NextObjectID(), foe, m_pHome->m_Position, nullptr);
     rows = rowsOf({permanent, flagged, away});
     EXPECT_EQ(rows.m_FriendlyCount + rows.m_OtherCount, 0);
     // A row holds at most 31 entries.
