@@ -13,6 +13,7 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TradeSector.h"
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/BalancePulse.h"
 #include "game/ui/controls/BarColours.h"
@@ -534,6 +535,7 @@ void StarMapScreen::OpenNotes(StarSystem* system)
 void StarMapScreen::SelectTradeSector(TradeSector* sector, bool center)
 {
     m_pSelectedTradeSector = sector;
+    m_pStarMapView->SetSelectedSector(sector);
     m_pTradeScreen->SetHidden(sector == nullptr);
 }
 

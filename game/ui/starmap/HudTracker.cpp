@@ -190,7 +190,10 @@ bool HudTracker::OnInput(const InputEvent& event)
         m_HoveredZone = HitTest(event.mouseButton.x, event.mouseButton.y);
         if (m_HoveredZone == kNoZone)
             return false;
-        if (!event.mouseButton.up && event.mouseButton.button == KEY_MOUSE_LEFT) {
+        // A zone acts when the left button is let go over it, as a button does:
+        // the panel manager closes popups outside them on every button event,
+        // so the sensor popup a row opens must come after the release.
+        if (event.mouseButton.up && event.mouseButton.button == KEY_MOUSE_LEFT) {
             RunZone(m_HoveredZone);
             PlayUIEvent("UI_BUTTON_CLICK");
         }

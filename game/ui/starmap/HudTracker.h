@@ -67,7 +67,8 @@ public:
     void Draw(const StarSystem* selectedSystem);
     // The zone under a screen point, or kNoZone.
     int32_t HitTest(int32_t x, int32_t y) const;
-    // Mouse moves, buttons and tooltip requests; true when consumed.
+    // Mouse moves, buttons (a zone acts on the left button's release) and
+    // tooltip requests; true when consumed.
     bool OnInput(const InputEvent& event);
     // Steps the cursor through the viewer's fleets here and selects that fleet.
     void CycleFleet(int32_t delta);

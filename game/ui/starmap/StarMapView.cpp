@@ -102,6 +102,11 @@ void StarMapView::SetSelectedFleet(StarFleet* fleet)
     UpdateHighlight();
 }
 
+void StarMapView::SetSelectedSector(StarMapNode* sector)
+{
+    m_pScene->SetSelectedSector(sector);
+}
+
 void StarMapView::SetOrderMode(int32_t mode)
 {
     if (mode == m_OrderMode)

@@ -61,6 +61,8 @@ public:
     void SetBattleExists(bool exists);
     void SetSelectedSystem(StarSystem* system);
     void SetSelectedFleet(StarFleet* fleet);
+    // The screen's selected trade sector, which the trade overlay lights.
+    void SetSelectedSector(StarMapNode* sector);
     void SetOrderMode(int32_t mode);
     void ToggleMoveMode();
     void Refresh();

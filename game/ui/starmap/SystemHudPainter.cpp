@@ -293,8 +293,7 @@ void SystemHudPainter::DrawRow(const Row& row)
                            0.5f, kWhite);
         }
     }
-    DrawText(m_pSmallFont, row.m_Label, at(kRowLabel, 0.0f) - (left ? 0.0f : 120.0f),
-             row.m_Y + kRowLabel[1] - 12, 0, tint);
+    DrawText(m_pSmallFont, row.m_Label, row.m_X + kRowLabel[0], row.m_Y + kRowLabel[1], 0, tint);
 }
 
 void SystemHudPainter::DrawMonitorMarker(const StarSystem* system, const StrategyPlayer* localPlayer)

@@ -334,7 +334,9 @@ TEST_F(SystemHudTest, ClicksOnZonesCycleFleetsRunCommandsAndOpenTheSensorPopup)
         InputEvent event;
         event.type = InputEventType::MouseButton;
         event.mouseButton = MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0};
-        const bool consumed = tracker.OnInput(event);
+        bool consumed = tracker.OnInput(event);
+        event.mouseButton.up = 1;
+        consumed = tracker.OnInput(event) && consumed;
         tracker.Draw(m_pHome);
         return consumed;
     };
@@ -386,6 +388,9 @@ TEST_F(SystemHudTest, TheSelectedFleetAwayFromSystemsShowsItsActionButtonsOnlyCl
     event.type = InputEventType::MouseButton;
     event.mouseButton = MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0};
     EXPECT_TRUE(tracker.OnInput(event));
+    EXPECT_EQ(view.m_Moves, 0) << "the press alone runs nothing";
+    event.mouseButton.up = 1;
+    EXPECT_TRUE(tracker.OnInput(event));
     EXPECT_EQ(view.m_Moves, 1);
     EXPECT_EQ(tracker.HitTest(x, y), HudTracker::ZONE_MOVE);
 }
@@ -430,8 +435,8 @@ TEST_F(SystemHudTest, FleetRowsAtASystemGroupOwnersByRelationAndEncountersByKind
     permanent->m_bPermanent = true;
     StarFleet* flagged = AddFleet(foe, 1);
     flagged->SetFlags(StarFleet::FLAG_ENCOUNTER, true);
-    StarFleet* away = AddFleet(foe, 1);
-    away->SetLocation(nullptr);
+    // A fleet in flight: made at the system's position but standing nowhere.
+    StarFleet* away = m_pClient->CreateFleet(m_pClient->NextObjectID(), foe, m_pHome->m_Position, nullptr);
     rows = rowsOf({permanent, flagged, away});
     EXPECT_EQ(rows.m_FriendlyCount + rows.m_OtherCount, 0);
     // A row holds at most 31 entries.
