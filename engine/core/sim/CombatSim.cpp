@@ -557,7 +557,8 @@ void CombatSim::RayCastNode(const TreeNode* node, RayCastResult& result, const R
             !LineCrossesSphere(o->m_WorldSphere, ray.m_Origin, ray.m_Direction))
             continue;
         PhysicalEntity* e = o->GetEntity();
-        if (!e || (!e->IsEnabled() && !includeDisabled) || e->GetAmalgamID() == ray.m_IgnoreAmalgam)
+        if (!e || (!e->IsEnabled() && !includeDisabled) || e->GetAmalgamID() == ray.m_IgnoreAmalgam ||
+            e == ray.m_pIgnoreEntity)
             continue;
         if (RayTestObject(*o, result, ray))
             hit = true;

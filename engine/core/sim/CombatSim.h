@@ -85,6 +85,8 @@ struct RayCastQuery {
     float m_Length = 0.0f;
     uint32_t m_IgnoreAmalgam = 0;
     uint32_t m_ExcludeMask = 0;
+    // An entity the ray passes through (none when null).
+    const PhysicalEntity* m_pIgnoreEntity = nullptr;
 };
 
 struct RayCastResult {

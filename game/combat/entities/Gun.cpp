@@ -500,14 +500,26 @@ bool Gun::CheckLineOfSight(const Vec3& point) const
     ray.m_ExcludeMask = kLOSQueryMask;
     if (m_pShip)
         ray.m_IgnoreAmalgam = m_pShip->GetAmalgamID();
+    // Friends in the way block the shot; hostile or neutral bodies do not.
+    auto clears = [&](const RayCastResult& hit) {
+        auto* actor = dynamic_cast<Actor*>(hit.m_pEntity);
+        return !actor || actor == m_Target.GetActor() ||
+               battle->GetRelation(m_PlayerIndex, actor->GetPlayerIndex()) <= 0;
+    };
     RayCastResult hit;
+    // The target itself clears the line, so the ray first passes through it
+    // (the planet's whole mesh is the costly part): when nothing else on the
+    // way blocks, the answer is the same whichever is nearer. Only a blocker
+    // then asks the full cast whether the target stands in front of it.
+    if (const Actor* target = m_Target.GetActor()) {
+        ray.m_pIgnoreEntity = target;
+        if (!battle->RayCast(&hit, ray, false) || clears(hit))
+            return true;
+        ray.m_pIgnoreEntity = nullptr;
+    }
     if (!battle->RayCast(&hit, ray, false))
         return true;
-    auto* actor = dynamic_cast<Actor*>(hit.m_pEntity);
-    if (!actor || actor == m_Target.GetActor())
-        return true;
-    // Friends in the way block the shot; hostile or neutral bodies do not.
-    return battle->GetRelation(m_PlayerIndex, actor->GetPlayerIndex()) <= 0;
+    return clears(hit);
 }
 
 void Gun::RefreshLOS()

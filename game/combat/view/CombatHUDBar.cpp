@@ -156,9 +156,14 @@ void CombatHUDBar::ShowPanels()
 
 void CombatHUDBar::Update(double frameSeconds)
 {
-    m_pFleetPanel->StepBars(frameSeconds);
-    m_pSelectionPanel->Update();
     GameCombatSim* battle = m_pScreen ? m_pScreen->GetBattle() : nullptr;
+    // A retreat countdown that ran out: the retreat buttons may have changed.
+    const float retreatEnd = m_pFleetPanel->GetRetreatEndTime();
+    if (battle && m_pScreen && retreatEnd > 0.0f && battle->GetTime() >= retreatEnd)
+        m_pScreen->RefreshStanceButtons();
+    m_pFleetPanel->StepBars(frameSeconds);
+    m_pFleetPanel->RefreshRally();
+    m_pSelectionPanel->Update();
     if (!battle || battle->GetTime() < m_NextRefresh)
         return;
     m_NextRefresh = battle->GetTime() + 1.0f;

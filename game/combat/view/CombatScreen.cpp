@@ -537,13 +537,27 @@ void CombatScreen::RefreshStanceButtons()
 {
     // The fleet may retreat when each of the local player's ships may; which
     // ships the fleet-wide check skips joins here with the fleet command panel.
+    // The retreat countdowns run to the latest time a ship's drive is ready.
     bool fleetMayRetreat = true;
+    float fleetRetreat = 0.0f;
+    float selectionRetreat = 0.0f;
+    const float now = m_pBattle ? m_pBattle->GetTime() : 0.0f;
     if (m_pBattle) {
         for (ShipBase* fielded : m_pBattle->GetFieldShips()) {
             auto* ship = dynamic_cast<Ship*>(fielded);
-            if (ship && ship->GetPlayerIndex() == m_pBattle->GetLocalPlayerIndex())
+            if (ship && ship->GetPlayerIndex() == m_pBattle->GetLocalPlayerIndex()) {
                 fleetMayRetreat = fleetMayRetreat && ship->CanRetreat();
+                fleetRetreat = std::max(fleetRetreat, GetRetreatReadyTime(*ship));
+            }
         }
+        for (Actor* actor : m_Selection.GetSelection()) {
+            if (const auto* ship = dynamic_cast<const Ship*>(actor))
+                selectionRetreat = std::max(selectionRetreat, GetRetreatReadyTime(*ship));
+        }
+    }
+    if (m_pHudBar) {
+        m_pHudBar->GetFleetPanel().SetRetreatEndTime(fleetRetreat < now ? 0.0f : fleetRetreat);
+        m_pHudBar->GetSelectionPanel().SetRetreatEndTime(selectionRetreat < now ? 0.0f : selectionRetreat);
     }
     m_FleetStances.RefreshFleet(fleetMayRetreat);
     m_SelectionStances.RefreshFromSelection(m_Selection, ClockNow());

@@ -2,16 +2,22 @@
 
 #include "engine/core/CommonLabels.h"
 #include "engine/core/LocalizedString.h"
+#include "engine/core/Log.h"
 #include "engine/core/app/Application.h"
 #include "engine/core/app/FrameClock.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/AppearanceSet.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/PanelManager.h"
+#include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/CombatScreen.h"
+#include "game/combat/view/CombatView.h"
+#include "game/combat/view/FocusTracker.h"
 #include "game/combat/view/ReservesQueuePanel.h"
 #include "game/combat/view/StanceButton.h"
 #include "game/ui/controls/StockUIStyles.h"
@@ -22,11 +28,22 @@
 
 DECLARE_LOCALIZED_STRING(s_FleetTitle, "COMBATHUD_FLEETCMD_TITLE");
 DECLARE_LOCALIZED_STRING(s_HoldFireFleet, "TOOLTIP_COMBATBTN_HOLDFIRE_FLEET");
+DECLARE_LOCALIZED_STRING(s_RallyFleet, "TOOLTIP_COMBATBTN_RALLY_FLEET");
 
 namespace {
 
 // Stance buttons by x offset: stances 0, 1, 2, 3 and 5 (a fleet never breaks off).
 constexpr int32_t kStanceX[kStanceCount] = {208, 160, 112, 64, -1, 16};
+constexpr int32_t kRetreatStance = 5;
+
+// A toggle drawn from its own look when the sprite table has it.
+void UseLook(LabeledCheckbox& box, AppearanceSet* look)
+{
+    if (!look)
+        return;
+    box.SetAppearance(look);
+    box.SetStyle(CHECKBOX_STYLE_SCALE_BOX, true);
+}
 
 double ClockNow()
 {
@@ -128,9 +145,20 @@ FleetCommandPanel::FleetCommandPanel(CombatScreen* screen) : m_pScreen(screen)
         }
         m_HoldFire.SetChecked(screen->IsFleetHoldFire());
     }
+    CreateSpriteFromTable("COMBATHUD_RESERVESSURROUND_HEADER", m_pHeader);
+    CreateSpriteFromTable("COMBATHUD_RESERVESSURROUND_FILL", m_pFill);
+    CreateSpriteFromTable("COMBATHUD_RESERVESSURROUND_FOOTER", m_pFooter);
+    m_pHoldFireLook = MakeToggleLook("COMBATHUD_HOLDFIRE_ALL", true);
+    UseLook(m_HoldFire, m_pHoldFireLook.get());
     m_HoldFire.SetTooltip(s_HoldFireFleet);
     m_HoldFire.SetParent(this);
     m_HoldFire.SetDrawSelf(false);
+    m_pRallyLook = MakeToggleLook("COMBATHUD_RALLY_FLEET", true);
+    UseLook(m_Rally, m_pRallyLook.get());
+    m_Rally.SetTooltip(s_RallyFleet);
+    m_Rally.SetParent(this);
+    m_Rally.SetDrawSelf(false);
+    RefreshRally();
     m_pExpand = std::make_unique<ImageButton>();
     m_pExpand->SetAppearance(GetDownArrowButtonStyle());
     m_pExpand->SetParent(this);
@@ -238,8 +266,56 @@ bool FleetCommandPanel::OnNotify(Panel* sender, const void* data)
         // A refused order leaves the box as the fleet stands.
         m_pScreen->SetFleetHoldFire(m_HoldFire.IsChecked());
         m_HoldFire.SetChecked(m_pScreen->IsFleetHoldFire());
+    } else if (sender == &m_Rally) {
+        ToggleRally();
     }
     return true;
+}
+
+void FleetCommandPanel::ToggleRally()
+{
+    GameCombatSim* battle = m_pScreen ? m_pScreen->GetBattle() : nullptr;
+    if (!battle) {
+        RefreshRally();
+        return;
+    }
+    // The box toggled with the click: checked calls the fleet to the point
+    // under the middle of the screen, unchecked takes the rally back. The box
+    // follows the player's state once the order has run.
+    if (!m_Rally.IsChecked()) {
+        battle->RallyLocalFleet(nullptr, false);
+    } else {
+        Vec3 point{0.0f, 0.0f, 0.0f};
+        CombatView* view = m_pScreen->GetCurrentView();
+        const Rect& screen = m_pScreen->GetRect();
+        const Actor* focus = m_pScreen->GetFocusTracker().GetFocusActor();
+        bool found = view && view->ScreenToBattlePlane(screen.x + screen.width / 2,
+                                                       screen.y + screen.height / 2, point);
+        // A camera looking above the plane: the entity it follows, on the plane.
+        if (!found && focus) {
+            point = focus->GetRigidBody().m_ActiveConfig.m_Centroid;
+            point.z = 0.0f;
+            found = true;
+        }
+        if (found)
+            battle->RallyLocalFleet(&point, false);
+        else
+            LogPrint(2, "FleetCommandPanel::ToggleRally: no point to rally at\n");
+    }
+    RefreshRally();
+}
+
+void FleetCommandPanel::RefreshRally()
+{
+    GameCombatSim* battle = m_pScreen ? m_pScreen->GetBattle() : nullptr;
+    const CombatPlayer* player = battle ? battle->GetPlayer(battle->GetLocalPlayerIndex()) : nullptr;
+    m_Rally.SetChecked(player && player->m_bHasAttackPoint);
+}
+
+std::string FleetCommandPanel::GetRetreatCountdown() const
+{
+    GameCombatSim* battle = m_pScreen ? m_pScreen->GetBattle() : nullptr;
+    return battle ? FormatRetreatCountdown(m_RetreatEndTime, battle->GetTime()) : std::string();
 }
 
 void FleetCommandPanel::OnResize(const Rect& rect)
@@ -270,6 +346,7 @@ void FleetCommandPanel::Layout()
         }
     }
     m_HoldFire.SetRect(Rect{x + 263, y + 45, 24, 24});
+    m_Rally.SetRect(Rect{x + 311, y + 45, 24, 24});
     int32_t listHeight = 0;
     if (m_pReserves && !m_pReserves->IsHidden()) {
         listHeight = std::min(m_pReserves->GetPreferredHeight(0),
@@ -297,13 +374,24 @@ void FleetCommandPanel::Draw()
     const bool inside = mx >= r.x && my >= r.y && mx < r.x + r.width && my < r.y + r.height;
     const float alpha = inside ? 1.0f : 0.2f;
     const float* bar = GetCombatBarColour();
-    const float* background = GetCombatBarBackgroundColour();
-    const float fill[4] = {background[0], background[1], background[2], background[3] * alpha};
     const float edge[4] = {bar[0], bar[1], bar[2], bar[3] * alpha};
-    resources->DrawWhiteBlock(r, fill);
-    resources->DrawRectOutline(r, edge, 1);
+    if (m_pHeader && m_pFill && m_pFooter) {
+        // The surround: header on top, footer at the bottom, the fill between.
+        const int32_t header = m_pHeader->GetRect()[3];
+        const int32_t footer = m_pFooter->GetRect()[3];
+        m_pHeader->Draw(Rect{r.x, r.y, r.width, header}, edge, 0);
+        if (r.height > header + footer)
+            m_pFill->Draw(Rect{r.x, r.y + header, r.width, r.height - header - footer}, edge, 0);
+        m_pFooter->Draw(Rect{r.x, r.y + std::max(r.height - footer, header), r.width, footer}, edge, 0);
+    } else {
+        const float* background = GetCombatBarBackgroundColour();
+        const float fill[4] = {background[0], background[1], background[2], background[3] * alpha};
+        resources->DrawWhiteBlock(r, fill);
+        resources->DrawRectOutline(r, edge, 1);
+    }
     if (m_pBars)
         m_pBars->Draw(m_BarsRect, alpha);
+    Rect retreatRect{0, 0, 0, 0};
     if (m_pScreen) {
         StanceButtonRow& row = m_pScreen->GetFleetStances();
         bool phaseOn = true;
@@ -313,12 +401,20 @@ void FleetCommandPanel::Draw()
             if (button.GetParent() == this)
                 DrawStanceButton(button, button.IsChecked() ? 1.0f : alpha, blinking, phaseOn);
         }
+        retreatRect = row.GetButton(kRetreatStance).GetRect();
     }
     m_HoldFire.DrawAlpha(m_HoldFire.IsChecked() ? 1.0f : alpha);
+    m_Rally.DrawAlpha(m_Rally.IsChecked() ? 1.0f : alpha);
     const Font& font = resources->GetDefaultFont();
     const float white[4] = {1.0f, 1.0f, 1.0f, alpha};
     font.DrawText(m_Location.c_str(), m_LocationRect, nullptr, white, true);
     font.DrawText(s_FleetTitle, m_TitleRect, nullptr, edge, true);
+    const std::string countdown = GetRetreatCountdown();
+    if (!countdown.empty()) {
+        const float faded[4] = {1.0f, 1.0f, 1.0f, 0.8f * alpha};
+        const TextAlign centred(1, 1);
+        font.DrawText(countdown.c_str(), retreatRect, &centred, faded, true);
+    }
 }
 
 void RegisterFleetCommandPanelLabels()

@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <memory>
 
+class AppearanceSet;
 class CombatScreen;
 class ImageButton;
 class ReservesQueuePanel;
+class Sprite;
 
 // Eight bars that wander between bounds taken from a planet's value:
 // heights and targets in percent, each bar stepping one unit per period.
@@ -79,15 +81,31 @@ public:
     LabeledCheckbox& GetHoldFireBox() { return m_HoldFire; }
     const std::string& GetLocation() const { return m_Location; }
     const Rect& GetBarsRect() const { return m_BarsRect; }
+    // The end of the fleet's retreat countdown in battle seconds; 0 for none.
+    void SetRetreatEndTime(float time) { m_RetreatEndTime = time; }
+    float GetRetreatEndTime() const { return m_RetreatEndTime; }
+    // "m:ss" while the countdown runs, else empty.
+    std::string GetRetreatCountdown() const;
+    LabeledCheckbox& GetRallyBox() { return m_Rally; }
+    // The rally box shows whether the local player's rally point stands.
+    void RefreshRally();
 
 private:
     void Layout();
+    void ToggleRally();
 
     CombatScreen* m_pScreen = nullptr;
     int32_t m_MaxHeight = INT32_MAX;
     std::string m_Location;
     std::unique_ptr<PlanetBarDisplay> m_pBars;
+    std::unique_ptr<Sprite> m_pHeader;
+    std::unique_ptr<Sprite> m_pFill;
+    std::unique_ptr<Sprite> m_pFooter;
+    std::unique_ptr<AppearanceSet> m_pHoldFireLook;
     LabeledCheckbox m_HoldFire;
+    std::unique_ptr<AppearanceSet> m_pRallyLook;
+    LabeledCheckbox m_Rally;
+    float m_RetreatEndTime = 0.0f;
     std::unique_ptr<ReservesQueuePanel> m_pReserves;
     std::unique_ptr<ImageButton> m_pExpand;
     std::unique_ptr<ImageButton> m_pCollapse;

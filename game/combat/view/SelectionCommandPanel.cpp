@@ -1,8 +1,11 @@
 #include "game/combat/view/SelectionCommandPanel.h"
 
+#include "engine/core/GlobalConsts.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/app/Application.h"
 #include "engine/core/app/FrameClock.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/AppearanceSet.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/ImageButton.h"
@@ -18,6 +21,7 @@
 #include "game/defs/GameEnums.h"
 #include "game/ui/controls/StockUIStyles.h"
 
+#include <cmath>
 #include <cstdio>
 
 DECLARE_LOCALIZED_STRING(s_CloakTip, "TOOLTIP_COMBATBTN_CLOAK");
@@ -30,6 +34,11 @@ double ClockNow()
     const FrameClock* clock = application ? application->GetFrameClock() : nullptr;
     return clock ? clock->GetTotalSeconds() : 0.0;
 }
+
+constexpr float kTimerEpsilon = 1.1920929e-7f;
+// The cloak box blinks on and off this often while a ship changes its cloak.
+constexpr double kTransitionBlink = 0.2;
+constexpr int32_t kRetreatStance = 5;
 
 } // namespace
 
@@ -44,6 +53,13 @@ SelectionCommandPanel::SelectionCommandPanel(CombatScreen* screen) : m_pScreen(s
             button.SetParent(this);
             button.SetTooltip(MakeStanceTooltip(i, 1));
         }
+    }
+    CreateSpriteFromTable("COMBATHUD_WEAPONSSURROUND_FILL", m_pFill);
+    CreateSpriteFromTable("COMBATHUD_WEAPONSSURROUND_FOOTER", m_pFooter);
+    m_pCloakLook = MakeToggleLook("COMBATHUD_CLOAKBUTTON", true);
+    if (m_pCloakLook) {
+        m_Cloak.SetAppearance(m_pCloakLook.get());
+        m_Cloak.SetStyle(CHECKBOX_STYLE_SCALE_BOX, true);
     }
     m_Cloak.SetTooltip(s_CloakTip);
     m_Cloak.SetParent(this);
@@ -120,34 +136,91 @@ void SelectionCommandPanel::RefreshDesigns()
         m_List.SelectOnly(chosen >= 0 ? chosen : 0);
     const DesignEntry* current = CurrentEntry();
     m_pWeapons->SetShips(current ? current->m_Ships : std::vector<ShipBase*>());
-    UpdateCloak();
+    UpdateTimers();
     Layout();
     SetHidden(m_Designs.empty() || (m_pScreen && !m_pScreen->IsHudShown()));
 }
 
-void SelectionCommandPanel::UpdateCloak()
+void SelectionCommandPanel::UpdateTimers()
 {
+    m_CloakTime = 0.0f;
+    m_PhaseTime = 0.0f;
+    m_IntangTime = 0.0f;
+    m_bAnyCloakable = false;
+    const bool wasInTransition = m_bInTransition;
+    m_bInTransition = false;
     if (!m_pScreen)
         return;
-    bool any = false;
     for (Actor* actor : m_pScreen->GetSelection().GetSelection()) {
-        const auto* ship = dynamic_cast<const ShipBase*>(actor);
-        any = any || (ship && (ship->m_bCanCloak || ship->m_bCanIntang));
+        const auto* ship = dynamic_cast<const Ship*>(actor);
+        if (!ship)
+            continue;
+        if (ship->m_bCanCloak) {
+            m_bAnyCloakable = true;
+            if (ship->IsGoingCloak() || ship->IsDecloaking())
+                m_bInTransition = true;
+            else if (!ship->IsCloaked())
+                m_CloakTime = std::max(m_CloakTime, ship->GetCloakRechargeLeft());
+        }
+        if (ship->m_bCanIntang) {
+            m_bAnyCloakable = true;
+            m_IntangTime = std::max(m_IntangTime, ship->GetIntangRechargeLeft());
+            if (ship->IsIntangible() && ship->GetIntangState() == ShipBase::INTANG_PHASED_OUT) {
+                const float left = ship->GetIntangTimeLeft();
+                if (left > 0.0f && (m_PhaseTime <= 0.0f || left < m_PhaseTime))
+                    m_PhaseTime = left;
+            }
+        }
     }
-    m_Cloak.SetHidden(!any);
+    // The blink starts in its on phase.
+    if (m_bInTransition && !wasInTransition)
+        m_BlinkStart = ClockNow();
     m_Cloak.SetChecked(m_pScreen->GetSelection().AnyCloaked());
+    UpdateCloakBox(ClockNow());
+}
+
+void SelectionCommandPanel::UpdateCloakBox(double now)
+{
+    m_bTransitionBlink = m_bInTransition;
+    bool off = false;
+    if (m_bInTransition) {
+        const auto phase = static_cast<int64_t>(std::floor((now - m_BlinkStart) / kTransitionBlink));
+        off = phase % 2 != 0;
+    }
+    m_Cloak.SetHidden(!m_bAnyCloakable || off);
+}
+
+std::string SelectionCommandPanel::GetTimerText(bool& outPhase) const
+{
+    outPhase = m_PhaseTime > kTimerEpsilon;
+    const float seconds = outPhase ? m_PhaseTime : std::max(m_CloakTime, m_IntangTime);
+    if (!(seconds > kTimerEpsilon))
+        return std::string();
+    char text[32];
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(std::ceil(seconds)));
+    return text;
+}
+
+std::string SelectionCommandPanel::GetRetreatCountdown() const
+{
+    GameCombatSim* battle = m_pScreen ? m_pScreen->GetBattle() : nullptr;
+    return battle ? FormatRetreatCountdown(m_RetreatEndTime, battle->GetTime()) : std::string();
 }
 
 void SelectionCommandPanel::Update()
 {
     GameCombatSim* battle = m_pScreen ? m_pScreen->GetBattle() : nullptr;
-    if (!battle || battle->GetTime() < m_NextUpdate)
+    if (!battle)
         return;
-    m_NextUpdate = battle->GetTime() + 0.25f;
-    const DesignEntry* current = CurrentEntry();
-    if (current)
-        m_pWeapons->RefreshGroups(current->m_Ships);
-    UpdateCloak();
+    if (battle->GetTime() >= m_NextUpdate) {
+        m_NextUpdate = battle->GetTime() + 0.25f;
+        const DesignEntry* current = CurrentEntry();
+        if (current)
+            m_pWeapons->RefreshGroups(current->m_Ships);
+        UpdateTimers();
+    } else {
+        UpdateCloakBox(ClockNow());
+    }
 }
 
 void SelectionCommandPanel::ShowWeapons(bool show)
@@ -246,12 +319,26 @@ void SelectionCommandPanel::Draw()
     const bool inside = mx >= r.x && my >= r.y && mx < r.x + r.width && my < r.y + r.height;
     const float alpha = m_bExpanded || inside ? 1.0f : 0.2f;
     const float* bar = GetCombatBarColour();
-    const float* background = GetCombatBarBackgroundColour();
-    const float fill[4] = {background[0], background[1], background[2], background[3] * alpha};
     const float edge[4] = {bar[0], bar[1], bar[2], bar[3] * alpha};
-    resources->DrawWhiteBlock(r, fill);
-    resources->DrawRectOutline(r, edge, 1);
-    resources->DrawRectOutline(m_StanceRow, edge, 1);
+    if (m_pFill && m_pFooter) {
+        // Right-aligned: the footer at the bottom right, the fill above it.
+        const int32_t footerW = m_pFooter->GetRect()[2];
+        const int32_t footerH = m_pFooter->GetRect()[3];
+        const int32_t fillW = m_pFill->GetRect()[2];
+        const int32_t fillH = std::max(r.height - footerH, 0);
+        m_pFill->Draw(Rect{r.x + r.width - fillW, r.y, fillW, fillH}, edge, 0);
+        m_pFooter->Draw(Rect{r.x + r.width - footerW, r.y + fillH, footerW, footerH}, edge, 0);
+    } else {
+        const float* background = GetCombatBarBackgroundColour();
+        const float fill[4] = {background[0], background[1], background[2], background[3] * alpha};
+        resources->DrawWhiteBlock(r, fill);
+        resources->DrawRectOutline(r, edge, 1);
+    }
+    if (const FrameStyle* frame = GetSelectionStancesFrame())
+        frame->Draw(m_StanceRow, edge);
+    else
+        resources->DrawRectOutline(m_StanceRow, edge, 1);
+    Rect retreatRect{0, 0, 0, 0};
     if (m_pScreen) {
         StanceButtonRow& row = m_pScreen->GetSelectionStances();
         bool phaseOn = true;
@@ -261,9 +348,31 @@ void SelectionCommandPanel::Draw()
             if (button.GetParent() == this)
                 DrawStanceButton(button, button.IsChecked() ? 1.0f : alpha, blinking, phaseOn);
         }
+        retreatRect = row.GetButton(kRetreatStance).GetRect();
     }
     if (!m_Cloak.IsHidden())
         m_Cloak.DrawAlpha(alpha);
+    const Font& font = resources->GetDefaultFont();
+    const TextAlign centred(1, 1);
+    const std::string countdown = GetRetreatCountdown();
+    if (!countdown.empty()) {
+        const float faded[4] = {1.0f, 1.0f, 1.0f, 0.8f * alpha};
+        font.DrawText(countdown.c_str(), retreatRect, &centred, faded, true);
+    }
+    // The timer goes in a box of the cloak box's size right below it.
+    bool phase = false;
+    const std::string timer = GetTimerText(phase);
+    if (!timer.empty() && m_bAnyCloakable) {
+        const Rect& box = m_Cloak.GetRect();
+        const Rect below{box.x - 4, box.y + box.height, box.width + 8, box.height};
+        float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        if (phase) {
+            for (int i = 0; i < 4; ++i)
+                colour[i] = g_BrimDefaultColor[i];
+        }
+        colour[3] *= 0.8f * alpha;
+        font.DrawText(timer.c_str(), below, &centred, colour, true);
+    }
 }
 
 void RegisterSelectionCommandPanelLabels()

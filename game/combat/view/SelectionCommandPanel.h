@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+class AppearanceSet;
 class CombatScreen;
 class ImageButton;
 class ShipBase;
+class Sprite;
 class WeaponControlPanel;
 
 class SelectionCommandPanel : public Panel {
@@ -53,15 +55,42 @@ public:
     LabeledCheckbox& GetCloakBox() { return m_Cloak; }
     // The design of the list's current line; 0 for none.
     int32_t GetCurrentDesign() const;
+    // The end of the selection's retreat countdown in battle seconds; 0 for none.
+    void SetRetreatEndTime(float time) { m_RetreatEndTime = time; }
+    float GetRetreatEndTime() const { return m_RetreatEndTime; }
+    std::string GetRetreatCountdown() const;
+    float GetCloakTime() const { return m_CloakTime; }
+    float GetPhaseTime() const { return m_PhaseTime; }
+    float GetIntangTime() const { return m_IntangTime; }
+    // A selected ship is changing its cloak: the cloak box blinks.
+    bool IsTransitionBlinking() const { return m_bTransitionBlink; }
+    // The text under the cloak box: the phase time left, else the longer of
+    // the cloak and intangibility times left; empty when none is left.
+    std::string GetTimerText(bool& outPhase) const;
+    // The frame's step of the cloak box at that clock time: hidden without a
+    // ship that can cloak or phase out, and in the off phases of the blink.
+    void UpdateCloakBox(double now);
 
 private:
     void Layout();
-    void UpdateCloak();
+    // The quarter second's timers, the retreat countdown and the cloak box.
+    void UpdateTimers();
     const DesignEntry* CurrentEntry() const;
 
     CombatScreen* m_pScreen = nullptr;
     std::unique_ptr<WeaponControlPanel> m_pWeapons;
+    std::unique_ptr<Sprite> m_pFill;
+    std::unique_ptr<Sprite> m_pFooter;
     float m_NextUpdate = 0.0f;
+    float m_RetreatEndTime = 0.0f;
+    float m_CloakTime = 0.0f;
+    float m_PhaseTime = 0.0f;
+    float m_IntangTime = 0.0f;
+    bool m_bAnyCloakable = false;
+    bool m_bInTransition = false;
+    bool m_bTransitionBlink = false;
+    double m_BlinkStart = 0.0;
+    std::unique_ptr<AppearanceSet> m_pCloakLook;
     LabeledCheckbox m_Cloak;
     std::map<int32_t, DesignEntry> m_Designs;
     TextList m_List;

@@ -11,6 +11,7 @@
 #include "game/combat/entities/Actor.h"
 #include "game/combat/entities/Ship.h"
 #include "game/combat/view/CombatSelection.h"
+#include "game/ui/controls/ScreenBar.h"
 
 #include <cmath>
 #include <cstdio>
@@ -168,6 +169,44 @@ std::string MakeStanceTooltip(int32_t stance, int32_t scope)
     char text[512];
     std::snprintf(text, sizeof(text), "%s %s", scopeLabel, StanceLabel(stance));
     return text;
+}
+
+std::unique_ptr<AppearanceSet> MakeToggleLook(const std::string& prefix, bool withDisabled)
+{
+    struct StateName {
+        int32_t m_State;
+        const char* m_Name;
+    };
+    static const StateName kStates[] = {{CONTROL_STATE_IDLE, "IDLE"},
+                                        {CONTROL_STATE_PRESSED, "PRESSED"},
+                                        {CONTROL_STATE_MOUSEOVER, "MOUSEOVER"},
+                                        {CONTROL_STATE_DISABLED, "DISABLED"}};
+    auto look = std::make_unique<AppearanceSet>();
+    for (const StateName& state : kStates) {
+        if (state.m_State == CONTROL_STATE_DISABLED && !withDisabled)
+            continue;
+        const bool on = look->SetElement(state.m_State, 0, (prefix + "_ON_" + state.m_Name).c_str());
+        const bool off = look->SetElement(state.m_State, 1, (prefix + "_OFF_" + state.m_Name).c_str());
+        if (state.m_State == CONTROL_STATE_IDLE && !(on && off))
+            return nullptr;
+    }
+    return look;
+}
+
+float GetRetreatReadyTime(const Ship& ship)
+{
+    if (!ship.CanRetreat())
+        return 0.0f;
+    float ready = 0.0f;
+    ship.IsDriveReady(&ready);
+    return ready;
+}
+
+std::string FormatRetreatCountdown(float endTime, float now)
+{
+    if (!(endTime > 0.0f) || endTime <= now)
+        return std::string();
+    return ScreenBar::FormatCountdown(endTime - now);
 }
 
 StanceButtonRow::StanceButtonRow(int32_t scope) : m_Scope(scope)

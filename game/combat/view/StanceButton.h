@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 
+class AppearanceSet;
 class CombatSelection;
+class Ship;
 struct InputEvent;
 
 constexpr int32_t kStanceCount = 6;
@@ -71,6 +73,17 @@ const float* GetCombatBarColour();
 const float* GetCombatBarBackgroundColour();
 // "<scope> <stance>": scope 0 the fleet, 1 the selection.
 std::string MakeStanceTooltip(int32_t stance, int32_t scope);
+
+// A toggle's look from the sprite table: layer 0 "<prefix>_ON_<state>", layer
+// 1 "<prefix>_OFF_<state>" for idle, pressed, mouse-over and, when asked for,
+// disabled. Null when the idle elements are missing (the stock box stands).
+std::unique_ptr<AppearanceSet> MakeToggleLook(const std::string& prefix, bool withDisabled);
+// The battle time from which the ship's drive may take it out of the battle;
+// 0 for a ship that fails its retreat test.
+float GetRetreatReadyTime(const Ship& ship);
+// "m:ss" of a retreat countdown that ends at endTime; empty once it has ended
+// or when none runs (0).
+std::string FormatRetreatCountdown(float endTime, float now);
 
 // A row of the six stance buttons, for the fleet (scope 0) or the selection (1).
 class StanceButtonRow {

@@ -1,7 +1,10 @@
 #include "game/combat/view/WeaponControlPanel.h"
 
+#include "engine/core/GlobalConsts.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/AppearanceSet.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GUIResources.h"
 #include "game/combat/entities/ShipBase.h"
@@ -30,6 +33,21 @@ void DrawBox(LabeledCheckbox& box, float alpha)
         box.DrawAlpha(alpha);
 }
 
+// The looks every group button shares, made with the first and released
+// with the last.
+int32_t s_GroupButtonUsers = 0;
+std::unique_ptr<AppearanceSet> s_pGroupHoldFireLook;
+std::unique_ptr<AppearanceSet> s_pOnlyMyTargetLook;
+std::unique_ptr<Sprite> s_pGroupSprites[3];
+
+void UseLook(LabeledCheckbox& box, AppearanceSet* look)
+{
+    if (!look)
+        return;
+    box.SetAppearance(look);
+    box.SetStyle(CHECKBOX_STYLE_SCALE_BOX, true);
+}
+
 } // namespace
 
 WeaponGroupButton::WeaponGroupButton(int32_t index) : m_Index(index)
@@ -41,6 +59,28 @@ WeaponGroupButton::WeaponGroupButton(int32_t index) : m_Index(index)
     m_Select.SetTooltip(s_SelectGroup);
     m_HoldFire.SetTooltip(s_HoldFireGroup);
     m_OnlyMyTarget.SetTooltip(s_OnlyMyTargetGroup);
+    if (s_GroupButtonUsers++ == 0) {
+        s_pGroupHoldFireLook = MakeToggleLook("COMBATHUD_GROUPCON_HOLDFIRE", false);
+        s_pOnlyMyTargetLook = MakeToggleLook("COMBATHUD_ONLYMYTARGET", true);
+        const char* const names[3] = {"COMBATHUD_GROUPCON_BUTTON1", "COMBATHUD_GROUPCON_BUTTON2",
+                                      "COMBATHUD_GROUPCON_BUTTON3"};
+        for (int32_t i = 0; i < 3; ++i)
+            CreateSpriteFromTable(names[i], s_pGroupSprites[i]);
+    }
+    UseLook(m_HoldFire, s_pGroupHoldFireLook.get());
+    UseLook(m_OnlyMyTarget, s_pOnlyMyTargetLook.get());
+}
+
+WeaponGroupButton::~WeaponGroupButton()
+{
+    m_HoldFire.SetAppearance(nullptr);
+    m_OnlyMyTarget.SetAppearance(nullptr);
+    if (--s_GroupButtonUsers == 0) {
+        s_pGroupHoldFireLook.reset();
+        s_pOnlyMyTargetLook.reset();
+        for (std::unique_ptr<Sprite>& sprite : s_pGroupSprites)
+            sprite.reset();
+    }
 }
 
 void WeaponGroupButton::SetSelected(bool selected)
@@ -64,18 +104,26 @@ void WeaponGroupButton::Draw()
     const float* bar = GetCombatBarColour();
     const float alpha = m_bHasBanks ? 1.0f : 0.4f;
     const float edge[4] = {bar[0], bar[1], bar[2], bar[3] * (m_bSelected ? 1.0f : 0.4f) * alpha};
-    resources->DrawRectOutline(GetRect(), edge, m_bSelected ? 2 : 1);
-    // The group's number at the top.
-    const char number[2] = {static_cast<char>('1' + m_Index), 0};
-    const float white[4] = {1.0f, 1.0f, 1.0f, alpha};
     const Rect& r = GetRect();
-    resources->GetDefaultFont().DrawText(number, Rect{r.x + 7, r.y + 4, 14, 18}, nullptr, white, true);
+    if (const Sprite* sprite = s_pGroupSprites[m_Index].get())
+        sprite->Draw(r, edge, 0);
+    else
+        resources->DrawRectOutline(r, edge, m_bSelected ? 2 : 1);
+    // The group's number at the top: lit while a bank of the group can fire.
+    static const float kGrey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const float* lit = m_bCanFire ? g_BrimDefaultColor : kGrey;
+    const float number[4] = {lit[0], lit[1], lit[2], lit[3] * alpha};
+    const char text[2] = {static_cast<char>('1' + m_Index), 0};
+    resources->GetDefaultFont().DrawText(text, Rect{r.x + 7, r.y + 4, 14, 18}, nullptr, number, true);
     DrawBox(m_HoldFire, alpha);
     DrawBox(m_OnlyMyTarget, alpha);
 }
 
 WeaponGroupPanel::WeaponGroupPanel()
 {
+    CreateSpriteFromTable("COMBATHUD_GROUPCON_BG", m_pBackground);
+    m_pSelectAllLook = MakeToggleLook("COMBATHUD_GROUPCON_SELECTALL", true);
+    UseLook(m_SelectAll, m_pSelectAllLook.get());
     m_SelectAll.SetTooltip(s_SelectAll);
     m_SelectAll.SetParent(this);
     for (int32_t i = 0; i < 3; ++i) {
@@ -162,11 +210,12 @@ void WeaponGroupPanel::OnResize(const Rect& rect)
 
 void WeaponGroupPanel::Draw()
 {
-    if (const GUIResources* resources = GUIResources::Get()) {
-        const float* bar = GetCombatBarColour();
-        const float edge[4] = {bar[0], bar[1], bar[2], bar[3] * (m_SelectAll.IsChecked() ? 1.0f : 0.3f)};
+    const float* bar = GetCombatBarColour();
+    const float edge[4] = {bar[0], bar[1], bar[2], bar[3] * (m_SelectAll.IsChecked() ? 1.0f : 0.3f)};
+    if (m_pBackground)
+        m_pBackground->Draw(GetRect(), edge, 0);
+    else if (const GUIResources* resources = GUIResources::Get())
         resources->DrawRectOutline(GetRect(), edge, 1);
-    }
 }
 
 WeaponControlPanel::WeaponControlPanel(CombatScreen* screen) : m_pScreen(screen)
@@ -179,6 +228,7 @@ WeaponControlPanel::WeaponControlPanel(CombatScreen* screen) : m_pScreen(screen)
         definitions ? definitions->GetWeaponDictionary() : nullptr,
         definitions ? definitions->GetDefaultWeaponTable() : nullptr, nullptr);
     m_pIconPanel->SetParent(this);
+    CreateSpriteFromTable("COMBATHUD_WEAPONS_BG", m_pBackground);
     m_pGroupPanel = std::make_unique<WeaponGroupPanel>();
     m_pGroupPanel->SetParent(this);
 }
@@ -197,12 +247,14 @@ void WeaponControlPanel::OnResize(const Rect& rect)
 
 void WeaponControlPanel::Draw()
 {
-    if (const GUIResources* resources = GUIResources::Get()) {
-        const float* bar = GetCombatBarColour();
-        const float* background = GetCombatBarBackgroundColour();
-        const Rect& r = GetRect();
-        resources->DrawWhiteBlock(Rect{r.x + 22, r.y, 215, r.height}, background);
-        resources->DrawRectOutline(Rect{r.x + 22, r.y, 215, r.height}, bar, 1);
+    const float* bar = GetCombatBarColour();
+    const Rect& r = GetRect();
+    const Rect area{r.x + 22, r.y, 215, r.height};
+    if (m_pBackground) {
+        m_pBackground->Draw(area, bar, 0);
+    } else if (const GUIResources* resources = GUIResources::Get()) {
+        resources->DrawWhiteBlock(area, GetCombatBarBackgroundColour());
+        resources->DrawRectOutline(area, bar, 1);
     }
 }
 
@@ -304,6 +356,20 @@ void WeaponControlPanel::SetShips(const std::vector<ShipBase*>& ships)
     RefreshGroups(ships);
 }
 
+bool WeaponControlPanel::GroupCanFire(const std::vector<ShipBase*>& ships, int32_t group)
+{
+    for (const ShipBase* ship : ships) {
+        const ShipWeapons* weapons = ship ? ship->GetWeapons() : nullptr;
+        if (!weapons)
+            continue;
+        for (const WeaponBank& bank : weapons->GetBanks()) {
+            if (bank.GetGroup() == group && bank.m_LiveGuns > 0 && !bank.GetEffectiveHoldFire())
+                return true;
+        }
+    }
+    return false;
+}
+
 void WeaponControlPanel::RefreshGroups(const std::vector<ShipBase*>& ships)
 {
     for (int32_t g = 0; g < 3; ++g) {
@@ -314,7 +380,7 @@ void WeaponControlPanel::RefreshGroups(const std::vector<ShipBase*>& ships)
             has = has || !all.IsEmpty();
         }
         m_pGroupPanel->GetButton(g).SetHasBanks(has);
-        m_pGroupPanel->GetButton(g).SetCanFire(has);
+        m_pGroupPanel->GetButton(g).SetCanFire(GroupCanFire(ships, g));
     }
     if (!ships.empty())
         m_pIconPanel->RefreshFromShip(ships.front());

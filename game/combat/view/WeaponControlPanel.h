@@ -15,14 +15,17 @@
 #include <memory>
 #include <vector>
 
+class AppearanceSet;
 class CombatScreen;
 class ShipBase;
+class Sprite;
 class WeaponIconPanel;
 
 // One weapon group's controls: select, hold fire, only my target.
 class WeaponGroupButton : public Panel {
 public:
     explicit WeaponGroupButton(int32_t index);
+    ~WeaponGroupButton() override;
 
     void OnResize(const Rect& rect) override;
     // Its boxes' clicks go on to the group panel.
@@ -37,6 +40,8 @@ public:
     void SetSelected(bool selected);
     void SetHasBanks(bool has) { m_bHasBanks = has; }
     void SetCanFire(bool can) { m_bCanFire = can; }
+    bool HasBanks() const { return m_bHasBanks; }
+    bool CanFire() const { return m_bCanFire; }
 
 private:
     int32_t m_Index = 0;
@@ -75,6 +80,8 @@ public:
 private:
     void Tell(int32_t kind, int32_t group, bool value);
 
+    std::unique_ptr<Sprite> m_pBackground;
+    std::unique_ptr<AppearanceSet> m_pSelectAllLook;
     LabeledCheckbox m_SelectAll;
     int32_t m_LastSingle = 0;
     std::unique_ptr<WeaponGroupButton> m_pButtons[3];
@@ -91,8 +98,10 @@ public:
 
     // The ships of one design (the selection panel's current item); none empties the panel.
     void SetShips(const std::vector<ShipBase*>& ships);
-    // Every quarter second: what each group holds and can fire.
+    // Every quarter second: what each group holds and whether some bank of
+    // it on some ship can fire (guns left, not held).
     void RefreshGroups(const std::vector<ShipBase*>& ships);
+    static bool GroupCanFire(const std::vector<ShipBase*>& ships, int32_t group);
     // A bank joins the selected group and leaves the other two.
     bool AddBankToSelectedGroup(int32_t section, int32_t bank);
     int32_t GetDesign() const { return m_Design; }
@@ -108,6 +117,7 @@ private:
     void ApplySelectedGroup();
 
     CombatScreen* m_pScreen = nullptr;
+    std::unique_ptr<Sprite> m_pBackground;
     std::unique_ptr<WeaponGroupPanel> m_pGroupPanel;
     std::unique_ptr<WeaponIconPanel> m_pIconPanel;
     int32_t m_Design = 0;

@@ -311,6 +311,11 @@ TEST(BattleMouseAppTest, ClicksRectanglesAndDragsCommandTheLocalShips)
                 Click(application, box.x + box.width / 2, box.y + box.height / 2);
                 EXPECT_EQ(links.m_Names, std::vector<std::string>{"CombatCommandFleetSetHoldFire"});
                 EXPECT_TRUE(screen->IsFleetHoldFire());
+                // The rally box calls the fleet to the middle of the view.
+                const Rect rally = hud->GetFleetPanel().GetRallyBox().GetRect();
+                links.m_Names.clear();
+                Click(application, rally.x + rally.width / 2, rally.y + rally.height / 2);
+                EXPECT_EQ(links.m_Names, std::vector<std::string>{"CombatCommandFleetRally"});
                 for (int i = 0; i < 5; ++i)
                     application.RunFrame();
                 if (const char* shots = std::getenv("QV_TEST_SHOTS")) {

@@ -370,6 +370,17 @@ TEST_F(CombatSimTest, RayCastFindsTheNearestAndKeepsTheFirstOfEqualHits)
     EXPECT_EQ(result.m_pObject, &twin.object);
     EXPECT_EQ(result.m_pEntity, b);
     PhysicalEntity::AttachObject(nullptr, &twin.object);
+
+    // A ray told to pass through one entity finds what stands behind it.
+    TestBlock* behind = Block(Vec3(30, 5, 0));
+    m_Sim->Update(0.0f, false);
+    ray.m_pIgnoreEntity = a;
+    ASSERT_TRUE(m_Sim->RayCast(&result, ray, false));
+    EXPECT_EQ(result.m_pEntity, behind);
+    EXPECT_FLOAT_EQ(result.m_Distance, 29.5f);
+    ray.m_pIgnoreEntity = nullptr;
+    ASSERT_TRUE(m_Sim->RayCast(&result, ray, false));
+    EXPECT_EQ(result.m_pEntity, a);
 }
 
 TEST_F(CombatSimTest, BlocksCollideAndEachHearsOfTheOther)

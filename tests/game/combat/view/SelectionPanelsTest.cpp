@@ -8,7 +8,11 @@
 #include "engine/net/NetMessage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/List.h"
+#include "game/combat/entities/Ship.h"
 #include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/ShipWeapons.h"
+#include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/CombatShipCommands.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -35,9 +39,12 @@ public:
     {
         if (auto* hold = dynamic_cast<CombatCommandShipSetHoldFire*>(&command))
             m_HoldFire.push_back(*hold);
+        if (auto* rally = dynamic_cast<CombatCommandFleetRally*>(&command))
+            m_Rallies.push_back(*rally);
         return true;
     }
     std::vector<CombatCommandShipSetHoldFire> m_HoldFire;
+    std::vector<CombatCommandFleetRally> m_Rallies;
 };
 
 class SelectionPanelsTest : public ::testing::Test {
@@ -161,6 +168,125 @@ TEST_F(SelectionPanelsTest, AnObserverSeesTheScreenBarButNeitherCommandPanel)
     EXPECT_FALSE(hud->IsHidden());
     EXPECT_TRUE(hud->GetFleetPanel().IsHidden());
     EXPECT_TRUE(hud->GetSelectionPanel().IsHidden());
+}
+
+// The cloak box over the selection: hidden without a ship that can cloak,
+// blinking every 0.2 s while one changes its cloak, and the time until a
+// ship may cloak again under it; the retreat countdowns run to the moment
+// the slowest drive is ready, and the fleet's rally box sends a rally.
+TEST_F(SelectionPanelsTest, CloakBoxTimersCountdownsAndRallyFollowTheShips)
+{
+    ShipBase* plain = Field(7, "Lancer");
+    ShipBase* recharging = Field(3, "Shade");
+    ShipBase* cloaker = Field(3, "Shade");
+    for (ShipBase* ship : {recharging, cloaker}) {
+        ship->m_bCanCloak = true;
+        ship->m_AllCTFOptions.ctf |= 0x2000; // a cloaking device: it recharges
+    }
+    CombatScreen& screen = Screen();
+    SelectionCommandPanel& panel = screen.GetHudBar()->GetSelectionPanel();
+    Actor* first = plain;
+    screen.GetSelection().Add(&first, 1);
+    EXPECT_TRUE(panel.GetCloakBox().IsHidden()) << "no selected ship can cloak";
+
+    // A cloak just ended: the box shows the recharge's seconds left under it.
+    recharging->OnCloakFadeEnd();
+    Actor* second = recharging;
+    screen.GetSelection().Add(&second, 1);
+    EXPECT_FALSE(panel.GetCloakBox().IsHidden());
+    EXPECT_FALSE(panel.IsTransitionBlinking());
+    EXPECT_FLOAT_EQ(panel.GetCloakTime(), recharging->GetCloakRechargeLeft());
+    EXPECT_GT(panel.GetCloakTime(), 0.0f);
+    bool phase = true;
+    EXPECT_FALSE(panel.GetTimerText(phase).empty());
+    EXPECT_FALSE(phase);
+
+    // A cloak under way: the box blinks on first, off from 0.2 s, on from 0.4 s.
+    cloaker->SetCloaked(true, true);
+    ASSERT_TRUE(cloaker->IsGoingCloak());
+    Actor* third = cloaker;
+    screen.GetSelection().Add(&third, 1);
+    ASSERT_TRUE(panel.IsTransitionBlinking());
+    const struct {
+        double m_At;
+        bool m_bShown;
+    } blink[] = {{0.0, true}, {0.19, true}, {0.21, false}, {0.39, false}, {0.41, true}};
+    const double start = 0.0; // the panel's clock without an application
+    for (const auto& step : blink) {
+        panel.UpdateCloakBox(start + step.m_At);
+        EXPECT_EQ(!panel.GetCloakBox().IsHidden(), step.m_bShown) << step.m_At;
+    }
+
+    // The countdowns: the latest time a drive is ready, or none once passed.
+    auto* ship = dynamic_cast<Ship*>(cloaker);
+    ASSERT_NE(ship, nullptr);
+    ship->m_AllCTFOptions.ctf2 |= 0x1; // a drive that needs a while
+    float ready = 0.0f;
+    ship->IsDriveReady(&ready);
+    screen.RefreshStanceButtons();
+    FleetCommandPanel& fleet = screen.GetHudBar()->GetFleetPanel();
+    EXPECT_FLOAT_EQ(fleet.GetRetreatEndTime(), ready > m_pBattle->GetTime() ? ready : 0.0f);
+    EXPECT_FLOAT_EQ(panel.GetRetreatEndTime(), fleet.GetRetreatEndTime());
+    if (ready > m_pBattle->GetTime())
+        EXPECT_NE(fleet.GetRetreatCountdown().find(':'), std::string::npos) << fleet.GetRetreatCountdown();
+    EXPECT_EQ(FormatRetreatCountdown(90.0f, 5.0f), "1:25");
+    EXPECT_EQ(FormatRetreatCountdown(5.0f, 90.0f), "");
+    EXPECT_EQ(FormatRetreatCountdown(0.0f, 0.0f), "");
+
+    // The rally box: checked calls the fleet to the view's middle, unchecked
+    // takes the rally back; the box shows the player's rally as it stands.
+    LabeledCheckbox& rally = fleet.GetRallyBox();
+    EXPECT_FALSE(rally.IsChecked());
+    const ControlNotification click{CONTROL_NOTIFY_CLICKED};
+    rally.SetChecked(true);
+    rally.NotifyParents(&click);
+    ASSERT_EQ(m_Links.m_Rallies.size(), 1u);
+    EXPECT_TRUE(m_Links.m_Rallies[0].m_bHasPoint);
+    EXPECT_FALSE(rally.IsChecked()) << "not yet carried out";
+    m_Links.m_Rallies[0].Execute(*m_pBattle);
+    fleet.RefreshRally();
+    EXPECT_TRUE(rally.IsChecked());
+    rally.SetChecked(false);
+    rally.NotifyParents(&click);
+    ASSERT_EQ(m_Links.m_Rallies.size(), 2u);
+    EXPECT_FALSE(m_Links.m_Rallies[1].m_bHasPoint);
+}
+
+// A group can fire while one of its banks has guns left and does not hold fire.
+TEST_F(SelectionPanelsTest, AGroupCanFireWhileABankOfItHasGunsAndDoesNotHoldFire)
+{
+    ShipLaunchParams record;
+    record.m_DesignName = "Picket";
+    record.m_CombatPlayerIndex = 0;
+    for (const char* path :
+         {"Species/Human/sections/DEScout.shipsection", "Species/Human/sections/DECommand.shipsection",
+          "Species/Human/sections/DEFusion.shipsection"}) {
+        ShipSectionEntry entry;
+        entry.m_SectionPath = path;
+        record.m_Sections.push_back(entry);
+    }
+    ShipBase* ship = nullptr;
+    {
+        LogCapture quiet(0);
+        ship = m_pBattle->SpawnShip(record, Vec3(6000.0f, 0.0f, 0.0f), Quat());
+    }
+    ASSERT_NE(ship, nullptr);
+    ShipWeapons* weapons = ship->GetWeapons();
+    ASSERT_NE(weapons, nullptr);
+    ASSERT_FALSE(weapons->GetBanks().empty());
+    for (WeaponBank& other : weapons->GetBanks())
+        other.SetGroup(0);
+    WeaponBank& bank = weapons->GetBanks().front();
+    bank.SetGroup(1);
+    bank.SetHoldFire(false);
+    const std::vector<ShipBase*> ships{ship};
+    EXPECT_TRUE(WeaponControlPanel::GroupCanFire(ships, 1));
+    EXPECT_FALSE(WeaponControlPanel::GroupCanFire(ships, 2)) << "no bank in the group";
+    bank.SetHoldFire(true);
+    EXPECT_FALSE(WeaponControlPanel::GroupCanFire(ships, 1)) << "held";
+    bank.SetHoldFire(false);
+    bank.m_LiveGuns = 0;
+    EXPECT_FALSE(WeaponControlPanel::GroupCanFire(ships, 1)) << "its guns are gone";
 }
 
 } // namespace selectionpanels
