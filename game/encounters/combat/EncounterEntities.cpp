@@ -3,6 +3,8 @@
 #include "game/encounters/combat/DerelictEncounter.h"
 #include "game/encounters/combat/MeteorEncounter.h"
 #include "game/encounters/combat/MonitorEncounter.h"
+#include "game/encounters/combat/PirateEncounter.h"
+#include "game/encounters/combat/SlaversRefuelEncounter.h"
 
 namespace {
 
@@ -17,10 +19,8 @@ template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncount
 
 template class KindEncounter<ENCOUNTER_VONNEUMANN>;
 template class KindEncounter<ENCOUNTER_SWARM>;
-template class KindEncounter<ENCOUNTER_PIRATE>;
 template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
-template class KindEncounter<ENCOUNTER_SLAVERSREFUEL>;
 template class KindEncounter<ENCOUNTER_SWARMQUEEN>;
 template class KindEncounter<ENCOUNTER_GASCLOUD>;
 template class KindEncounter<ENCOUNTER_CROWSNEST>;
@@ -35,10 +35,12 @@ void LinkEncounterEntities()
     // descriptors above and the kinds' own, which register themselves.
     LinkMeteorEncounter();
     LinkMonitorEncounter();
+    LinkSlaversRefuelEncounter();
 }
 
 void RegisterEncounterCombatLabels()
 {
     RegisterMeteorEncounterLabels();
     RegisterDerelictEncounterLabels();
+    RegisterPirateEncounterLabels();
 }

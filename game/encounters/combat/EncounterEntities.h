@@ -20,10 +20,8 @@ public:
 
 using VonNeumannEncounter = KindEncounter<ENCOUNTER_VONNEUMANN>;
 using SwarmEncounter = KindEncounter<ENCOUNTER_SWARM>;
-using PirateEncounter = KindEncounter<ENCOUNTER_PIRATE>;
 using SystemKillerEncounter = KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 using PuppetMasterEncounter = KindEncounter<ENCOUNTER_PUPPETMASTER>;
-using SlaversRefuelEncounter = KindEncounter<ENCOUNTER_SLAVERSREFUEL>;
 using SwarmQueenEncounter = KindEncounter<ENCOUNTER_SWARMQUEEN>;
 using GasCloudEncounter = KindEncounter<ENCOUNTER_GASCLOUD>;
 using CrowsNestEncounter = KindEncounter<ENCOUNTER_CROWSNEST>;
