@@ -8,6 +8,8 @@
 #include "game/encounters/scenarios/SVScenarioObject.h"
 #include "game/encounters/scenarios/ScenarioIds.h"
 #include "game/encounters/strategy/EncounterScript.h"
+#include "game/encounters/strategy/MonitorScript.h"
+#include "game/encounters/strategy/SlaversRefuelScript.h"
 #include "game/script/APIContext.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/EncounterResult.h"
@@ -60,5 +62,7 @@ void RegisterGameEncountersLabels()
     RegisterEncounterCombatTunables();
     RegisterEncounterCombatLabels();
     RegisterScenarioLabels();
+    RegisterMonitorScriptLabels();
+    RegisterSlaversRefuelScriptLabels();
     InstallEncounterFramework();
 }

@@ -6,6 +6,7 @@
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/ScriptGameSetup.h"
+#include "game/strategy/server/ScriptObject.h"
 
 #include <memory>
 
@@ -52,6 +53,10 @@ void APIContext::SetServerSource(ServerSource source)
 
 StrategyServer* GetScriptServer()
 {
+    // While a game's non-player actor hands out an event, its scripts act on
+    // that game.
+    if (StrategyServer* dispatching = GetScriptEventServer())
+        return dispatching;
     return s_ServerSource ? s_ServerSource() : nullptr;
 }
 

@@ -38,6 +38,12 @@ std::string g_DerelictSections[5];
 float g_SlaversRefuelThinkPeriod = 0.0f;
 int32_t g_SlaversRefuelMinAssaultShips = 0;
 int32_t g_SlaversRefuelMaxAssaultShips = 0;
+std::string g_SlaversRefuelTankerCommand;
+std::string g_SlaversRefuelTankerMission;
+std::string g_SlaversRefuelTankerEngine;
+std::string g_SlaversRefuelAssaultCommand;
+std::string g_SlaversRefuelAssaultMission;
+std::string g_SlaversRefuelAssaultEngine;
 
 namespace {
 
@@ -106,6 +112,18 @@ GlobalConstEntry s_SlvMin(&g_SlaversRefuelMinAssaultShips, "SLAVERSREFUEL_MIN_AS
                           kTunablesFile);
 GlobalConstEntry s_SlvMax(&g_SlaversRefuelMaxAssaultShips, "SLAVERSREFUEL_MAX_ASSAULT_SHIPS", ParseConstInt,
                           kTunablesFile);
+GlobalConstEntry s_SlvTankerCommand(&g_SlaversRefuelTankerCommand, "SLAVERSREFUEL_TANKER_COMMAND",
+                                    ParseConstString, kTunablesFile);
+GlobalConstEntry s_SlvTankerMission(&g_SlaversRefuelTankerMission, "SLAVERSREFUEL_TANKER_MISSION",
+                                    ParseConstString, kTunablesFile);
+GlobalConstEntry s_SlvTankerEngine(&g_SlaversRefuelTankerEngine, "SLAVERSREFUEL_TANKER_ENGINE",
+                                   ParseConstString, kTunablesFile);
+GlobalConstEntry s_SlvAssaultCommand(&g_SlaversRefuelAssaultCommand, "SLAVERSREFUEL_ASSAULT_COMMAND",
+                                     ParseConstString, kTunablesFile);
+GlobalConstEntry s_SlvAssaultMission(&g_SlaversRefuelAssaultMission, "SLAVERSREFUEL_ASSAULT_MISSION",
+                                     ParseConstString, kTunablesFile);
+GlobalConstEntry s_SlvAssaultEngine(&g_SlaversRefuelAssaultEngine, "SLAVERSREFUEL_ASSAULT_ENGINE",
+                                    ParseConstString, kTunablesFile);
 
 } // namespace
 

@@ -40,6 +40,14 @@ extern std::string g_DerelictSections[5];
 extern float g_SlaversRefuelThinkPeriod;       // SLAVERSREFUEL_THINK_PERIOD
 extern int32_t g_SlaversRefuelMinAssaultShips; // SLAVERSREFUEL_MIN_ASSAULT_SHIPS
 extern int32_t g_SlaversRefuelMaxAssaultShips; // SLAVERSREFUEL_MAX_ASSAULT_SHIPS
+// The section names of the slavers' tanker and of an assault ship, by slot
+// (SLAVERSREFUEL_TANKER_COMMAND, _MISSION, _ENGINE and the ASSAULT_ three).
+extern std::string g_SlaversRefuelTankerCommand;
+extern std::string g_SlaversRefuelTankerMission;
+extern std::string g_SlaversRefuelTankerEngine;
+extern std::string g_SlaversRefuelAssaultCommand;
+extern std::string g_SlaversRefuelAssaultMission;
+extern std::string g_SlaversRefuelAssaultEngine;
 
 // The battle's integer draw of the encounters: one step of the battle's seed,
 // the magnitude of the new state read as a signed value, modulo count. The

@@ -4,6 +4,8 @@
 #include "game/encounters/combat/LocustEncounter.h"
 #include "game/encounters/combat/MeteorEncounter.h"
 #include "game/encounters/combat/MonitorEncounter.h"
+#include "game/encounters/combat/PirateEncounter.h"
+#include "game/encounters/combat/SlaversRefuelEncounter.h"
 #include "game/encounters/combat/SwarmEncounter.h"
 #include "game/encounters/combat/SwarmQueenEncounter.h"
 #include "game/encounters/combat/VonNeumannEncounter.h"
@@ -19,10 +21,8 @@ template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncount
                                                                    "CombatEncounterBase",
                                                                    &s_KindFactory<Kind>);
 
-template class KindEncounter<ENCOUNTER_PIRATE>;
 template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
-template class KindEncounter<ENCOUNTER_SLAVERSREFUEL>;
 template class KindEncounter<ENCOUNTER_GASCLOUD>;
 template class KindEncounter<ENCOUNTER_CROWSNEST>;
 template class KindEncounter<ENCOUNTER_GRAVTRAP>;
@@ -39,6 +39,7 @@ void LinkEncounterEntities()
     LinkSwarmQueenEncounter();
     LinkVonNeumannEncounter();
     LinkLocustEncounter();
+    LinkSlaversRefuelEncounter();
 }
 
 void RegisterEncounterCombatLabels()
@@ -46,4 +47,5 @@ void RegisterEncounterCombatLabels()
     RegisterMeteorEncounterLabels();
     RegisterDerelictEncounterLabels();
     RegisterVonNeumannEncounterLabels();
+    RegisterPirateEncounterLabels();
 }

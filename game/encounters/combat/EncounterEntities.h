@@ -18,10 +18,8 @@ public:
     static ClassDesc s_ClassDesc;
 };
 
-using PirateEncounter = KindEncounter<ENCOUNTER_PIRATE>;
 using SystemKillerEncounter = KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 using PuppetMasterEncounter = KindEncounter<ENCOUNTER_PUPPETMASTER>;
-using SlaversRefuelEncounter = KindEncounter<ENCOUNTER_SLAVERSREFUEL>;
 using GasCloudEncounter = KindEncounter<ENCOUNTER_GASCLOUD>;
 using CrowsNestEncounter = KindEncounter<ENCOUNTER_CROWSNEST>;
 using GravTrapEncounter = KindEncounter<ENCOUNTER_GRAVTRAP>;

@@ -1,6 +1,9 @@
 #include "game/encounters/strategy/EncounterScript.h"
 
 #include "game/encounters/scenarios/SVScenarioObject.h"
+#include "game/encounters/strategy/DerelictScript.h"
+#include "game/encounters/strategy/MonitorScript.h"
+#include "game/encounters/strategy/SlaversRefuelScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/server/NPCPlayer.h"
@@ -10,14 +13,17 @@
 std::unique_ptr<ScriptObject> MakeEncounterScript(int32_t kind)
 {
     switch (kind) {
+    case ENCOUNTER_DERELICT:
+        return std::make_unique<DerelictScript>();
+    case ENCOUNTER_MONITOR:
+        return std::make_unique<MonitorScript>();
+    case ENCOUNTER_SLAVERSREFUEL:
+        return std::make_unique<SlaversRefuelScript>();
     case ENCOUNTER_VONNEUMANN:
         return std::make_unique<VonNeumannScript>();
     case ENCOUNTER_SWARM:
-    case ENCOUNTER_DERELICT:
-    case ENCOUNTER_MONITOR:
     case ENCOUNTER_SYSTEMKILLER:
     case ENCOUNTER_PUPPETMASTER:
-    case ENCOUNTER_SLAVERSREFUEL:
     case ENCOUNTER_SWARMQUEEN:
     case ENCOUNTER_LOCUST:
         return std::make_unique<EncounterScript>(kind);

@@ -121,6 +121,7 @@ protected:
     void AddMissionDesign(StrategyPlayer* npc, const char* section);
 };
 
-// The server the encounter scripts act on: the one whose game is being
-// launched, else the running game's; null when none runs.
+// The server the encounter scripts act on: the one whose actor hands out
+// the event, else the one whose game is being launched, else the running
+// game's; null when none runs.
 StrategyServer* GetEncounterScriptServer();

@@ -129,6 +129,8 @@ void NPCPlayer::RebuildDispatchList()
 
 int32_t NPCPlayer::HandleEvent(int32_t code, ScriptEventArgs& args)
 {
+    // The objects act on this actor's game.
+    const ScopedScriptEventServer scope(m_pServer);
     if (code == CODE_NEW_GAME_BEGINS)
         OnNewGameBegins();
     else if (code == CODE_GALAXY_BUILT && !m_pPlayer)

@@ -117,3 +117,25 @@ int32_t ScriptObject::Dispatch(int32_t code, ScriptEventArgs& args)
     }
     return result;
 }
+
+namespace {
+
+StrategyServer* s_pScriptEventServer = nullptr;
+
+} // namespace
+
+StrategyServer* GetScriptEventServer()
+{
+    return s_pScriptEventServer;
+}
+
+ScopedScriptEventServer::ScopedScriptEventServer(StrategyServer* server) : m_pPrevious(s_pScriptEventServer)
+{
+    if (server)
+        s_pScriptEventServer = server;
+}
+
+ScopedScriptEventServer::~ScopedScriptEventServer()
+{
+    s_pScriptEventServer = m_pPrevious;
+}

@@ -128,3 +128,21 @@ void SetScriptObjectMakers(EncounterScriptMaker encounters, ExtraScriptMaker ext
 std::unique_ptr<ScriptObject> CreateEncounterScriptObject(int32_t kind);
 std::unique_ptr<ScriptObject> CreateExtraScriptObject(const std::string& name);
 std::unique_ptr<ScriptObject> CreateScenarioScriptObject(int32_t scenarioId);
+
+class StrategyServer;
+// The server whose non-player actor is handing an event to its objects right
+// now; null outside. The script API acts on it first, so that the scripts of
+// several games in one process (the networked test rigs) each act on their
+// own game. Main thread only.
+StrategyServer* GetScriptEventServer();
+// Names the server for the scope's lifetime; scopes nest.
+class ScopedScriptEventServer {
+public:
+    explicit ScopedScriptEventServer(StrategyServer* server);
+    ~ScopedScriptEventServer();
+    ScopedScriptEventServer(const ScopedScriptEventServer&) = delete;
+    ScopedScriptEventServer& operator=(const ScopedScriptEventServer&) = delete;
+
+private:
+    StrategyServer* m_pPrevious;
+};

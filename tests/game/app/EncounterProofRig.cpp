@@ -17,6 +17,7 @@
 #include "game/combat/view/CombatScreen.h"
 #include "game/encounters/EncounterFramework.h"
 #include "game/encounters/strategy/EncounterScript.h"
+#include "game/encounters/strategy/SystemEncounterScript.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -100,7 +101,12 @@ public:
             return;
         for (StarFleet* fleet : home->m_Fleets)
             if (fleet && fleet->m_pOwner && fleet->m_pOwner != home->m_pOwner && !fleet->m_pOwner->IsNPC()) {
-                game->QueueScriptedEncounter(home, GetEncounterKind());
+                if (!g_Options.m_bResidentGuard) {
+                    game->QueueScriptedEncounter(home, GetEncounterKind());
+                } else if (!m_bGuardPlaced) {
+                    auto* resident = dynamic_cast<SystemEncounterScript*>(m_pKindScript.get());
+                    m_bGuardPlaced = resident && resident->SpawnGuard(*game, game->GetNPCPlayer(), home);
+                }
                 return;
             }
     }
@@ -130,6 +136,9 @@ public:
         g_Seen.m_Outcome = EncounterOutcome(*result, kind);
         if (const EncounterResult* record = FindEncounterResult(*result, kind))
             g_Seen.m_Harvested = record->m_Harvested;
+        g_Seen.m_SavingsBonus = 0;
+        for (const CombatParticipantStats& stats : result->m_ParticipantStats)
+            g_Seen.m_SavingsBonus += stats.m_SavingsBonus;
         if (!g_Options.m_bTestKind || g_Seen.m_Outcome != ENCOUNTER_OUTCOME_ENTITYDEFEAT)
             return;
         for (const TurnEncounter::Participant& participant : encounter->m_Participants)
@@ -154,6 +163,7 @@ private:
     }
 
     std::unique_ptr<ScriptObject> m_pKindScript;
+    bool m_bGuardPlaced = false;
     // The kind comes to the home each turn a foreign fleet stands there
     // (the players' first meeting there is peaceful and reports nothing)
     // until a battle of the kind has reported.
@@ -308,6 +318,7 @@ public:
     MachineReport Report() const
     {
         MachineReport report = g_Seen;
+        ReadHome(report);
         report.m_Turn = m_Turn;
         report.m_Checksum = Checksum();
         report.m_BattlesLoaded = m_BattlesLoaded;
@@ -320,6 +331,26 @@ public:
     bool m_bKindInBattle = false;
 
 private:
+    // What the kind left at the host's home.
+    void ReadHome(MachineReport& report) const
+    {
+        StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
+        if (!game || game->GetPlayerCount() == 0)
+            return;
+        const auto* home = dynamic_cast<const StarSystem*>(game->GetPlayerAt(0)->m_pHomeSystem);
+        if (!home)
+            return;
+        report.m_HomeKind = home->m_EasterEggID;
+        report.m_KindFleets = 0;
+        for (const StarFleet* fleet : home->m_Fleets)
+            if (fleet && fleet->GetEncounterId() == g_Options.m_Kind)
+                ++report.m_KindFleets;
+        report.m_HomeProjects = 0;
+        for (int32_t p = 0; p < game->GetPlayerCount(); ++p)
+            if (game->GetPlayerAt(p)->FindProjectByTarget(home->GetID()))
+                ++report.m_HomeProjects;
+    }
+
     void PlayBattle()
     {
         auto* client = dynamic_cast<CombatNetworkClient*>(m_App.GetCombatClient());
@@ -361,10 +392,21 @@ private:
 
 // ------------------------------------------------------------ the processes
 
+// The game's test setting that forces random encounters of the kind, the
+// same on both machines; none without a kind.
+std::string ForcedRandomSettings(const ProofOptions& options)
+{
+    if (options.m_ForcedRandomKind == 0)
+        return std::string();
+    return "[Debug]\nForceRandomEncounter=" + std::to_string(options.m_ForcedRandomKind) + "\n";
+}
+
 pid_t StartJoiningProcess(const fs::path& dir, const ProofOptions& options, int& controlFd)
 {
     const std::string role = (dir / "joining").string() + " " + (dir / "joining.txt").string() + " " +
-                             std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0");
+                             std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0") + " " +
+                             std::to_string(options.m_ForcedRandomKind) + " " +
+                             (options.m_bResidentGuard ? "1" : "0");
     return appprocess::StartJoiningTest(kJoinEnvironment, role, kJoinFilter, controlFd);
 }
 
@@ -380,7 +422,7 @@ int RunJoiner(int controlFd, const fs::path& dir, const fs::path& resultPath, co
         return 10;
     fs::create_directories(dir);
     fs::current_path(dir);
-    WriteSettings("CombatHostPort=-1\nConnectionTimeout=10000\n");
+    WriteSettings("CombatHostPort=-1\nConnectionTimeout=10000\n" + ForcedRandomSettings(options));
     int result = 0;
     {
         Application application;
@@ -475,7 +517,8 @@ std::string MachineReport::Format() const
     std::ostringstream text;
     text << m_Turn << ' ' << m_Checksum << ' ' << m_BattlesLoaded << ' ' << m_BattleSyncError << ' '
          << m_SyncErrorFrame << ' ' << m_ResultsHeard << ' ' << m_Outcome << ' ' << m_Harvested << ' '
-         << m_KindReports << ' ' << m_Bounties;
+         << m_KindReports << ' ' << m_Bounties << ' ' << m_HomeKind << ' ' << m_KindFleets << ' '
+         << m_HomeProjects << ' ' << m_SavingsBonus;
     return text.str();
 }
 
@@ -483,7 +526,8 @@ bool MachineReport::Parse(const std::string& text)
 {
     std::istringstream in(text);
     in >> m_Turn >> m_Checksum >> m_BattlesLoaded >> m_BattleSyncError >> m_SyncErrorFrame >>
-        m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties;
+        m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties >> m_HomeKind >>
+        m_KindFleets >> m_HomeProjects >> m_SavingsBonus;
     return !in.fail();
 }
 
@@ -523,7 +567,8 @@ void RunEncounterProof(const ProofOptions& options, ProofRun& out)
     fs::current_path(hostDir);
     // Any free port for the battle too: other battles may be hosted on this
     // machine at the same time.
-    WriteSettings("HostPort=-1\nCombatHostPort=-1\nConnectionTimeout=10000\n");
+    WriteSettings("HostPort=-1\nCombatHostPort=-1\nConnectionTimeout=10000\n" +
+                  ForcedRandomSettings(options));
     int status = -1;
     {
         Application application;
@@ -564,6 +609,10 @@ void ExpectMachinesAgree(const ProofRun& run)
     EXPECT_EQ(joiner.m_Outcome, host.m_Outcome);
     EXPECT_EQ(joiner.m_Harvested, host.m_Harvested);
     EXPECT_EQ(joiner.m_Bounties, host.m_Bounties);
+    EXPECT_EQ(joiner.m_HomeKind, host.m_HomeKind);
+    EXPECT_EQ(joiner.m_KindFleets, host.m_KindFleets);
+    EXPECT_EQ(joiner.m_HomeProjects, host.m_HomeProjects);
+    EXPECT_EQ(joiner.m_SavingsBonus, host.m_SavingsBonus);
 }
 
 bool RunJoiningProcessIfAsked()
@@ -576,9 +625,12 @@ bool RunJoiningProcessIfAsked()
     char result[4096] = {};
     ProofOptions options;
     int testKind = 0;
-    if (sscanf(role, "%d %4095s %4095s %d %d", &controlFd, dir, result, &options.m_Kind, &testKind) != 5)
+    int residentGuard = 0;
+    if (sscanf(role, "%d %4095s %4095s %d %d %d %d", &controlFd, dir, result, &options.m_Kind, &testKind,
+               &options.m_ForcedRandomKind, &residentGuard) != 7)
         _exit(9);
     options.m_bTestKind = testKind != 0;
+    options.m_bResidentGuard = residentGuard != 0;
     const int code = RunJoiner(controlFd, dir, result, options);
     fflush(nullptr);
     _exit(code);

@@ -19,7 +19,16 @@
 //
 // A fleet kind (GasCloud, Meteor, VonNeumann, Pirate) in a battle's mask
 // makes it a random encounter, which the host's odds roll may drop; the
-// rig's game has no encounter rate, so such a kind is dropped every time.
+// rig's game has no encounter rate, so such a kind is dropped every time
+// unless `m_ForcedRandomKind` names it: both machines then play with the
+// game's test setting that forces random encounters of that kind
+// (ForceRandomEncounter), and the host's roll lets the battle go ahead.
+//
+// A resident kind (Derelict, Monitor, SlaversRefuel) is met as the game
+// meets it with `m_bResidentGuard`: once the joining player's fleet stands
+// at the host's home, the kind's own script puts its guard fleet there
+// (SystemEncounterScript::SpawnGuard, which gives the home the kind), and
+// the system's battle takes the guard in.
 //
 // The joining process is this test program again, running the test
 // EncounterProof.JoiningProcess (EncounterProofTest.cpp), which reads its
@@ -38,6 +47,11 @@ struct ProofOptions {
     // assembles the battle.
     bool m_bHandsCombatData = false;
     int32_t m_CombatDataValue = 0;
+    // The kind every random encounter takes (0: none forced).
+    int32_t m_ForcedRandomKind = 0;
+    // The kind's script places its guard at the home instead of a queued
+    // encounter.
+    bool m_bResidentGuard = false;
 };
 
 // The combat data value the test kind's script hands its battle, and the
@@ -62,6 +76,13 @@ struct MachineReport {
     int32_t m_KindReports = 0;
     // The bounties the test kind's script paid.
     int32_t m_Bounties = 0;
+    // After the battle's result: the home's resident kind, the fleets of the
+    // kind there, the players' projects aimed at the home, and the savings
+    // bonus the result paid all participants.
+    int32_t m_HomeKind = -2;
+    int32_t m_KindFleets = -1;
+    int32_t m_HomeProjects = -1;
+    int32_t m_SavingsBonus = -1;
 
     std::string Format() const;
     bool Parse(const std::string& text);

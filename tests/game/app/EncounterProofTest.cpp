@@ -157,4 +157,95 @@ TEST(EncounterProof, ASwarmHiveIsMetFoughtAndReportedAlikeOnBothMachines)
     encounterproof::ExpectMachinesAgree(run);
 }
 
+bool ProofsRun()
+{
+    return !qvtest::kSanitized && std::getenv("QV_ENCOUNTER_PROOFS") != nullptr;
+}
+
+// A resident kind met as the game meets it: the kind's script puts its guard
+// at the host's home once the joining player's fleet stands there; the
+// system's battle takes the guard in on both machines, and both servers
+// clear the home (the kind resolved) or keep the guard alike.
+void ProveResidentKind(int32_t kind, encounterproof::ProofRun& run)
+{
+    encounterproof::ProofOptions options;
+    options.m_Kind = kind;
+    options.m_bResidentGuard = true;
+    encounterproof::RunEncounterProof(options, run);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    if (run.m_Host.m_Outcome == ENCOUNTER_OUTCOME_ENTITYDEFEAT) {
+        EXPECT_EQ(run.m_Host.m_HomeKind, -1) << "a resolved kind leaves the home";
+        EXPECT_EQ(run.m_Host.m_KindFleets, 0);
+    } else {
+        EXPECT_EQ(run.m_Host.m_HomeKind, kind) << "an unresolved kind stays";
+        EXPECT_EQ(run.m_Host.m_KindFleets, 1);
+    }
+}
+
+TEST(EncounterProof, ADerelictGuardIsMetFoughtAndAppliedAlikeOnBothMachines)
+{
+    if (!ProofsRun())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it in the plain build";
+    encounterproof::ProofRun run;
+    ProveResidentKind(ENCOUNTER_DERELICT, run);
+}
+
+// A monitor that survives its battle gives both players who fought it the
+// project of studying it, on both machines.
+TEST(EncounterProof, AMonitorGuardIsMetAndUnlocksItsProjectAlikeOnBothMachines)
+{
+    if (!ProofsRun())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it in the plain build";
+    encounterproof::ProofRun run;
+    ProveResidentKind(ENCOUNTER_MONITOR, run);
+    if (HasFatalFailure())
+        return;
+    if (run.m_Host.m_Outcome != ENCOUNTER_OUTCOME_ENTITYDEFEAT)
+        EXPECT_EQ(run.m_Host.m_HomeProjects, 2) << "both players fought the station";
+}
+
+// A system given kind 9: the slavers' tanker and escort fight on both
+// machines and both servers apply the same outcome and bounty.
+TEST(EncounterProof, ASlaverTankerIsMetFoughtAndAppliedAlikeOnBothMachines)
+{
+    if (!ProofsRun())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it in the plain build";
+    encounterproof::ProofRun run;
+    ProveResidentKind(ENCOUNTER_SLAVERSREFUEL, run);
+}
+
+// The fleet kinds: a system encounter of the kind queued at the host's home,
+// whose odds roll the game's test setting forces, so that it goes ahead.
+void ProveFleetKind(int32_t kind, encounterproof::ProofRun& run)
+{
+    encounterproof::ProofOptions options;
+    options.m_Kind = kind;
+    options.m_ForcedRandomKind = kind;
+    encounterproof::RunEncounterProof(options, run);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+}
+
+TEST(EncounterProof, PiratesAreMetFoughtAndPaidForAlikeOnBothMachines)
+{
+    if (!ProofsRun())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it in the plain build";
+    encounterproof::ProofRun run;
+    ProveFleetKind(ENCOUNTER_PIRATE, run);
+    if (HasFatalFailure())
+        return;
+    EXPECT_GE(run.m_Host.m_SavingsBonus, 0);
+}
+
+TEST(EncounterProof, AMeteorShowerIsMetFoughtAndReportedAlikeOnBothMachines)
+{
+    if (!ProofsRun())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it in the plain build";
+    encounterproof::ProofRun run;
+    ProveFleetKind(ENCOUNTER_METEOR, run);
+}
+
 } // namespace

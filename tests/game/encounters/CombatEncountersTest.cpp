@@ -13,6 +13,7 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/encounters/EncounterFramework.h"
 #include "game/encounters/combat/EncounterEntities.h"
+#include "game/encounters/combat/SlaversRefuelEncounter.h"
 #include "game/encounters/combat/SwarmEncounter.h"
 #include "game/strategy/model/EncounterCombatData.h"
 #include "game/strategy/model/EncounterKinds.h"
