@@ -1,5 +1,6 @@
 #include "game/app/LocalStrategyServer.h"
 
+#include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -14,6 +15,7 @@ LocalStrategyServer::~LocalStrategyServer()
 bool LocalStrategyServer::StartGame(const GameSetupParams& launch, bool networkGame)
 {
     m_NetworkMode = networkGame ? 1 : 0;
+    m_ForcedRandomEncounterKind = ReadForcedRandomEncounterKind(GetSettingsFileName());
     m_pNPCPlayer = std::make_unique<NPCPlayer>(this);
     SetNPCScriptObject(m_pNPCPlayer.get());
     return InitGame(launch, m_pNPCPlayer.get());

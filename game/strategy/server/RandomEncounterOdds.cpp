@@ -101,6 +101,26 @@ uint32_t RandomEncounterOdds::SelectTriggeredPlayers(const StrategyServer& serve
     return triggered;
 }
 
+uint32_t RandomEncounterOdds::SelectForcedPlayers(const StrategyServer& server,
+                                                  std::span<const RandomEncounterEntry> encounters) const
+{
+    const int32_t kind = server.m_ForcedRandomEncounterKind;
+    if (kind <= 0 || kind >= 32)
+        return 0;
+    uint32_t forced = 0;
+    for (const RandomEncounterEntry& encounter : encounters) {
+        if ((encounter.m_KindMask & (1u << kind)) == 0)
+            continue;
+        for (const StrategyPlayer* player : encounter.m_Participants)
+            if (TakesPart(player) && PlayerIndexOf(player) >= 0 && (forced & player->GetPlayerBit()) == 0) {
+                forced |= player->GetPlayerBit();
+                LogDebug("RandEnc: Roll for %s forced by the settings - Encounter!!!\n",
+                         player->m_Name.c_str());
+            }
+    }
+    return forced;
+}
+
 bool RandomEncounterOdds::Roll(const StrategyServer* server, const StrategyPlayer* player)
 {
     const int32_t index = PlayerIndexOf(player);
@@ -168,9 +188,10 @@ uint32_t RandomEncounterOdds::OnQueryComplete(const StrategyServer& server,
 {
     AdjustAfterQuery(server, fightMask, 1);
     Report(server, "Adjusted odds based on combat query.");
+    const uint32_t forced = SelectForcedPlayers(server, encounters);
     if (fightMask == 0 && server.m_NetworkMode != 0)
-        return 0;
-    const uint32_t triggered = SelectTriggeredPlayers(server, encounters);
+        return forced;
+    const uint32_t triggered = SelectTriggeredPlayers(server, encounters) | forced;
     UpdateForNextTurn(server, fightMask, triggered);
     Report(server, "Updated odds for players for next turn.");
     return triggered;

@@ -45,6 +45,11 @@ public:
     // random-encounter kind; bit i set for each player i whose roll succeeds.
     uint32_t SelectTriggeredPlayers(const StrategyServer& server,
                                     std::span<const RandomEncounterEntry> encounters);
+    // The human participants of the encounters that hold the kind the server's
+    // test setting forces (StrategyServer::m_ForcedRandomEncounterKind): their
+    // encounter goes ahead without a roll. 0 when no kind is forced.
+    uint32_t SelectForcedPlayers(const StrategyServer& server,
+                                 std::span<const RandomEncounterEntry> encounters) const;
     // One player's roll; false for no server or player, or while the turn is
     // not past RANDENC_MIN_TURN.
     bool Roll(const StrategyServer* server, const StrategyPlayer* player);
@@ -55,7 +60,8 @@ public:
     // The odds of every player, as debug lines, under the reason.
     void Report(const StrategyServer& server, const char* reason) const;
     // The steps after every client answered the encounter query, given the
-    // mask of players who chose to fight: the players whose encounter goes on.
+    // mask of players who chose to fight: the players whose encounter goes on,
+    // the forced ones (SelectForcedPlayers) among them in every case.
     uint32_t OnQueryComplete(const StrategyServer& server, std::span<const RandomEncounterEntry> encounters,
                              uint32_t fightMask);
 

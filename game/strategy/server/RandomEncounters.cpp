@@ -4,14 +4,18 @@
 // that draws a number draws from the server's RandomSource, in lockstep.
 #include "game/strategy/server/StrategyServer.h"
 
+#include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/EncounterKindDraw.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/RandomEncounterTunables.h"
-#include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TurnEncounter.h"
+
+#include <cstdlib>
+#include <strings.h>
 
 int32_t StrategyServer::ChooseRandomEncounter(const StrategyPlayer* player, const int32_t* kinds,
                                               int32_t count)
@@ -24,6 +28,32 @@ int32_t StrategyServer::ChooseRandomEncounter(const StrategyPlayer* player, cons
     const int32_t kind = ChooseWeightedEncounterKind(
         m_pRNG->GetGenerator(), std::span<const int32_t>(kinds, static_cast<size_t>(count)));
     LogDebug("RandomEnc: Choosing %s for %s.\n", EncounterKindName(kind), player->m_Name.c_str());
+    return kind;
+}
+
+int32_t StrategyServer::ReadForcedRandomEncounterKind(const char* settingsFile)
+{
+    std::string text;
+    ReadIniString(settingsFile, "Debug", "ForceRandomEncounter", text, "");
+    if (text.empty())
+        return 0;
+    int32_t kind = 0;
+    char* end = nullptr;
+    const long number = strtol(text.c_str(), &end, 10);
+    if (end && *end == '\0')
+        kind = number > 0 && number < kEncounterKindCount ? static_cast<int32_t>(number) : 0;
+    else
+        for (int32_t k = 1; k < kEncounterKindCount; ++k)
+            if (strcasecmp(text.c_str(), EncounterKindName(k)) == 0)
+                kind = k;
+    if (kind <= 0 || (FleetEncounterMask() & (1u << kind)) == 0) {
+        LogWarning("StrategyServer: ForceRandomEncounter \"%s\" is no fleet encounter kind; random "
+                   "encounters are left to chance\n",
+                   text.c_str());
+        return 0;
+    }
+    LogPrint(1, "StrategyServer: every random encounter is forced to be %s (ForceRandomEncounter)\n",
+             EncounterKindName(kind));
     return kind;
 }
 
@@ -52,7 +82,7 @@ bool StrategyServer::IsBattleSystem(const StarSystem* system) const
 }
 
 TurnEncounter* StrategyServer::FindEncounterAtFleet(std::span<TurnEncounter* const> encounters,
-                                                        const StarFleet* fleet) const
+                                                    const StarFleet* fleet) const
 {
     if (!fleet)
         return nullptr;

@@ -161,7 +161,10 @@ void StrategyServer::RollRandomEncounters(std::vector<std::unique_ptr<TurnEncoun
         StrategyPlayer* player = GetPlayerAt(i);
         if ((busy & player->GetPlayerBit()) != 0 || player->IsComputerControlled())
             continue;
-        const int32_t kind = ChooseRandomEncounter(player, kinds.data(), static_cast<int32_t>(kinds.size()));
+        const int32_t kind =
+            m_ForcedRandomEncounterKind != 0
+                ? m_ForcedRandomEncounterKind
+                : ChooseRandomEncounter(player, kinds.data(), static_cast<int32_t>(kinds.size()));
         if (kind == 0)
             continue;
         StarSystem* system = SelectRandomEncounterSystem(player, kind);
@@ -264,7 +267,8 @@ void StrategyServer::BuildEncounterList()
     }
 
     // Random encounters for the humans who meet nobody else.
-    if (m_RandomEncOdds > 0.0f && (!m_Encounters.empty() || m_NetworkMode == 0)) {
+    if ((m_RandomEncOdds > 0.0f || m_ForcedRandomEncounterKind != 0) &&
+        (!m_Encounters.empty() || m_NetworkMode == 0)) {
         std::vector<std::unique_ptr<TurnEncounter>> random;
         RollRandomEncounters(random, m_Encounters);
         for (auto& encounter : random)

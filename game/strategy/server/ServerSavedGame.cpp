@@ -441,6 +441,10 @@ uint32_t StrategyServer::SyncLogState() const
         sum += SyncLog::LogChild([this] { return m_pNodeGraph->SyncLogState(); }, "*m_pNodeGraph");
     sum += SyncLog::LogChild([this] { return m_IDMap.SyncLogState(); }, "m_NetworkIDMap");
     sum += SyncLog::LogUInt(FloatBits(m_RandomEncOdds), "m_RandomEncOdds");
+    // Only a game with the test setting logs it: other games keep their sums.
+    if (m_ForcedRandomEncounterKind != 0)
+        sum += static_cast<uint32_t>(
+            SyncLog::LogInt(m_ForcedRandomEncounterKind, "m_ForcedRandomEncounterKind"));
     for (const auto& player : m_Players)
         if (player)
             sum += SyncLog::LogChild([&player] { return player->SyncLogState(); }, "*pPlayer");

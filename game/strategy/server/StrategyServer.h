@@ -207,6 +207,17 @@ public:
     float m_RandomEncOdds = 1.0f;
     // The application's network mode: 0 for a game that is not networked.
     int32_t m_NetworkMode = 0;
+    // A test setting that forces random encounters ("ForceRandomEncounter" in
+    // the "[Debug]" section of qvne.ini, read when a game starts; 0 for none):
+    // a fleet encounter kind (ENCOUNTER_METEOR ...) that every idle human's
+    // candidate takes, whatever the encounter rate, the weighted draw and
+    // the turns-to-exclude rule say, and whose odds roll on the host always
+    // succeeds. Every machine of a game needs the same value: the sync check
+    // counts it.
+    int32_t m_ForcedRandomEncounterKind = 0;
+    // The setting's kind, by name ("Meteor") or number, from the settings
+    // file; 0, with a log line, for a kind that is no fleet encounter kind.
+    static int32_t ReadForcedRandomEncounterKind(const char* settingsFile);
 
     // Bankruptcy protection and ship hand-overs (Bankruptcy.cpp, ShipTransfer.cpp).
     // Recovers money for a player short of it: cancels builds, abandons the

@@ -16,7 +16,9 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/CombatScreen.h"
 #include "game/encounters/EncounterFramework.h"
+#include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/encounters/strategy/EncounterScript.h"
+#include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -42,6 +44,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -124,6 +127,14 @@ public:
         g_Seen.m_Outcome = EncounterOutcome(*result, kind);
         if (const EncounterResult* record = FindEncounterResult(*result, kind))
             g_Seen.m_Harvested = record->m_Harvested;
+        if (const auto* machines = dynamic_cast<const VonNeumannScript*>(m_pKindScript.get())) {
+            g_Seen.m_ScriptDefeats = static_cast<int32_t>(machines->GetDefeats().size());
+            g_Seen.m_ScriptBank = machines->GetBank();
+        }
+        // Every machine applies the result here alike: the roll goes back to chance.
+        if (g_Options.m_bRandomEncounter)
+            if (StrategyServer* game = Server())
+                game->m_ForcedRandomEncounterKind = 0;
         if (!g_Options.m_bTestKind || g_Seen.m_Outcome != ENCOUNTER_OUTCOME_ENTITYDEFEAT)
             return;
         for (const TurnEncounter::Participant& participant : encounter->m_Participants)
@@ -201,11 +212,61 @@ void MakeProofEncounters(GameCombatSim& battle, const CombatEncounterRecord& enc
     entity->Init(encounter, std::move(own));
 }
 
+// The Von Neumann tunables a variant changes, as the data gave them.
+struct VariantTunables {
+    float m_ArriveAt = g_VNeumannMomArriveAtRange;
+    int32_t m_MomCost = g_VNeumannMomRUCost;
+    float m_MomTime = g_VNeumannMomIntegrateTime;
+    float m_Reached = g_VNeumannReachedFleeDest;
+    void Restore() const
+    {
+        g_VNeumannMomArriveAtRange = m_ArriveAt;
+        g_VNeumannMomRUCost = m_MomCost;
+        g_VNeumannMomIntegrateTime = m_MomTime;
+        g_VNeumannReachedFleeDest = m_Reached;
+    }
+};
+std::unique_ptr<VariantTunables> g_pSavedTunables;
+
+// The variant's tunables, alike on both machines.
+void ApplyProofVariant(int32_t variant)
+{
+    if (variant != VARIANT_NONE && !g_pSavedTunables)
+        g_pSavedTunables = std::make_unique<VariantTunables>();
+    switch (variant) {
+    case VARIANT_VONNEUMANN_MOTHER_DIES:
+        // She arrives at the centre, inside the planet's kill zone.
+        g_VNeumannMomArriveAtRange = 0.0f;
+        break;
+    case VARIANT_VONNEUMANN_MOTHER_LEAVES:
+        // A second mother costs nothing, and the way out is short.
+        g_VNeumannMomRUCost = 0;
+        g_VNeumannMomIntegrateTime = 1.0f;
+        g_VNeumannReachedFleeDest = 1.0e6f;
+        break;
+    case VARIANT_VONNEUMANN_TIME_LIMIT:
+        // She never saves enough to leave: only the time limit ends it.
+        g_VNeumannMomRUCost = 2147483647;
+        break;
+    default:
+        break;
+    }
+}
+
+// The settings a process of the proof writes.
+std::string ProofSettings(const ProofOptions& options, const std::string& network)
+{
+    if (!options.m_bRandomEncounter)
+        return network;
+    return network + "[Debug]\nForceRandomEncounter=" + std::to_string(options.m_Kind) + "\n";
+}
+
 // Both machines play the kind alike: the makers go in once the application
 // has installed the game's own.
 void InstallProofKind(const ProofOptions& options)
 {
     g_Options = options;
+    ApplyProofVariant(options.m_Variant);
     g_Seen = MachineReport();
     SetScriptObjectMakers(&MakeProofScript, &MakeExtraScript, &MakeScenarioScript);
     SetCombatEncounterMaker(options.m_bTestKind ? &MakeProofEncounters : nullptr);
@@ -213,6 +274,10 @@ void InstallProofKind(const ProofOptions& options)
 
 void RemoveProofKind()
 {
+    if (g_pSavedTunables) {
+        g_pSavedTunables->Restore();
+        g_pSavedTunables.reset();
+    }
     SetCombatEncounterMaker(nullptr);
     InstallEncounterFramework();
 }
@@ -358,7 +423,9 @@ private:
 pid_t StartJoiningProcess(const fs::path& dir, const ProofOptions& options, int& controlFd)
 {
     const std::string role = (dir / "joining").string() + " " + (dir / "joining.txt").string() + " " +
-                             std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0");
+                             std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0") + " " +
+                             (options.m_bRandomEncounter ? "1" : "0") + " " +
+                             std::to_string(options.m_Variant);
     return appprocess::StartJoiningTest(kJoinEnvironment, role, kJoinFilter, controlFd);
 }
 
@@ -374,7 +441,7 @@ int RunJoiner(int controlFd, const fs::path& dir, const fs::path& resultPath, co
         return 10;
     fs::create_directories(dir);
     fs::current_path(dir);
-    WriteSettings("CombatHostPort=-1\nConnectionTimeout=10000\n");
+    WriteSettings(ProofSettings(options, "CombatHostPort=-1\nConnectionTimeout=10000\n"));
     int result = 0;
     {
         Application application;
@@ -469,7 +536,7 @@ std::string MachineReport::Format() const
     std::ostringstream text;
     text << m_Turn << ' ' << m_Checksum << ' ' << m_BattlesLoaded << ' ' << m_BattleSyncError << ' '
          << m_SyncErrorFrame << ' ' << m_ResultsHeard << ' ' << m_Outcome << ' ' << m_Harvested << ' '
-         << m_KindReports << ' ' << m_Bounties;
+         << m_KindReports << ' ' << m_Bounties << ' ' << m_ScriptDefeats << ' ' << m_ScriptBank;
     return text.str();
 }
 
@@ -477,7 +544,8 @@ bool MachineReport::Parse(const std::string& text)
 {
     std::istringstream in(text);
     in >> m_Turn >> m_Checksum >> m_BattlesLoaded >> m_BattleSyncError >> m_SyncErrorFrame >>
-        m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties;
+        m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties >> m_ScriptDefeats >>
+        m_ScriptBank;
     return !in.fail();
 }
 
@@ -517,7 +585,7 @@ void RunEncounterProof(const ProofOptions& options, ProofRun& out)
     fs::current_path(hostDir);
     // Any free port for the battle too: other battles may be hosted on this
     // machine at the same time.
-    WriteSettings("HostPort=-1\nCombatHostPort=-1\nConnectionTimeout=10000\n");
+    WriteSettings(ProofSettings(options, "HostPort=-1\nCombatHostPort=-1\nConnectionTimeout=10000\n"));
     int status = -1;
     {
         Application application;
@@ -570,9 +638,12 @@ bool RunJoiningProcessIfAsked()
     char result[4096] = {};
     ProofOptions options;
     int testKind = 0;
-    if (sscanf(role, "%d %4095s %4095s %d %d", &controlFd, dir, result, &options.m_Kind, &testKind) != 5)
+    int randomEncounter = 0;
+    if (sscanf(role, "%d %4095s %4095s %d %d %d %d", &controlFd, dir, result, &options.m_Kind, &testKind,
+               &randomEncounter, &options.m_Variant) != 7)
         _exit(9);
     options.m_bTestKind = testKind != 0;
+    options.m_bRandomEncounter = randomEncounter != 0;
     const int code = RunJoiner(controlFd, dir, result, options);
     fflush(nullptr);
     _exit(code);

@@ -33,6 +33,23 @@ namespace encounterproof {
 struct ProofOptions {
     int32_t m_Kind = 0;
     bool m_bTestKind = false;
+    // The kind is a fleet's (a random encounter, which the odds roll may
+    // drop): both machines' settings force the roll for the kind
+    // (ForceRandomEncounter) until the first battle of the kind has reported.
+    bool m_bRandomEncounter = false;
+    // A way a kind's battle is to go, set up alike on both machines before
+    // the game starts (ProofVariant).
+    int32_t m_Variant = 0;
+};
+
+// The variants of a Von Neumann battle: the mother arrives inside the planet
+// and dies there; she builds a second mother at once and both leave; or the
+// battle runs to its time limit.
+enum ProofVariant : int32_t {
+    VARIANT_NONE = 0,
+    VARIANT_VONNEUMANN_MOTHER_DIES = 1,
+    VARIANT_VONNEUMANN_MOTHER_LEAVES = 2,
+    VARIANT_VONNEUMANN_TIME_LIMIT = 3,
 };
 
 // The combat data value the test kind's script hands its battle, and the
@@ -57,6 +74,9 @@ struct MachineReport {
     int32_t m_KindReports = 0;
     // The bounties the test kind's script paid.
     int32_t m_Bounties = 0;
+    // The Von Neumann script after the result: its defeat records and bank.
+    int32_t m_ScriptDefeats = -1;
+    int32_t m_ScriptBank = -1;
 
     std::string Format() const;
     bool Parse(const std::string& text);

@@ -103,14 +103,16 @@ TEST_F(VonNeumannScriptTest, TheBankTakesWhatTheMothersCarryAwayAndADefeatIsReme
     EXPECT_EQ(m_pScript->GetBank(), 300);
     Report(kVonNeumann, m_pOwned, Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_UNRESOLVED, -50));
     EXPECT_EQ(m_pScript->GetBank(), 300) << "a negative amount adds nothing";
-    // Without the machines' kind or side nothing is recorded.
+    // Without the machines' kind nothing is recorded; a random meeting has
+    // no participant of theirs: the battle brings them.
     Report(1u << ENCOUNTER_METEOR, m_pOwned,
            Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYVICTORY, 99));
-    TurnEncounter alone = Battle(kVonNeumann, m_pOwned);
-    alone.m_Participants.clear();
-    CombatResultRecord result = Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYVICTORY, 99);
-    m_pScript->OnEncounterResult(&alone, &result);
     EXPECT_EQ(m_pScript->GetBank(), 300);
+    TurnEncounter random = Battle(kVonNeumann, m_pOwned);
+    random.m_Participants.front().m_pPlayer = m_pOwned->GetOwner();
+    CombatResultRecord result = Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYVICTORY, 99);
+    m_pScript->OnEncounterResult(&random, &result);
+    EXPECT_EQ(m_pScript->GetBank(), 399);
 
     Report(kVonNeumann, m_pOwned, Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYDEFEAT));
     Report(kVonNeumann, m_pOwned, Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYDEFEAT));
@@ -118,7 +120,7 @@ TEST_F(VonNeumannScriptTest, TheBankTakesWhatTheMothersCarryAwayAndADefeatIsReme
     EXPECT_EQ(m_pScript->GetDefeats()[0].m_SystemId, static_cast<int32_t>(m_pOwned->GetID()));
     EXPECT_EQ(m_pScript->GetDefeats()[0].m_Times, 2);
     EXPECT_EQ(m_pScript->GetDefeats()[0].m_LastTurn, m_pServer->GetCurrentTurn());
-    EXPECT_EQ(m_pScript->GetBank(), 300);
+    EXPECT_EQ(m_pScript->GetBank(), 399);
 }
 
 TEST_F(VonNeumannScriptTest, MissionsAlternateOnlyOnceThereIsADefeatToAvenge)

@@ -333,6 +333,27 @@ TEST_F(EncounterListTest, NoRandomEncounterWhenTheRulesSayNone)
     }
 }
 
+// The forced kind of the test setting replaces the draw, the encounter rate
+// and the turns-to-exclude rule; the idle-human and quiet-system rules stay.
+TEST_F(EncounterListTest, AForcedKindIsEveryIdleHumansRandomEncounter)
+{
+    QuietGalaxy galaxy(5);
+    StrategyServer& server = galaxy.world.m_Server;
+    server.m_RandomEncOdds = 0.0f;
+    server.m_ForcedRandomEncounterKind = ENCOUNTER_PIRATE;
+    galaxy.world.Player(0).m_LastRandomEncounterTurn = 39;
+    server.BuildEncounterList();
+    ASSERT_EQ(server.GetEncounters().size(), 1u);
+    EXPECT_EQ(server.GetEncounters()[0]->m_KindMask, 1u << ENCOUNTER_PIRATE);
+    EXPECT_EQ(server.GetEncounters()[0]->m_pSystem, &galaxy.world.System(0));
+
+    QuietGalaxy networked(5);
+    networked.world.m_Server.m_ForcedRandomEncounterKind = ENCOUNTER_METEOR;
+    networked.world.m_Server.m_NetworkMode = 1;
+    networked.world.m_Server.BuildEncounterList();
+    EXPECT_TRUE(networked.world.m_Server.GetEncounters().empty()) << "no other encounter carries it";
+}
+
 TEST_F(EncounterListTest, NoGasCloudBeforeTurnThirty)
 {
     bool gasCloudLater = false;

@@ -1,4 +1,5 @@
 #include "ServerWorld.h"
+#include "TestSupport.h"
 #include "game/defs/TechTestSupport.h"
 #include "game/defs/TechTree.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 using servertest::ServerWorld;
@@ -189,6 +192,58 @@ TEST_F(RandomEncountersTest, OnlyHumanParticipantsOfRandomEncountersAreRolled)
     server.m_NetworkMode = 1;
     EXPECT_EQ(odds.OnQueryComplete(server, encounters, 0), 0u);
     EXPECT_EQ(odds.GetOdds(0), 25);
+}
+
+// The test setting that forces a kind: the human participants of that kind's
+// encounters go ahead without a roll, even in a networked turn in which
+// nobody fought; encounters of other kinds still roll.
+TEST_F(RandomEncountersTest, AForcedKindsEncountersGoAheadWithoutARoll)
+{
+    ServerWorld world(3, 0);
+    StrategyServer& server = world.m_Server;
+    world.Player(2).m_bComputerControlled = true;
+    server.SetCurrentTurn(2); // before RANDENC_MIN_TURN: no roll could succeed
+    server.m_NetworkMode = 1;
+    server.m_ForcedRandomEncounterKind = ENCOUNTER_PIRATE;
+    RandomEncounterOdds odds(9);
+    odds.Reset(server);
+    std::vector<RandomEncounterEntry> encounters(2);
+    encounters[0].m_KindMask = 1u << ENCOUNTER_METEOR;
+    encounters[0].m_Participants = {&world.Player(0)};
+    encounters[1].m_KindMask = (1u << ENCOUNTER_PIRATE) | (1u << ENCOUNTER_STANDARD);
+    encounters[1].m_Participants = {&world.Player(1), &world.Player(2)};
+    EXPECT_EQ(odds.OnQueryComplete(server, encounters, 0), 0b010u) << "the computer player takes no part";
+    EXPECT_EQ(odds.OnQueryComplete(server, encounters, 0b001u), 0b010u);
+
+    server.m_ForcedRandomEncounterKind = 0;
+    EXPECT_EQ(odds.OnQueryComplete(server, encounters, 0), 0u);
+}
+
+TEST_F(RandomEncountersTest, TheForcedKindIsReadFromTheDebugSettings)
+{
+    // Settings files live in the current directory.
+    qvtest::ScopedTempDir dir;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const std::string file = "forced.ini";
+    const struct {
+        const char* m_Text;
+        int32_t m_Kind;
+    } cases[] = {
+        {"", 0},
+        {"ForceRandomEncounter=Meteor\n", ENCOUNTER_METEOR},
+        {"ForceRandomEncounter=pirate\n", ENCOUNTER_PIRATE},
+        {"ForceRandomEncounter=1\n", ENCOUNTER_VONNEUMANN},
+        {"ForceRandomEncounter=Swarm\n", 0}, // a resident kind, no fleet's
+        {"ForceRandomEncounter=17\n", 0},
+        {"ForceRandomEncounter=2x\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_Text);
+        qvtest::WriteFile(file, std::string("[Debug]\n") + c.m_Text);
+        EXPECT_EQ(StrategyServer::ReadForcedRandomEncounterKind(file.c_str()), c.m_Kind);
+    }
+    std::filesystem::current_path(previous);
 }
 
 TEST_F(RandomEncountersTest, RecentEncountersExcludeTheNextFewTurns)
