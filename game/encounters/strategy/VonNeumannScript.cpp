@@ -10,6 +10,7 @@
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/EncounterResult.h"
+#include "game/strategy/model/EncounterRules.h"
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
@@ -24,9 +25,13 @@ bool HasKind(const TurnEncounter& encounter, int32_t kind)
     return (encounter.m_KindMask & (1u << kind)) != 0;
 }
 
-// The machines fought: the non-player side took part.
+// The machines fought: the non-player side took part, or, as in every
+// random meeting and every automatic resolution, the battle brought them
+// itself (the kind makes its own side).
 bool HasMachineSide(const TurnEncounter& encounter)
 {
+    if ((SelfSpawningKindMask() & (1u << ENCOUNTER_VONNEUMANN)) != 0)
+        return true;
     return std::any_of(
         encounter.m_Participants.begin(), encounter.m_Participants.end(),
         [](const TurnEncounter::Participant& side) { return side.m_pPlayer && side.m_pPlayer->IsNPC(); });

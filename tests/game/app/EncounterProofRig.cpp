@@ -16,8 +16,10 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/CombatScreen.h"
 #include "game/encounters/EncounterFramework.h"
+#include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/encounters/strategy/SystemEncounterScript.h"
+#include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -43,6 +45,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -139,6 +142,14 @@ public:
         g_Seen.m_SavingsBonus = 0;
         for (const CombatParticipantStats& stats : result->m_ParticipantStats)
             g_Seen.m_SavingsBonus += stats.m_SavingsBonus;
+        if (const auto* machines = dynamic_cast<const VonNeumannScript*>(m_pKindScript.get())) {
+            g_Seen.m_ScriptDefeats = static_cast<int32_t>(machines->GetDefeats().size());
+            g_Seen.m_ScriptBank = machines->GetBank();
+        }
+        // Every machine applies the result here alike: the roll goes back to chance.
+        if (g_Options.m_bRandomEncounter)
+            if (StrategyServer* game = Server())
+                game->m_ForcedRandomEncounterKind = 0;
         if (!g_Options.m_bTestKind || g_Seen.m_Outcome != ENCOUNTER_OUTCOME_ENTITYDEFEAT)
             return;
         for (const TurnEncounter::Participant& participant : encounter->m_Participants)
@@ -217,11 +228,61 @@ void MakeProofEncounters(GameCombatSim& battle, const CombatEncounterRecord& enc
     entity->Init(encounter, std::move(own));
 }
 
+// The Von Neumann tunables a variant changes, as the data gave them.
+struct VariantTunables {
+    float m_ArriveAt = g_VNeumannMomArriveAtRange;
+    int32_t m_MomCost = g_VNeumannMomRUCost;
+    float m_MomTime = g_VNeumannMomIntegrateTime;
+    float m_Reached = g_VNeumannReachedFleeDest;
+    void Restore() const
+    {
+        g_VNeumannMomArriveAtRange = m_ArriveAt;
+        g_VNeumannMomRUCost = m_MomCost;
+        g_VNeumannMomIntegrateTime = m_MomTime;
+        g_VNeumannReachedFleeDest = m_Reached;
+    }
+};
+std::unique_ptr<VariantTunables> g_pSavedTunables;
+
+// The variant's tunables, alike on both machines.
+void ApplyProofVariant(int32_t variant)
+{
+    if (variant != VARIANT_NONE && !g_pSavedTunables)
+        g_pSavedTunables = std::make_unique<VariantTunables>();
+    switch (variant) {
+    case VARIANT_VONNEUMANN_MOTHER_DIES:
+        // She arrives at the centre, inside the planet's kill zone.
+        g_VNeumannMomArriveAtRange = 0.0f;
+        break;
+    case VARIANT_VONNEUMANN_MOTHER_LEAVES:
+        // A second mother costs nothing, and the way out is short.
+        g_VNeumannMomRUCost = 0;
+        g_VNeumannMomIntegrateTime = 1.0f;
+        g_VNeumannReachedFleeDest = 1.0e6f;
+        break;
+    case VARIANT_VONNEUMANN_TIME_LIMIT:
+        // She never saves enough to leave: only the time limit ends it.
+        g_VNeumannMomRUCost = 2147483647;
+        break;
+    default:
+        break;
+    }
+}
+
+// The settings a process of the proof writes.
+std::string ProofSettings(const ProofOptions& options, const std::string& network)
+{
+    if (!options.m_bRandomEncounter)
+        return network;
+    return network + "[Debug]\nForceRandomEncounter=" + std::to_string(options.m_Kind) + "\n";
+}
+
 // Both machines play the kind alike: the makers go in once the application
 // has installed the game's own.
 void InstallProofKind(const ProofOptions& options)
 {
     g_Options = options;
+    ApplyProofVariant(options.m_Variant);
     g_Seen = MachineReport();
     SetScriptObjectMakers(&MakeProofScript, &MakeExtraScript, &MakeScenarioScript);
     SetCombatEncounterMaker(options.m_bTestKind ? &MakeProofEncounters : nullptr);
@@ -229,6 +290,10 @@ void InstallProofKind(const ProofOptions& options)
 
 void RemoveProofKind()
 {
+    if (g_pSavedTunables) {
+        g_pSavedTunables->Restore();
+        g_pSavedTunables.reset();
+    }
     SetCombatEncounterMaker(nullptr);
     InstallEncounterFramework();
 }
@@ -392,21 +457,12 @@ private:
 
 // ------------------------------------------------------------ the processes
 
-// The game's test setting that forces random encounters of the kind, the
-// same on both machines; none without a kind.
-std::string ForcedRandomSettings(const ProofOptions& options)
-{
-    if (options.m_ForcedRandomKind == 0)
-        return std::string();
-    return "[Debug]\nForceRandomEncounter=" + std::to_string(options.m_ForcedRandomKind) + "\n";
-}
-
 pid_t StartJoiningProcess(const fs::path& dir, const ProofOptions& options, int& controlFd)
 {
     const std::string role = (dir / "joining").string() + " " + (dir / "joining.txt").string() + " " +
                              std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0") + " " +
-                             std::to_string(options.m_ForcedRandomKind) + " " +
-                             (options.m_bResidentGuard ? "1" : "0");
+                             (options.m_bRandomEncounter ? "1" : "0") + " " + std::to_string(options.m_Variant) +
+                             " " + (options.m_bResidentGuard ? "1" : "0");
     return appprocess::StartJoiningTest(kJoinEnvironment, role, kJoinFilter, controlFd);
 }
 
@@ -422,7 +478,7 @@ int RunJoiner(int controlFd, const fs::path& dir, const fs::path& resultPath, co
         return 10;
     fs::create_directories(dir);
     fs::current_path(dir);
-    WriteSettings("CombatHostPort=-1\nConnectionTimeout=10000\n" + ForcedRandomSettings(options));
+    WriteSettings(ProofSettings(options, "CombatHostPort=-1\nConnectionTimeout=10000\n"));
     int result = 0;
     {
         Application application;
@@ -518,7 +574,7 @@ std::string MachineReport::Format() const
     text << m_Turn << ' ' << m_Checksum << ' ' << m_BattlesLoaded << ' ' << m_BattleSyncError << ' '
          << m_SyncErrorFrame << ' ' << m_ResultsHeard << ' ' << m_Outcome << ' ' << m_Harvested << ' '
          << m_KindReports << ' ' << m_Bounties << ' ' << m_HomeKind << ' ' << m_KindFleets << ' '
-         << m_HomeProjects << ' ' << m_SavingsBonus;
+         << m_HomeProjects << ' ' << m_SavingsBonus << ' ' << m_ScriptDefeats << ' ' << m_ScriptBank;
     return text.str();
 }
 
@@ -527,7 +583,7 @@ bool MachineReport::Parse(const std::string& text)
     std::istringstream in(text);
     in >> m_Turn >> m_Checksum >> m_BattlesLoaded >> m_BattleSyncError >> m_SyncErrorFrame >>
         m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties >> m_HomeKind >>
-        m_KindFleets >> m_HomeProjects >> m_SavingsBonus;
+        m_KindFleets >> m_HomeProjects >> m_SavingsBonus >> m_ScriptDefeats >> m_ScriptBank;
     return !in.fail();
 }
 
@@ -567,8 +623,7 @@ void RunEncounterProof(const ProofOptions& options, ProofRun& out)
     fs::current_path(hostDir);
     // Any free port for the battle too: other battles may be hosted on this
     // machine at the same time.
-    WriteSettings("HostPort=-1\nCombatHostPort=-1\nConnectionTimeout=10000\n" +
-                  ForcedRandomSettings(options));
+    WriteSettings(ProofSettings(options, "HostPort=-1\nCombatHostPort=-1\nConnectionTimeout=10000\n"));
     int status = -1;
     {
         Application application;
@@ -625,11 +680,13 @@ bool RunJoiningProcessIfAsked()
     char result[4096] = {};
     ProofOptions options;
     int testKind = 0;
+    int randomEncounter = 0;
     int residentGuard = 0;
-    if (sscanf(role, "%d %4095s %4095s %d %d %d %d", &controlFd, dir, result, &options.m_Kind, &testKind,
-               &options.m_ForcedRandomKind, &residentGuard) != 7)
+    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind, &testKind,
+               &randomEncounter, &options.m_Variant, &residentGuard) != 8)
         _exit(9);
     options.m_bTestKind = testKind != 0;
+    options.m_bRandomEncounter = randomEncounter != 0;
     options.m_bResidentGuard = residentGuard != 0;
     const int code = RunJoiner(controlFd, dir, result, options);
     fflush(nullptr);

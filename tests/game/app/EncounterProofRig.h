@@ -20,8 +20,8 @@
 // A fleet kind (GasCloud, Meteor, VonNeumann, Pirate) in a battle's mask
 // makes it a random encounter, which the host's odds roll may drop; the
 // rig's game has no encounter rate, so such a kind is dropped every time
-// unless `m_ForcedRandomKind` names it: both machines then play with the
-// game's test setting that forces random encounters of that kind
+// unless `m_bRandomEncounter` asks for it: both machines then play with the
+// game's test setting that forces random encounters of the kind
 // (ForceRandomEncounter), and the host's roll lets the battle go ahead.
 //
 // A resident kind (Derelict, Monitor, SlaversRefuel) is met as the game
@@ -47,11 +47,26 @@ struct ProofOptions {
     // assembles the battle.
     bool m_bHandsCombatData = false;
     int32_t m_CombatDataValue = 0;
-    // The kind every random encounter takes (0: none forced).
-    int32_t m_ForcedRandomKind = 0;
     // The kind's script places its guard at the home instead of a queued
     // encounter.
     bool m_bResidentGuard = false;
+    // The kind is a fleet's (a random encounter, which the odds roll may
+    // drop): both machines' settings force the roll for the kind
+    // (ForceRandomEncounter) until the first battle of the kind has reported.
+    bool m_bRandomEncounter = false;
+    // A way a kind's battle is to go, set up alike on both machines before
+    // the game starts (ProofVariant).
+    int32_t m_Variant = 0;
+};
+
+// The variants of a Von Neumann battle: the mother arrives inside the planet
+// and dies there; she builds a second mother at once and both leave; or the
+// battle runs to its time limit.
+enum ProofVariant : int32_t {
+    VARIANT_NONE = 0,
+    VARIANT_VONNEUMANN_MOTHER_DIES = 1,
+    VARIANT_VONNEUMANN_MOTHER_LEAVES = 2,
+    VARIANT_VONNEUMANN_TIME_LIMIT = 3,
 };
 
 // The combat data value the test kind's script hands its battle, and the
@@ -83,6 +98,9 @@ struct MachineReport {
     int32_t m_KindFleets = -1;
     int32_t m_HomeProjects = -1;
     int32_t m_SavingsBonus = -1;
+    // The Von Neumann script after the result: its defeat records and bank.
+    int32_t m_ScriptDefeats = -1;
+    int32_t m_ScriptBank = -1;
 
     std::string Format() const;
     bool Parse(const std::string& text);

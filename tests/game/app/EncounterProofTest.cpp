@@ -222,7 +222,7 @@ void ProveFleetKind(int32_t kind, encounterproof::ProofRun& run)
 {
     encounterproof::ProofOptions options;
     options.m_Kind = kind;
-    options.m_ForcedRandomKind = kind;
+    options.m_bRandomEncounter = true;
     encounterproof::RunEncounterProof(options, run);
     if (::testing::Test::HasFatalFailure())
         return;
@@ -246,6 +246,72 @@ TEST(EncounterProof, AMeteorShowerIsMetFoughtAndReportedAlikeOnBothMachines)
         GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it in the plain build";
     encounterproof::ProofRun run;
     ProveFleetKind(ENCOUNTER_METEOR, run);
+}
+
+} // namespace
+
+namespace {
+
+// A Von Neumann fleet met as a random encounter (the settings force the
+// roll on both machines): the battle is fought on both, and both strategy
+// servers apply its result to the machines' script alike.
+encounterproof::ProofRun RunVonNeumannProof(int32_t variant)
+{
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_VONNEUMANN;
+    options.m_bRandomEncounter = true;
+    options.m_Variant = variant;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    return run;
+}
+
+TEST(EncounterProof, AVonNeumannMotherDestroyedIsRecordedAsADefeatOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
+    const encounterproof::ProofRun run = RunVonNeumannProof(encounterproof::VARIANT_VONNEUMANN_MOTHER_DIES);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_EQ(run.m_Host.m_Outcome, ENCOUNTER_OUTCOME_ENTITYDEFEAT);
+    EXPECT_EQ(run.m_Host.m_ScriptDefeats, 1) << "the defeat is remembered";
+    EXPECT_EQ(run.m_Joiner.m_ScriptDefeats, run.m_Host.m_ScriptDefeats);
+    EXPECT_EQ(run.m_Joiner.m_ScriptBank, run.m_Host.m_ScriptBank);
+}
+
+TEST(EncounterProof, AVonNeumannMotherThatLeavesBanksHerRUsOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
+    const encounterproof::ProofRun run = RunVonNeumannProof(encounterproof::VARIANT_VONNEUMANN_MOTHER_LEAVES);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_EQ(run.m_Host.m_Outcome, ENCOUNTER_OUTCOME_ENTITYVICTORY);
+    EXPECT_EQ(run.m_Host.m_ScriptDefeats, 0);
+    EXPECT_EQ(run.m_Host.m_ScriptBank, run.m_Host.m_Harvested) << "the bank holds what she took home";
+    EXPECT_EQ(run.m_Joiner.m_ScriptBank, run.m_Host.m_ScriptBank);
+}
+
+TEST(EncounterProof, AVonNeumannBattleToItsTimeLimitBanksTheMothersRUsOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
+    const encounterproof::ProofRun run = RunVonNeumannProof(encounterproof::VARIANT_VONNEUMANN_TIME_LIMIT);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_EQ(run.m_Host.m_Outcome, ENCOUNTER_OUTCOME_UNRESOLVED);
+    EXPECT_GE(run.m_Host.m_Harvested, 0);
+    EXPECT_EQ(run.m_Host.m_ScriptBank, run.m_Host.m_Harvested);
+    EXPECT_EQ(run.m_Joiner.m_ScriptBank, run.m_Host.m_ScriptBank);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the result it reports, the salvage bonus, the children's choice of
 // targets, their collection from the planet and from ships, the beams'
 // glow curve and look, and a machine made in a battle without the kind.
+#include "HiddenWindow.h"
 #include "StringTableSuite.h"
 #include "TestSupport.h"
 #include "game/combat/session/BattleTestSupport.h"
@@ -10,6 +11,10 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/MathOps.h"
 #include "engine/core/StringTable.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/render/EffectLibrary.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/ShaderEffect.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/ShipSectionInstance.h"
@@ -559,6 +564,32 @@ TEST_F(VonNeumannMachinesTest, EveryNameTheMachinesUseIsInTheData)
     frames.clear();
     mom->GetChildren().front()->FindSectionNodes(0, "Collector", frames);
     EXPECT_EQ(frames.size(), 1u);
+}
+
+// The glow's shader builds on the machine's GL and takes the five glow
+// parameters the beams set.
+TEST(VonNeumannGlowShader, BuildsWithTheGlowParameters)
+{
+    auto window = qvtest::CreateHiddenWindow("glow shader", 32, 32);
+    ASSERT_NE(window, nullptr);
+    DrawDevice* device = DrawDevice::Create(window.get(), 32, 32, 0, 0, true, true);
+    ASSERT_NE(device, nullptr);
+    SetRenderSettings(RenderSettings());
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    ASSERT_TRUE(InitEffectLibrary(device));
+    ShaderEffect* effect = nullptr;
+    EXPECT_TRUE(GetEffectLibrary()->GetEffect(VonNeumannBeam::kGlowShader, &effect));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetTechniqueName(), "VonNeumannGlow");
+    for (const char* name : VonNeumannBeam::kGlowParams)
+        EXPECT_GE(effect->FindParameter(name), 0) << name;
+    effect->Release();
+    ShutdownEffectLibrary();
+    SafeRelease(device);
+    window.reset();
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
 }
 
 } // namespace

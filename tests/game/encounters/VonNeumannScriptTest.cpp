@@ -8,16 +8,20 @@
 #include "engine/net/BitStream.h"
 #include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
+#include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterCombatData.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/EncounterResult.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/AutoResolveCombat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -103,14 +107,16 @@ TEST_F(VonNeumannScriptTest, TheBankTakesWhatTheMothersCarryAwayAndADefeatIsReme
     EXPECT_EQ(m_pScript->GetBank(), 300);
     Report(kVonNeumann, m_pOwned, Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_UNRESOLVED, -50));
     EXPECT_EQ(m_pScript->GetBank(), 300) << "a negative amount adds nothing";
-    // Without the machines' kind or side nothing is recorded.
+    // Without the machines' kind nothing is recorded; a random meeting has
+    // no participant of theirs: the battle brings them.
     Report(1u << ENCOUNTER_METEOR, m_pOwned,
            Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYVICTORY, 99));
-    TurnEncounter alone = Battle(kVonNeumann, m_pOwned);
-    alone.m_Participants.clear();
-    CombatResultRecord result = Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYVICTORY, 99);
-    m_pScript->OnEncounterResult(&alone, &result);
     EXPECT_EQ(m_pScript->GetBank(), 300);
+    TurnEncounter random = Battle(kVonNeumann, m_pOwned);
+    random.m_Participants.front().m_pPlayer = m_pOwned->GetOwner();
+    CombatResultRecord result = Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYVICTORY, 99);
+    m_pScript->OnEncounterResult(&random, &result);
+    EXPECT_EQ(m_pScript->GetBank(), 399);
 
     Report(kVonNeumann, m_pOwned, Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYDEFEAT));
     Report(kVonNeumann, m_pOwned, Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYDEFEAT));
@@ -118,7 +124,7 @@ TEST_F(VonNeumannScriptTest, TheBankTakesWhatTheMothersCarryAwayAndADefeatIsReme
     EXPECT_EQ(m_pScript->GetDefeats()[0].m_SystemId, static_cast<int32_t>(m_pOwned->GetID()));
     EXPECT_EQ(m_pScript->GetDefeats()[0].m_Times, 2);
     EXPECT_EQ(m_pScript->GetDefeats()[0].m_LastTurn, m_pServer->GetCurrentTurn());
-    EXPECT_EQ(m_pScript->GetBank(), 300);
+    EXPECT_EQ(m_pScript->GetBank(), 399);
 }
 
 TEST_F(VonNeumannScriptTest, MissionsAlternateOnlyOnceThereIsADefeatToAvenge)
@@ -236,6 +242,36 @@ TEST_F(VonNeumannScriptTest, TheStatusListsTheMissionTheBankAndTheDefeatsInOrder
         "   RUs: 120 of 600\n   Defeated at:\n      " + m_pOwned->GetDisplayName() +
         ", 1 times, last time was turn " + std::to_string(m_pServer->GetCurrentTurn()) + "\n\n\n";
     EXPECT_NE(text.find(expected), std::string::npos) << text;
+}
+
+// A battle nobody fights is resolved by the server itself; its result
+// reaches the script the same way, with the same effect.
+TEST_F(VonNeumannScriptTest, AnAutomaticallyResolvedBattleTeachesTheScriptAlike)
+{
+    TurnEncounter encounter;
+    encounter.m_KindMask = kVonNeumann;
+    encounter.InitAtLocation(m_pOwned);
+    TurnEncounter::Participant owner;
+    owner.m_pPlayer = m_pOwned->GetOwner();
+    for (StarFleet* fleet : m_pOwned->m_Fleets)
+        if (fleet && fleet->m_pOwner == owner.m_pPlayer)
+            owner.AddFleet(fleet);
+    ASSERT_FALSE(owner.m_Fleets.empty());
+    encounter.m_Participants.push_back(owner);
+    CombatParticipantList decisions;
+    CombatResultRecord result;
+    RandomSource random(11);
+    ASSERT_TRUE(AutoResolverHandle(random, encounter, decisions, result).Run(m_pServer->GetCurrentTurn()));
+    const EncounterResult* record = FindEncounterResult(result, ENCOUNTER_VONNEUMANN);
+    ASSERT_NE(record, nullptr) << "the machines came for the owned planet";
+    m_pScript->OnEncounterResult(&encounter, &result);
+    if (record->m_Outcome == ENCOUNTER_OUTCOME_ENTITYDEFEAT) {
+        EXPECT_EQ(m_pScript->GetDefeats().size(), 1u);
+        EXPECT_EQ(m_pScript->GetBank(), 0);
+    } else {
+        EXPECT_TRUE(m_pScript->GetDefeats().empty());
+        EXPECT_EQ(m_pScript->GetBank(), std::max(record->m_Harvested, 0));
+    }
 }
 
 } // namespace
