@@ -140,8 +140,9 @@ TEST(EncounterProof, AMonitorGuardIsMetAndUnlocksItsProjectAlikeOnBothMachines)
     ProveResidentKind(ENCOUNTER_MONITOR, run);
     if (HasFatalFailure())
         return;
-    if (run.m_Host.m_Outcome != ENCOUNTER_OUTCOME_ENTITYDEFEAT)
+    if (run.m_Host.m_Outcome != ENCOUNTER_OUTCOME_ENTITYDEFEAT) {
         EXPECT_EQ(run.m_Host.m_HomeProjects, 2) << "both players fought the station";
+    }
 }
 
 // A system given kind 9: the slavers' tanker and escort fight on both
