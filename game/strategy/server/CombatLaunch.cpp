@@ -246,7 +246,9 @@ void AddParticipant(const EncounterLaunchSource& encounter, int32_t index,
                 continue;
             ShipSpawnParams spawn;
             ShipLaunchParams::FillFromShip(ship, index, spawn.m_Ship);
-            spawn.m_Ship.m_EncounterId = encounter.m_ID;
+            // The ship's encounter kind: the battle hands a kind's ships to
+            // that kind's entity and keeps them out of the reserves.
+            spawn.m_Ship.m_EncounterId = ship->m_EncounterId;
             spawn.m_Number = static_cast<int32_t>(out.m_Ships.size());
             if (raidAtSystem) {
                 if (participant.m_bAttacker)

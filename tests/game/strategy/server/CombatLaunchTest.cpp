@@ -216,6 +216,7 @@ TEST_F(CombatLaunchTest, ShipsComeInParticipantOrderWithRaidArrivals)
     freighters->SetLocation(sector);
     escorts->SetLocation(sector);
     system.AddFleet(guards);
+    guards->GetShip(0)->m_EncounterId = 4; // a derelict's wreck
 
     EncounterLaunchSource encounter;
     encounter.m_ID = 11;
@@ -238,7 +239,8 @@ TEST_F(CombatLaunchTest, ShipsComeInParticipantOrderWithRaidArrivals)
         EXPECT_EQ(params.m_Ships[i].m_ArrivalMode, modes[i]) << i;
         EXPECT_EQ(params.m_Ships[i].m_Ship.m_SpawnRole, modes[i]) << i;
         EXPECT_EQ(params.m_Ships[i].m_Ship.m_CombatPlayerIndex, owners[i]);
-        EXPECT_EQ(params.m_Ships[i].m_Ship.m_EncounterId, 11);
+        EXPECT_EQ(params.m_Ships[i].m_Ship.m_EncounterId, i == 4 ? 4 : 0)
+            << "the ships' encounter kind, not the battle's id";
     }
     // The raider comes from -y; it shows no colour of its own.
     EXPECT_FLOAT_EQ(params.m_Players[0].m_ApproachAngle, 0.0f);
