@@ -106,8 +106,7 @@ void VonNeumannBeam::StartLooks(ShipBase& owner, Frame* attach, const std::strin
             block->SetValue(1, kGlowColour);
             block->Bind(m_pGlowShader);
             m_GlowBlocks.push_back(std::move(block));
-            // The combat entities draw a target's parts with the glow once
-            // they take a custom shader per part.
+            // Drawing the target's parts with it is the combat entities' to fill (custom shader per part).
         }
     }
     // 3. The beam and the target's glow particles.

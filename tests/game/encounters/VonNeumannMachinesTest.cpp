@@ -570,6 +570,9 @@ TEST_F(VonNeumannMachinesTest, EveryNameTheMachinesUseIsInTheData)
 // parameters the beams set.
 TEST(VonNeumannGlowShader, BuildsWithTheGlowParameters)
 {
+    // This program keeps the leak check, which Mesa's driver would fail.
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "the GL driver runs in the plain build only";
     auto window = qvtest::CreateHiddenWindow("glow shader", 32, 32);
     ASSERT_NE(window, nullptr);
     DrawDevice* device = DrawDevice::Create(window.get(), 32, 32, 0, 0, true, true);
