@@ -85,16 +85,18 @@ void SwarmQueenEncounter::HandlePostInit()
 
 void SwarmQueenEncounter::Think()
 {
-    if (m_bAnnounced)
-        return;
+    // Whether the local player has seen her differs from machine to machine:
+    // only the speech may hang on it, never the entity's own schedule, which
+    // every machine's battle checks alike.
     GameCombatSim* battle = GameCombatSim::Of(GetWorld());
     SwarmQueen* queen = GetQueen();
-    if (battle && queen && queen->IsSpawned() && queen->GetSeen(battle->GetLocalPlayerIndex())) {
+    if (!battle || !queen)
+        return;
+    if (!m_bAnnounced && queen->IsSpawned() && queen->GetSeen(battle->GetLocalPlayerIndex())) {
         battle->PlayCombatSpeech(QueenSpeech());
         m_bAnnounced = true;
-        return;
     }
-    SetNextThink(0.0f);
+    SetNextThink(kAnnouncePeriod);
 }
 
 void SwarmQueenEncounter::FillResult(EncounterResult& result)
