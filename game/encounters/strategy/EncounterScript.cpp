@@ -1,6 +1,9 @@
 #include "game/encounters/strategy/EncounterScript.h"
 
 #include "game/encounters/scenarios/SVScenarioObject.h"
+#include "game/encounters/strategy/LocustScript.h"
+#include "game/encounters/strategy/PuppetMasterScript.h"
+#include "game/encounters/strategy/SystemKillerScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/server/NPCPlayer.h"
@@ -12,14 +15,17 @@ std::unique_ptr<ScriptObject> MakeEncounterScript(int32_t kind)
     switch (kind) {
     case ENCOUNTER_VONNEUMANN:
         return std::make_unique<VonNeumannScript>();
+    case ENCOUNTER_SYSTEMKILLER:
+        return std::make_unique<SystemKillerScript>();
+    case ENCOUNTER_PUPPETMASTER:
+        return std::make_unique<PuppetMasterScript>();
+    case ENCOUNTER_LOCUST:
+        return std::make_unique<LocustScript>();
     case ENCOUNTER_SWARM:
     case ENCOUNTER_DERELICT:
     case ENCOUNTER_MONITOR:
-    case ENCOUNTER_SYSTEMKILLER:
-    case ENCOUNTER_PUPPETMASTER:
     case ENCOUNTER_SLAVERSREFUEL:
     case ENCOUNTER_SWARMQUEEN:
-    case ENCOUNTER_LOCUST:
         return std::make_unique<EncounterScript>(kind);
     default:
         return nullptr;

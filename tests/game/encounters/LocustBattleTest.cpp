@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kLocustFrame = 1.0f / 30.0f;
 
 class LocustBattleTest : public qvtest::StringTableSuite {
 protected:
@@ -281,7 +281,7 @@ TEST_F(LocustBattleTest, ANestInTheFieldReleasesLocustsThatGoHunting)
     nest->EntityBase::Spawn();
     ShipBase* prey = Field(battle, 0, Vec3(4000.0f, 0.0f, 0.0f), Ship::s_ClassDesc, swarmsections::kSwarmer);
     for (int32_t frame = 0; frame < 150; ++frame)
-        battle.Update(kFrame, true);
+        battle.Update(kLocustFrame, true);
     EXPECT_GT(locusts->m_Launched, 0);
     EXPECT_LE(locusts->m_Launched, LocustEncounter::kMaxLaunched);
     int32_t hunting = 0;
@@ -337,7 +337,7 @@ TEST_F(LocustBattleTest, ALocustWithoutTheCurveTakesTheOrdersOrientationOnlyWith
         locust->m_nav.m_Waypoint = order;
         CombatWaypoint target;
         ShipDynamics limits = locust->m_forceLimits;
-        navigator.Compute(locust->m_nav, target, limits, kFrame);
+        navigator.Compute(locust->m_nav, target, limits, kLocustFrame);
         const Vec3 forward = RotateToWorld(target.Orientation, Vec3(0.0f, 1.0f, 0.0f));
         if (distance <= LocustNavigator::kFacePointDistance)
             EXPECT_NEAR(forward.x, 1.0f, 1e-4f) << "within 100 it takes the order's orientation";
