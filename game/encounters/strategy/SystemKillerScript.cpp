@@ -90,8 +90,13 @@ bool SystemKillerScript::KillSystem(uint32_t playerMask)
     StrategyServer* server = Server();
     StarFleet* fleet = GetFleet();
     StarSystem* system = fleet ? dynamic_cast<StarSystem*>(fleet->GetLocationSystem()) : nullptr;
-    if (!server || !system || system->IsDestroyed())
+    if (!server || !system)
         return false;
+    if (system->IsDestroyed()) {
+        // Gone before the monster came: nothing to stay for.
+        RemoveFromPath(static_cast<int32_t>(system->GetID()));
+        return false;
+    }
     if (const StrategyPlayer* owner = system->GetOwner())
         playerMask |= 1u << (static_cast<uint32_t>(owner->GetPlayerIndex()) & 31u);
     // The monster leaves first: the system takes the fleets still there with it.

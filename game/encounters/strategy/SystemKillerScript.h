@@ -29,7 +29,8 @@ public:
     // The system the fleet stands in is destroyed, the monster restored and
     // the system taken off the path; the players of the mask (by player
     // index), with the system's owner, get "EVENT_PLANET_DESTROYED". False
-    // when the fleet stands in no system that still exists.
+    // when the fleet stands in no system that still exists (a destroyed
+    // one just leaves the path).
     bool KillSystem(uint32_t playerMask);
 };
 

@@ -261,7 +261,14 @@ TEST_F(RoamingMonsterScriptTest, TheSystemKillerDestroysTheOwnedSystemItStopsInA
     EXPECT_EQ(ship->m_Health.GetTotal(), health) << "restored from its design";
     EXPECT_TRUE(script->GetPath().empty());
     EXPECT_EQ(scenariotest::EventsNamed(owner, "EVENT_PLANET_DESTROYED").size(), 1u);
+    // A system destroyed otherwise is left off the path rather than waited at.
+    StarSystem* other = FreeSystemOtherThan(m_pOwned);
+    ASSERT_NE(other, nullptr);
+    m_pServer->DestroySystem(other);
+    script->SetPath({static_cast<int32_t>(other->GetID())}, Vec3(9999.0f, 0.0f, 0.0f));
+    script->OnTurnBegins();
     EXPECT_FALSE(script->KillSystem(0)) << "a destroyed system is not destroyed again";
+    EXPECT_TRUE(script->GetPath().empty());
 }
 
 TEST_F(RoamingMonsterScriptTest, ABattleWithTheSystemKillerTellsEveryoneWhoFought)
