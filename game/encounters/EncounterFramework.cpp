@@ -9,16 +9,13 @@
 #include "game/encounters/scenarios/ScenarioIds.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/encounters/strategy/MonitorScript.h"
+#include "game/encounters/strategy/RoamingMonsterScript.h"
 #include "game/encounters/strategy/SlaversRefuelScript.h"
 #include "game/script/APIContext.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/EncounterResult.h"
 #include "game/strategy/server/NPCPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
-
-// A roaming system killer's work, told to every player who knew the system.
-DECLARE_LOCALIZED_STRING(s_PlanetDestroyedSummary, "EVENTSUM_PLANET_DESTROYED");
-DECLARE_LOCALIZED_STRING(s_PlanetDestroyedMessage, "EVENTMSG_PLANET_DESTROYED");
 
 namespace {
 
@@ -64,5 +61,6 @@ void RegisterGameEncountersLabels()
     RegisterScenarioLabels();
     RegisterMonitorScriptLabels();
     RegisterSlaversRefuelScriptLabels();
+    RegisterRoamingMonsterLabels();
     InstallEncounterFramework();
 }

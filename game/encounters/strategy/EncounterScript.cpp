@@ -2,8 +2,11 @@
 
 #include "game/encounters/scenarios/SVScenarioObject.h"
 #include "game/encounters/strategy/DerelictScript.h"
+#include "game/encounters/strategy/LocustScript.h"
 #include "game/encounters/strategy/MonitorScript.h"
+#include "game/encounters/strategy/PuppetMasterScript.h"
 #include "game/encounters/strategy/SlaversRefuelScript.h"
+#include "game/encounters/strategy/SystemKillerScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/server/NPCPlayer.h"
@@ -21,11 +24,14 @@ std::unique_ptr<ScriptObject> MakeEncounterScript(int32_t kind)
         return std::make_unique<SlaversRefuelScript>();
     case ENCOUNTER_VONNEUMANN:
         return std::make_unique<VonNeumannScript>();
-    case ENCOUNTER_SWARM:
     case ENCOUNTER_SYSTEMKILLER:
+        return std::make_unique<SystemKillerScript>();
     case ENCOUNTER_PUPPETMASTER:
-    case ENCOUNTER_SWARMQUEEN:
+        return std::make_unique<PuppetMasterScript>();
     case ENCOUNTER_LOCUST:
+        return std::make_unique<LocustScript>();
+    case ENCOUNTER_SWARM:
+    case ENCOUNTER_SWARMQUEEN:
         return std::make_unique<EncounterScript>(kind);
     default:
         return nullptr;

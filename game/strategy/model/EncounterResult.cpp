@@ -1,6 +1,8 @@
 #include "game/strategy/model/EncounterResult.h"
 
 #include "engine/core/FieldWalk.h"
+#include "engine/core/IDataStream.h"
+#include "engine/core/Log.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterCombatData.h"
 #include "game/strategy/model/EncounterKinds.h"
@@ -32,6 +34,44 @@ template <int32_t... Kinds> void RegisterMakers(std::integer_sequence<int32_t, K
 
 } // namespace
 
+namespace {
+
+// The puppet master's ships: "N", then "Id" per ship.
+class ShipIdListObject : public ISerializable {
+public:
+    static constexpr int32_t kMaxShips = 4096;
+    explicit ShipIdListObject(std::vector<int32_t>& ids) : m_Ids(ids) {}
+    void Save(IDataStream& stream) override
+    {
+        stream.WriteInt("N", static_cast<int32_t>(m_Ids.size()));
+        for (int32_t id : m_Ids)
+            stream.WriteInt("Id", id);
+    }
+    void Load(IDataStream& stream) override
+    {
+        int32_t count = 0;
+        if (!stream.ReadInt("N", count))
+            return;
+        if (count < 0 || count > kMaxShips) {
+            LogWarning("EncounterResult: the puppet master's ship list holds %d ships\n", count);
+            return;
+        }
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < count && !stream.HasFailed(); ++i) {
+            int32_t id = 0;
+            stream.ReadInt("Id", id);
+            ids.push_back(id);
+        }
+        if (!stream.HasFailed())
+            m_Ids = std::move(ids);
+    }
+
+private:
+    std::vector<int32_t>& m_Ids;
+};
+
+} // namespace
+
 template <class F> void EncounterResult::Fields(F& f)
 {
     f.Int("EROut", m_Outcome);
@@ -44,6 +84,10 @@ template <class F> void EncounterResult::Fields(F& f)
     if (m_Kind == ENCOUNTER_LOCUST) {
         ResourceTableObject table(m_Resources);
         f.Optional().Object("ERRes", table);
+    }
+    if (m_Kind == ENCOUNTER_PUPPETMASTER) {
+        ShipIdListObject ships(m_Controlled);
+        f.Optional().Object("ERCtl", ships);
     }
 }
 DEFINE_FIELD_SAVE_LOAD(EncounterResult)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CombatResultRecord;
 
@@ -25,7 +26,8 @@ public:
 
     // "EROut", then the kind's own values: "ERHarv" (VonNeumann), "ERNoHive"
     // and "ERHealth" (Swarm), "ERRes" (Locust: optional, as results saved
-    // before the nests reported their resources lack it).
+    // before the nests reported their resources lack it), "ERCtl"
+    // (PuppetMaster, optional: the ships it took over).
     template <class F> void Fields(F& f);
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
@@ -40,6 +42,9 @@ public:
     // none) is m_NotAHive. Locust: the resources of each surviving nest by
     // its strategy ship id.
     std::map<int32_t, int32_t> m_Resources;
+    // PuppetMaster: the strategy ids of the ships its beam took over, in the
+    // order it took them.
+    std::vector<int32_t> m_Controlled;
 
 private:
     int32_t m_Kind;
