@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <strings.h>
+#include <utility>
 
 DECLARE_LOCALIZED_STRING(s_ShipsTitle, "UPSTARTOBJ_REDEDO_DEMANDS_SHIPS_TITLE");
 DECLARE_LOCALIZED_STRING(s_ShipsOne, "UPSTARTOBJ_REDEDO_DEMANDS_SHIPS_DESC_ONETURN");
@@ -255,20 +256,24 @@ void ShipDemandOrder::Evaluate(OrderResult& result)
     if (met) {
         // The empire takes the ships away: a transfer moves only its player's
         // own ships, so there is one per owner, in the order first matched.
+        // Ids, not pointers: each transfer deletes the ships it moved.
+        std::vector<std::pair<const StrategyPlayer*, uint32_t>> handed;
         std::vector<const StrategyPlayer*> owners;
         for (const auto& ships : matched)
-            for (const StarShip* ship : ships)
+            for (const StarShip* ship : ships) {
+                handed.emplace_back(ship->m_pOwner, ship->GetID());
                 if (std::find(owners.begin(), owners.end(), ship->m_pOwner) == owners.end())
                     owners.push_back(ship->m_pOwner);
+            }
+        StrategyServer* server = Server();
         for (const StrategyPlayer* owner : owners) {
             const sv_Player from = Handle(owner);
             sv_BeginTransfer(&from, nullptr);
-            for (const auto& ships : matched)
-                for (const StarShip* ship : ships)
-                    if (ship->m_pOwner == owner) {
-                        const sv_Ship shipHandle(ship);
-                        sv_TransferShip(&shipHandle);
-                    }
+            for (const auto& [shipOwner, id] : handed)
+                if (shipOwner == owner && server) {
+                    const sv_Ship shipHandle(server->LookupObject<StarShip>(id));
+                    sv_TransferShip(&shipHandle);
+                }
             const sv_Fleet taken = sv_SubmitTransfer();
             if (taken.Get())
                 sv_DeleteFleet(&taken, false);

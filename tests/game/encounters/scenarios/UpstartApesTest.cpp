@@ -5,13 +5,18 @@
 #include "ScenarioGameRig.h"
 
 #include "engine/core/RandomSource.h"
+#include "engine/core/RefCounted.h"
 #include "engine/core/TextFileStream.h"
+#include "game/ai/AIPlayerContext.h"
+#include "game/ai/StrategyAIRunner.h"
 #include "game/defs/SpeciesAINames.h"
 #include "game/encounters/scenarios/EmpireOrder.h"
 #include "game/encounters/scenarios/SVSOUpstartApes.h"
 #include "game/encounters/scenarios/UpstartTables.h"
+#include "game/script/ScriptApi.h"
 #include "game/script/ScriptBuilders.h"
 #include "game/script/ScriptServerFunctions.h"
+#include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -25,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -252,11 +258,43 @@ TEST_F(UpstartApes, SavingsWarnAtTheirThresholdsAndRewardEachLevelOnce)
     EXPECT_EQ(m_pScenario->m_EmpireStanding, 5) << "each reward once";
 }
 
+// An unowned Earth is made a world both peoples can live on where their
+// climates meet, else one the Rededo can.
+TEST_F(UpstartApes, AnUnownedEarthTakesAClimateInsideTheRededoRange)
+{
+    Earth()->SetOwner(nullptr);
+    const sv_Player rededo = Handle(Rededo()), human = Handle(Human());
+    const double rLow = sv_GetIdealClimate(&rededo) - sv_GetClimateTolerance(&rededo);
+    const double rHigh = sv_GetIdealClimate(&rededo) + sv_GetClimateTolerance(&rededo);
+    const double hLow = sv_GetIdealClimate(&human) - sv_GetClimateTolerance(&human);
+    const double hHigh = sv_GetIdealClimate(&human) + sv_GetClimateTolerance(&human);
+    const bool overlap = !(rHigh < hLow || hHigh < rLow);
+    const sv_System earth(dynamic_cast<ServerSystem*>(Earth()));
+    for (float start : {-1000.0f, 1000.0f}) {
+        sv_SetSystemClimate(&earth, start);
+        m_pScenario->FitEarthClimate(*m_pServer);
+        const double climate = sv_GetSystemClimate(&earth);
+        EXPECT_GT(climate, overlap ? std::max(rLow, hLow) - 1e-3 : rLow - 1e-3) << start;
+        EXPECT_LT(climate, overlap ? std::min(rHigh, hHigh) + 1e-3 : rHigh + 1e-3) << start;
+    }
+    // An owned Earth keeps its climate.
+    Earth()->SetOwner(Human());
+    sv_SetSystemClimate(&earth, 1000.0f);
+    m_pScenario->FitEarthClimate(*m_pServer);
+    EXPECT_DOUBLE_EQ(sv_GetSystemClimate(&earth), 1000.0);
+}
+
 TEST_F(UpstartApes, TheHumansWinTwentyTurnsAfterTheirExpansionUnlessTheyLoseASystem)
 {
+    EndTurnAt(29);
+    const ObjectiveRecord* expand = Human()->FindObjective(0);
+    ASSERT_NE(expand, nullptr);
+    EXPECT_NE(expand->m_Description.find("10 more systems"), std::string::npos) << expand->m_Description;
     GiveSystems(Human(), 10, 30);
     EndTurnAt(30);
     EXPECT_EQ(m_pScenario->m_HumanColoniesAcquiredTurn, 30);
+    EXPECT_TRUE(Human()->FindObjective(0)->m_bCompleted);
+    EXPECT_FALSE(EventsNamed(Rededo(), "EVENT_UPSTART_REDEDO_VICTORY_ALARM").empty());
     EndTurnAt(49);
     EXPECT_FALSE(m_pServer->IsGameOver());
     EndTurnAt(50);
@@ -308,6 +346,42 @@ TEST_F(UpstartApes, AHumanPlayedRededoBelowMinusTenHandsTheHumansTheWin)
     EndTurnAt(6);
     ASSERT_TRUE(m_pServer->IsGameOver());
     EXPECT_EQ(Winners(), std::vector<int32_t>{static_cast<int32_t>(Human()->GetID())});
+}
+
+// The Human computer player looks to Earth, and defends it once the Rededo
+// hold it.
+TEST_F(UpstartApes, TheHumanComputerPlayerValuesEarthAndPanicsWhenItIsHeld)
+{
+    InstallGameScriptApi();
+    StrategyAIRunner* runner = StrategyAIRunner::Create();
+    ASSERT_NE(runner, nullptr);
+    StrategyClient::SetAIRunner(runner);
+    auto client = std::make_unique<StrategyClient>(400u);
+    m_pServer->SetEventCallback([&client](uint32_t playerId, int32_t eventId, const StrategyEvent* record) {
+        if (client && client->GetPlayerId() == playerId)
+            client->HandleEvent(eventId, record);
+    });
+    client->SetLocalPlayerId(Human()->GetID());
+    m_pServer->InitPlayer(Human()->GetID(), false);
+    m_pServer->SetPlayerAIControl(Human()->GetID(), true, false);
+    ASSERT_TRUE(client->CreateAI(false));
+    auto* ai = dynamic_cast<AIPlayerContext*>(client->GetAIContext());
+    ASSERT_NE(ai, nullptr);
+    ScriptEventArgs args;
+    args.m_pFirst = static_cast<IStrategyClient*>(client.get());
+    m_pActor->Dispatch(ScriptObject::CODE_AI_ATTACHED, args);
+    EXPECT_FLOAT_EQ(ai->GetSystemGoalFactor(static_cast<uint32_t>(m_pScenario->m_EarthId)), 10.0f);
+    m_pActor->Dispatch(ScriptObject::CODE_PLAYER_SYNCHRONISED, args);
+    EXPECT_FALSE(ai->IsPanicSystem(static_cast<uint32_t>(m_pScenario->m_EarthId)));
+    Earth()->SetOwner(Rededo());
+    Earth()->m_TurnAcquired = m_pServer->GetCurrentTurn();
+    m_pActor->Dispatch(ScriptObject::CODE_PLAYER_SYNCHRONISED, args);
+    EXPECT_TRUE(ai->IsPanicSystem(static_cast<uint32_t>(m_pScenario->m_EarthId)));
+
+    client.reset();
+    m_pServer->SetEventCallback(nullptr);
+    StrategyClient::SetAIRunner(nullptr);
+    SafeRelease(runner);
 }
 
 TEST_F(UpstartApes, FewCruisersKeepShipDemandsAndNoCruiserOrdersApart)
