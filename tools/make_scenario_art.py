@@ -13,7 +13,9 @@ Scenarios/Images/RezidInvasion.tga (an armada falling on the edge-on galactic
 plane) and Scenarios/Images/MasterVoice.tga (the Varu's voice reaching four
 home worlds), Scenarios/Images/CrownJewels.tga (a golden crown set with jewels above a
 split galaxy), Scenarios/Images/HolyLands.tga (a home world ringed by
-five glowing holy worlds), each 128 x 96 over a star
+five glowing holy worlds), Scenarios/Images/UpstartApes.tga (a blue Earth
+facing the Rededo border worlds under the empire's distant glow), each
+128 x 96 over a star
 field. The same run gives the same pixels. Python 3 standard library only.
 """
 
@@ -177,6 +179,29 @@ def holy_lands(path):
     canvas.save_tga(path)
 
 
+def upstart_apes(path):
+    canvas = star_field(21, (40, 16, 50))
+    # The distant empire: a wide violet glow at the top left.
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            d = math.hypot(x - 8, y - 6)
+            if d < 44:
+                canvas.blend(x, y, (150, 70, 200), 0.5 * (1.0 - d / 44))
+    rng = random.Random(51)
+    for _ in range(6):
+        x = rng.randint(14, 54)
+        y = rng.randint(30, HEIGHT - 14)
+        canvas.shape(x - 4, y - 4, 8, disc, (210, 140, 60))
+    cx, cy = 92, 52
+    canvas.shape(cx - 15, cy - 15, 30, disc, (50, 110, 220))
+    canvas.shape(cx - 9, cy - 8, 10, disc, (70, 170, 80))
+    canvas.shape(cx + 1, cy + 2, 8, disc, (70, 170, 80))
+    for k in range(90):
+        angle = 2 * math.pi * k / 90
+        canvas.blend(int(cx + 21 * math.cos(angle)), int(cy + 21 * math.sin(angle)), (200, 220, 255), 0.5)
+    canvas.save_tga(path)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
     images = os.path.join(data, "Scenarios", "Images")
@@ -189,6 +214,7 @@ def main():
     master_voice(os.path.join(images, "MasterVoice.tga"))
     crown_jewels(os.path.join(images, "CrownJewels.tga"))
     holy_lands(os.path.join(images, "HolyLands.tga"))
+    upstart_apes(os.path.join(images, "UpstartApes.tga"))
 
 
 if __name__ == "__main__":

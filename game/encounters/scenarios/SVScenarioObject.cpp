@@ -10,6 +10,7 @@
 #include "game/encounters/scenarios/SVSOMasterVoice.h"
 #include "game/encounters/scenarios/SVSORezidInvasion.h"
 #include "game/encounters/scenarios/SVSOTournament.h"
+#include "game/encounters/scenarios/SVSOUpstartApes.h"
 #include "game/encounters/scenarios/ScenarioIds.h"
 #include "game/script/APIContext.h"
 #include "game/script/ScriptBuilders.h"
@@ -72,8 +73,9 @@ std::unique_ptr<ScriptObject> MakeScenarioObject(int32_t id)
         return std::make_unique<SVSOJewelsOfTheCrown>();
     case SCENARIO_HOLYLANDS:
         return std::make_unique<SVSOHolyLands>();
+    case SCENARIO_UPSTARTAPES:
+        return std::make_unique<SVSOUpstartApes>();
     default:
-        // Id 5: its object comes with its scenario.
         return nullptr;
     }
 }
@@ -87,4 +89,5 @@ void RegisterScenarioLabels()
     RegisterMasterVoiceLabels();
     RegisterJewelsOfTheCrownLabels();
     RegisterHolyLandsLabels();
+    RegisterUpstartApesLabels();
 }

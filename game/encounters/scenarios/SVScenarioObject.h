@@ -51,8 +51,8 @@ StrategyServer* GetScenarioServer();
 uint32_t ScenarioMapSeed();
 
 // The scenario object of an id with its id set (CreateScenarioScriptObject's
-// maker, installed by the encounter framework); null for SCENARIO_NONE, for
-// ids above 9 and for the scenarios this build has no object for yet.
+// maker, installed by the encounter framework); null for SCENARIO_NONE
+// and for ids above 9.
 std::unique_ptr<ScriptObject> MakeScenarioObject(int32_t id);
 
 // The scenario objects' texts.

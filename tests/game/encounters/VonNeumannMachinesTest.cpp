@@ -46,7 +46,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kMachineFrame = 1.0f / 30.0f;
 constexpr int32_t kNpc = 2;
 
 // The tunables a test sets, put back afterwards.
@@ -124,8 +124,8 @@ protected:
     }
     static void Run(GameCombatSim& battle, float seconds)
     {
-        for (float t = 0.0f; t < seconds; t += kFrame)
-            battle.Update(kFrame, true);
+        for (float t = 0.0f; t < seconds; t += kMachineFrame)
+            battle.Update(kMachineFrame, true);
     }
     static void Put(ShipBase& ship, const Vec3& at)
     {
@@ -350,7 +350,7 @@ TEST_F(VonNeumannMachinesTest, ChildrenScoreTheirCandidatesAndNeverShareAShip)
     Put(*b, Vec3(spot.x, spot.y, spot.z + 400.0f));
     Put(*ship, Vec3(spot.x, spot.y + 600.0f, spot.z));
     Put(*platform, Vec3(spot.x, spot.y - 10.0f, spot.z));
-    battle.Update(kFrame, true);
+    battle.Update(kMachineFrame, true);
 
     EXPECT_NEAR(a->ScoreOf(*planet), -500.0f, 0.01f);
     EXPECT_NEAR(a->ScoreOf(*ship), -600.0f, 0.01f);
@@ -390,7 +390,7 @@ TEST_F(VonNeumannMachinesTest, ABetterTargetIsTakenOnlyTwentyPointsAhead)
     Put(*current, Vec3(spot.x + 600.0f, spot.y, spot.z));
     for (const float gain : {19.0f, 20.0f}) {
         Put(*other, Vec3(spot.x, spot.y + 600.0f - gain, spot.z));
-        battle.Update(kFrame, true);
+        battle.Update(kMachineFrame, true);
         child->SetTarget(current);
         Actor* found = child->FindTarget();
         if (gain < 20.0f)
@@ -474,7 +474,7 @@ TEST_F(VonNeumannMachinesTest, AShipIsEatenWholeAndTheLoadReachesTheMother)
 
     // The hand-over: in range of the mother, a beam of mode 2, then her RUs.
     Put(*child, mom->GetRigidBody().m_ActiveConfig.m_Centroid);
-    battle.Update(kFrame, true);
+    battle.Update(kMachineFrame, true);
     child->Think();
     EXPECT_EQ(child->GetState(), VonNeumannChild::CHILD_STARTTRANSFER);
     child->Think();

@@ -80,6 +80,7 @@ TEST(ScenarioGamesRun, EachShippedScenarioPlaysTwentyTurnsInStepOnTwoProcesses)
         {"RezidInvasion", {5, 5, 5, 5, 0}}, {"MasterVoice", {1, 1, 1, 1, 1}},
         {"CrownJewels", {1, 1, 1, 15, 1}},
         {"HolyLands", {1, 1, 1, 1}},
+        {"UpstartApes", {5, 3}},
     };
     qvtest::ScopedTempDir dir;
     for (const auto& c : cases) {
