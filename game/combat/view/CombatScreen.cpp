@@ -337,6 +337,7 @@ void CombatScreen::OnActivated()
 
 void CombatScreen::Update(float seconds)
 {
+    m_LastFrameSeconds = seconds;
     UpdateResult(seconds);
     if (CombatView* view = GetCurrentView())
         view->Update();
@@ -376,7 +377,10 @@ void CombatScreen::UpdateCameraRig(float seconds)
                                   sum.z / static_cast<float>(count));
         m_pCameraRig->SetFocus(focus, Vec3(0.0f, 0.0f, 0.0f));
     }
-    m_pCameraController->Update(seconds);
+    // The cinematic view's camera path places the camera while it plays.
+    const CombatView* view = GetCurrentView();
+    if (!view || !view->IsDrivingCamera())
+        m_pCameraController->Update(seconds);
     // The camera's rows: right, forward, up. The tactical view draws the
     // dust after its markers once it draws them.
     m_Camera.UpdateWorld();
