@@ -775,8 +775,11 @@ bool CombatScreen::OnNotify(Panel* sender, const void* data)
     } else if (sender == bar.GetExitButton()) {
         const Rect& at = bar.GetExitButton()->GetRect();
         OpenOptionsMenu(at.x, at.y);
+    } else if (sender == &bar && word[1] == SCREENBAR_INFO) {
+        // The info button flips the sensor view's tactical information.
+        if (auto* sensors = dynamic_cast<SensorHUD*>(GetView(CombatView::VIEW_SENSOR)))
+            sensors->ToggleTacticalInfo();
     }
-    // The sensor view's details toggle (button 4) joins with the sensor view's drawing.
     return true;
 }
 

@@ -30,23 +30,26 @@ constexpr const char* kCameraFile = "Data/Combat/camera.txt";
 
 CameraPathFamily s_Families[4];
 
-#define PATH_TUNABLES(index, prefix)                                                                         \
-    GlobalConstEntry(&s_Families[index].m_NumPaths, prefix "_CAMERA_NUM_PATHS", ParseConstInt, kCameraFile), \
-        GlobalConstEntry(&s_Families[index].m_Base, prefix "_CAMERA_PATH_BASE", ParseConstString,            \
-                         kCameraFile),                                                                       \
-        GlobalConstEntry(&s_Families[index].m_Ext, prefix "_CAMERA_PATH_EXT", ParseConstString,              \
-                         kCameraFile),                                                                       \
-        GlobalConstEntry(&s_Families[index].m_AnimName, prefix "_CAMERA_PATH_ANIM_NAME", ParseConstString,   \
-                         kCameraFile)
-
+// Four values per species family.
 GlobalConstEntry s_PathEntries[] = {
-    PATH_TUNABLES(0, "HUMAN"),
-    PATH_TUNABLES(1, "REZID"),
-    PATH_TUNABLES(2, "REDEDO"),
-    PATH_TUNABLES(3, "RORU"),
+    GlobalConstEntry(&s_Families[0].m_NumPaths, "HUMAN_CAMERA_NUM_PATHS", ParseConstInt, kCameraFile),
+    GlobalConstEntry(&s_Families[0].m_Base, "HUMAN_CAMERA_PATH_BASE", ParseConstString, kCameraFile),
+    GlobalConstEntry(&s_Families[0].m_Ext, "HUMAN_CAMERA_PATH_EXT", ParseConstString, kCameraFile),
+    GlobalConstEntry(&s_Families[0].m_AnimName, "HUMAN_CAMERA_PATH_ANIM_NAME", ParseConstString, kCameraFile),
+    GlobalConstEntry(&s_Families[1].m_NumPaths, "REZID_CAMERA_NUM_PATHS", ParseConstInt, kCameraFile),
+    GlobalConstEntry(&s_Families[1].m_Base, "REZID_CAMERA_PATH_BASE", ParseConstString, kCameraFile),
+    GlobalConstEntry(&s_Families[1].m_Ext, "REZID_CAMERA_PATH_EXT", ParseConstString, kCameraFile),
+    GlobalConstEntry(&s_Families[1].m_AnimName, "REZID_CAMERA_PATH_ANIM_NAME", ParseConstString, kCameraFile),
+    GlobalConstEntry(&s_Families[2].m_NumPaths, "REDEDO_CAMERA_NUM_PATHS", ParseConstInt, kCameraFile),
+    GlobalConstEntry(&s_Families[2].m_Base, "REDEDO_CAMERA_PATH_BASE", ParseConstString, kCameraFile),
+    GlobalConstEntry(&s_Families[2].m_Ext, "REDEDO_CAMERA_PATH_EXT", ParseConstString, kCameraFile),
+    GlobalConstEntry(&s_Families[2].m_AnimName, "REDEDO_CAMERA_PATH_ANIM_NAME", ParseConstString,
+                     kCameraFile),
+    GlobalConstEntry(&s_Families[3].m_NumPaths, "RORU_CAMERA_NUM_PATHS", ParseConstInt, kCameraFile),
+    GlobalConstEntry(&s_Families[3].m_Base, "RORU_CAMERA_PATH_BASE", ParseConstString, kCameraFile),
+    GlobalConstEntry(&s_Families[3].m_Ext, "RORU_CAMERA_PATH_EXT", ParseConstString, kCameraFile),
+    GlobalConstEntry(&s_Families[3].m_AnimName, "RORU_CAMERA_PATH_ANIM_NAME", ParseConstString, kCameraFile),
 };
-
-#undef PATH_TUNABLES
 
 DECLARE_LOCALIZED_STRING(s_WaitingForPlayer, "COMBAT_WAITINGFORPLAYER");
 DECLARE_LOCALIZED_STRING(s_WaitingForServer, "COMBAT_WAITINGFORSERVER");
