@@ -66,6 +66,15 @@ public:
     void SetRange(float range);
     void Zoom(float step);
     void SetAngles(float yaw, float pitch);
+    // The smoothing times of focus moves, turns and zooms (seconds) until
+    // the constants are reloaded.
+    void SetTransitionTimes(float move, float rotate, float zoom)
+    {
+        m_MoveTime = move;
+        m_RotateTime = rotate;
+        m_ZoomTime = zoom;
+    }
+    float GetMoveTime() const { return m_MoveTime; }
     void Snap();
     void Update(float dt);
     // The rig's matrix, shaken, into the camera.

@@ -2,6 +2,8 @@
 
 #include "game/app/AppSettings.h"
 #include "game/app/Application.h"
+#include "game/app/LoadProgressBar.h"
+#include "game/app/LoadingScreen.h"
 #include "game/app/MusicCues.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/app/StrategyApp.h"
@@ -10,6 +12,7 @@
 #include "game/combat/session/CombatNetworkClient.h"
 #include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/GameCombatSim.h"
+#include "game/combat/view/CombatLoadingScreen.h"
 #include "game/combat/view/CombatScreen.h"
 
 void CombatSessionAppLinks::PlayBattleCue(int32_t species)
@@ -114,6 +117,41 @@ std::unique_ptr<ICombatScreen> CombatSessionAppLinks::CreateCombatScreen(const s
 {
     // The battle makes its screen at the end of its construction, when it is the running one.
     return std::make_unique<CombatScreen>(GameCombatSim::GetInstance(), battleName, true);
+}
+
+namespace {
+
+// The application's loading bar lent to the battle's loading screen.
+class AppCombatLoadBar : public ICombatLoadBar {
+public:
+    void Place(int32_t x, int32_t y, int32_t width) override
+    {
+        m_Bar.SetPosition(x, y);
+        m_Bar.SetWidth(width);
+    }
+    void SetProgress(float progress) override { m_Bar.SetProgress(progress); }
+    void Draw() override { m_Bar.Draw(); }
+
+private:
+    LoadProgressBar m_Bar;
+};
+
+} // namespace
+
+std::unique_ptr<ICombatLoadingScreen>
+CombatSessionAppLinks::CreateCombatLoadingScreen(const CombatLoadScreenInfo& info)
+{
+    auto* application = dynamic_cast<Application*>(IApplication::Get());
+    if (!application || !application->GetDrawDevice())
+        return nullptr;
+    CombatLoadingSplash splash;
+    if (StrategyApp* strategy = application->GetStrategyApp()) {
+        if (const auto* shown = dynamic_cast<const LoadingScreen*>(strategy->GetLoadingScreen()))
+            splash.m_File = shown->GetBackground();
+    }
+    return std::make_unique<CombatLoadingScreen>(MakeCombatLoadingDesc(info), application->GetDrawDevice(),
+                                                 std::make_unique<AppCombatLoadBar>(), splash,
+                                                 [application] { return application->GetRootPanelRect(); });
 }
 
 void CombatSessionAppLinks::OpenCombatScreen(ICombatScreen& screen)

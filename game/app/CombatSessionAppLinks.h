@@ -20,6 +20,11 @@ public:
     // The battle's combat screen with its three views, shown as the active root.
     std::unique_ptr<ICombatScreen> CreateCombatScreen(const std::string& battleName) override;
     void OpenCombatScreen(ICombatScreen& screen) override;
+    // The battle's loading screen on the application's device, with the
+    // application's loading bar and, while the strategy loading screen shows
+    // one, its splash picture; null without a device.
+    std::unique_ptr<ICombatLoadingScreen>
+    CreateCombatLoadingScreen(const CombatLoadScreenInfo& info) override;
     CombatNetworkClient* GetCombatClient() override;
     CombatNetworkServer* GetCombatServer() override;
     void ToggleHUD() override;

@@ -6,6 +6,8 @@
 // server whose state the battle's keys read, and the interface switch. The
 // game application installs its answers (SetCombatSessionLinks) through its
 // combat factory; until it does, a battle runs headless: no cue, no screen.
+#include "engine/render/LoadingProgress.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@ class Panel;
 class ShipBase;
 class ShipDesign;
 class SyncLoadObject;
+struct CombatLoadScreenInfo;
 struct InputEvent;
 
 // The battle's screen as the battle and its players use it.
@@ -85,6 +88,15 @@ public:
     virtual void Update() {}
 };
 
+// The battle's loading screen as the battle drives it: the progress display
+// while the battle loads, stepped by the battle until its slide-in is done.
+class ICombatLoadingScreen : public ILoadingDisplay {
+public:
+    // One update (a step of the slide when one is due, and a draw); true once
+    // the slide-in is done.
+    virtual bool StepSlide() = 0;
+};
+
 class ICombatSessionLinks {
 public:
     virtual ~ICombatSessionLinks() = default;
@@ -92,6 +104,12 @@ public:
     virtual void PlayBattleCue(int32_t species) {}
     virtual void SetScreenSwitch(bool on) {}
     virtual std::unique_ptr<ICombatScreen> CreateCombatScreen(const std::string& battleName)
+    {
+        return nullptr;
+    }
+    // The loading screen of a battle about to load, made from its record;
+    // null where nothing is drawn (a headless battle).
+    virtual std::unique_ptr<ICombatLoadingScreen> CreateCombatLoadingScreen(const CombatLoadScreenInfo& info)
     {
         return nullptr;
     }

@@ -179,7 +179,14 @@ GameCombatSim::GameCombatSim(const CombatLaunchParams& launch, int32_t localPlay
     // a headless battle has none to wait for.
     m_LocalPlayerIndex = localPlayerIndex;
     m_LoadScreenInfo = MakeCombatLoadScreenInfo(launch, localPlayerIndex);
-    CombatLoadProgress progress(launch);
+    // The loading screen lives until the end of the construction.
+    std::unique_ptr<ICombatLoadingScreen> loadingScreen =
+        GetCombatSessionLinks().CreateCombatLoadingScreen(m_LoadScreenInfo);
+    ICombatLoadingScreen* shown = loadingScreen.get();
+    CombatLoadProgress progress(launch, shown,
+                                shown ? CombatLoadProgress::ReadyStep([shown] { return shown->StepSlide(); })
+                                      : CombatLoadProgress::ReadyStep());
+    m_LoadingWaitSteps = shown ? progress.GetWaitSteps() + 1 : 0;
     CreateBadgeDecalKinds(*this);
     // 24.
     m_pAsteroidDefinitions = std::make_unique<AsteroidEdictDB>();

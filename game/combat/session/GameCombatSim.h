@@ -303,6 +303,9 @@ public:
 
     // What the loading screen shows the local player.
     const CombatLoadScreenInfo& GetLoadScreenInfo() const { return m_LoadScreenInfo; }
+    // How many times the loading screen was stepped before its slide-in was
+    // done and loading began (0: the battle had no loading screen).
+    int32_t GetLoadingWaitSteps() const { return m_LoadingWaitSteps; }
     // The entities that bring ships in: set by the entities themselves.
     class ArrivalManager* GetArrivalManager() const { return m_pArrivalManager; }
     void SetArrivalManager(class ArrivalManager* manager) { m_pArrivalManager = manager; }
@@ -577,6 +580,7 @@ private:
     std::vector<DesignEntry> m_Designs;
     int32_t m_NextDesignIndex = 1;
     CombatLoadScreenInfo m_LoadScreenInfo;
+    int32_t m_LoadingWaitSteps = 0;
     class ArrivalManager* m_pArrivalManager = nullptr;
     class Reserves* m_pReserves = nullptr;
     std::vector<class Orbit*> m_Orbits;

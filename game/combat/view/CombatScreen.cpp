@@ -337,6 +337,7 @@ void CombatScreen::OnActivated()
 
 void CombatScreen::Update(float seconds)
 {
+    m_LastFrameSeconds = seconds;
     UpdateResult(seconds);
     if (CombatView* view = GetCurrentView())
         view->Update();
@@ -376,7 +377,10 @@ void CombatScreen::UpdateCameraRig(float seconds)
                                   sum.z / static_cast<float>(count));
         m_pCameraRig->SetFocus(focus, Vec3(0.0f, 0.0f, 0.0f));
     }
-    m_pCameraController->Update(seconds);
+    // The cinematic view's camera path places the camera while it plays.
+    const CombatView* view = GetCurrentView();
+    if (!view || !view->IsDrivingCamera())
+        m_pCameraController->Update(seconds);
     // The camera's rows: right, forward, up. The tactical view draws the
     // dust after its markers once it draws them.
     m_Camera.UpdateWorld();
@@ -771,8 +775,11 @@ bool CombatScreen::OnNotify(Panel* sender, const void* data)
     } else if (sender == bar.GetExitButton()) {
         const Rect& at = bar.GetExitButton()->GetRect();
         OpenOptionsMenu(at.x, at.y);
+    } else if (sender == &bar && word[1] == SCREENBAR_INFO) {
+        // The info button flips the sensor view's tactical information.
+        if (auto* sensors = dynamic_cast<SensorHUD*>(GetView(CombatView::VIEW_SENSOR)))
+            sensors->ToggleTacticalInfo();
     }
-    // The sensor view's details toggle (button 4) joins with the sensor view's drawing.
     return true;
 }
 

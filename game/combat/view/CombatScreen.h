@@ -155,6 +155,8 @@ public:
     void OnActivated() override;
     void Update(float seconds) override;
     void SetHudVisible(bool visible) override { SetHudShown(visible); }
+    // The seconds of the last frame's Update (the cinematic view's fade).
+    float GetLastFrameSeconds() const { return m_LastFrameSeconds; }
 
     // Out of the selection's lists first, then every view hears of it.
     void OnActorRemoved(Actor* actor) override;
@@ -234,4 +236,5 @@ private:
     std::unique_ptr<CommandMenu> m_pOptionsMenu;
     std::unique_ptr<CombatHUDBar> m_pHudBar;
     double m_LastUpdate = -1.0;
+    float m_LastFrameSeconds = 0.0f;
 };

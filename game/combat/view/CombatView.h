@@ -52,6 +52,9 @@ public:
     virtual void UpdateCamera(float seconds) {}
     // The tactical view flips the statistics switch; the others tell how it stands.
     virtual bool ToggleStatistics();
+    // True while the view places the screen's camera itself (the battle rig
+    // then leaves it alone).
+    virtual bool IsDrivingCamera() const { return false; }
     virtual bool OnInput(const InputEvent& event) { return false; }
     virtual void SelectReinforcements() {}
     // The point of the battle plane (z = 0) under the screen point; false

@@ -10,6 +10,8 @@ void RegisterCombatHUDBarLabels();
 void RegisterFleetCommandPanelLabels();
 void RegisterSelectionCommandPanelLabels();
 void RegisterWeaponControlPanelLabels();
+void RegisterNoHUDLabels();
+void RegisterCombatLoadingScreenLabels();
 
 void RegisterGameCombatViewLabels()
 {
@@ -22,4 +24,6 @@ void RegisterGameCombatViewLabels()
     RegisterFleetCommandPanelLabels();
     RegisterSelectionCommandPanelLabels();
     RegisterWeaponControlPanelLabels();
+    RegisterNoHUDLabels();
+    RegisterCombatLoadingScreenLabels();
 }

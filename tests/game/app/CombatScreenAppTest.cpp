@@ -20,6 +20,7 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/BattleView.h"
 #include "game/combat/view/CombatScreen.h"
+#include "game/combat/view/NoHUD.h"
 #include "game/combat/view/PerformanceOverlay.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,9 @@ TEST(CombatScreenAppTest, ASkirmishOpensItsScreenWhereKeysCommandGroupsViewsAndQ
         GameCombatSim* battle = GameCombatSim::GetInstance();
         if (screen && battle) {
             EXPECT_EQ(static_cast<ICombatScreen*>(screen), battle->GetCombatScreen());
+            // The battle waited for its loading screen's slide-in (about a
+            // second in 5 ms steps) before it loaded.
+            EXPECT_GT(battle->GetLoadingWaitSteps(), 60);
             EXPECT_EQ(screen->GetParent(), application.GetPanelManager()->GetRootPanel());
             EXPECT_EQ(screen->GetRect().width, application.GetRootPanelRect().width);
             EXPECT_EQ(screen->GetLocationName(), battle->GetBattleName());
@@ -138,10 +142,28 @@ TEST(CombatScreenAppTest, ASkirmishOpensItsScreenWhereKeysCommandGroupsViewsAndQ
             EXPECT_EQ(overlay, "True") << "the option is written back to the profile";
             EXPECT_TRUE(screen->IsTacticalOverlayShown());
 
-            // The intro ends once the opening wave has arrived, on the first ship.
+            // The intro flies the species' camera path out of black; Escape
+            // ends it on the first ship (the other tests wait for its own end).
             EXPECT_EQ(screen->GetViewIndex(), 0);
+            auto* intro = dynamic_cast<NoHUD*>(screen->GetView(CombatView::VIEW_CINEMATIC));
+            EXPECT_TRUE(intro && intro->IsDrivingCamera());
+            EXPECT_TRUE(intro && intro->IsFading());
+            EXPECT_TRUE(intro && intro->GetPathEndTime() > 0.0f);
+            // Escape cuts it short once the first own ship is on the field.
+            const int32_t own = battle->GetLocalPlayerIndex();
             EXPECT_TRUE(RunFramesUntil(
-                application, [&] { return screen->GetViewIndex() == 1; }, 3000));
+                application,
+                [&] {
+                    for (ShipBase* ship : battle->GetFieldShips()) {
+                        if (ship->GetPlayerIndex() == own && ship->GetArrivalFlag())
+                            return true;
+                    }
+                    return false;
+                },
+                3000));
+            EXPECT_EQ(screen->GetViewIndex(), 0);
+            PressKey(application, KEY_ESCAPE);
+            EXPECT_EQ(screen->GetViewIndex(), 1) << "Escape ends the intro at once";
             EXPECT_EQ(screen->GetSelection().GetCount(), 1);
             EXPECT_NE(screen->GetFocusTracker().GetFocusActor(), nullptr) << "the camera follows it";
 
