@@ -10,16 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
-
-// Now and then neither machine ends the turn after an encounter battle (both
-// wait for it for minutes): until that is found, the proofs run when asked.
-bool ProofsAsked()
-{
-    return std::getenv("QV_ENCOUNTER_PROOFS") != nullptr;
-}
 
 // The joining process of every proof game: this program again, told its
 // part through the environment.
@@ -36,8 +27,6 @@ TEST(EncounterProof, ATestKindIsMetFoughtAndResolvedAlikeOnBothMachines)
 {
     if (qvtest::kSanitized)
         GTEST_SKIP() << "two whole games over the network run in the plain build only";
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
     encounterproof::ProofOptions options;
     // A resident kind with a combat data record.
     options.m_Kind = ENCOUNTER_SWARM;
@@ -51,6 +40,25 @@ TEST(EncounterProof, ATestKindIsMetFoughtAndResolvedAlikeOnBothMachines)
     EXPECT_GE(run.m_Host.m_Bounties, 2) << "both players of the battle were paid";
 }
 
+// A battle whose result leaves the host's player eliminated ends the game of
+// two players on both machines: no turn follows, and both settle at the end
+// with the same result applied.
+TEST(EncounterProof, ABattleThatEndsTheGameEndsItAlikeOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_SWARM;
+    options.m_bTestKind = true;
+    options.m_bEndsGame = true;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_TRUE(run.m_bGameOver) << "the host's player fell and the joining player won";
+}
+
 } // namespace
 
 namespace {
@@ -62,8 +70,6 @@ TEST(EncounterProof, AnAsteroidMonitorIsMetFoughtAndReportedAlikeOnBothMachines)
 {
     if (qvtest::kSanitized)
         GTEST_SKIP() << "two whole games over the network run in the plain build only";
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_MONITOR;
     encounterproof::ProofRun run;
@@ -80,8 +86,6 @@ TEST(EncounterProof, ADerelictIsMetFoughtAndReportedAlikeOnBothMachines)
 {
     if (qvtest::kSanitized)
         GTEST_SKIP() << "two whole games over the network run in the plain build only";
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_DERELICT;
     encounterproof::ProofRun run;
