@@ -75,14 +75,12 @@ int32_t PopulationLevel(float population)
     return 3;
 }
 
-// Truncated toward zero and held within 32 bits (a colony past 2^31 reads
-// as the largest value).
+// A figure of the state block: the float in its 32 bits, as the strategy
+// side reads it back (a truncated integer read as a float bit pattern turned
+// a colony of a billion into nothing).
 int32_t ToStateValue(float value)
 {
-    if (!(value == value))
-        return 0;
-    const double v = std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0);
-    return static_cast<int32_t>(v);
+    return std::bit_cast<int32_t>(value);
 }
 
 } // namespace

@@ -150,6 +150,9 @@ public:
         if (g_Options.m_bRandomEncounter)
             if (StrategyServer* game = Server())
                 game->m_ForcedRandomEncounterKind = 0;
+        if (g_Options.m_bEndsGame)
+            if (StrategyServer* game = Server(); game && game->GetPlayerCount() > 0)
+                game->EliminatePlayer(game->GetPlayerAt(0), false, nullptr);
         if (!g_Options.m_bTestKind || g_Seen.m_Outcome != ENCOUNTER_OUTCOME_ENTITYDEFEAT)
             return;
         for (const TurnEncounter::Participant& participant : encounter->m_Participants)
@@ -374,11 +377,20 @@ public:
         StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
         return game ? game->SyncLogState() : 0;
     }
+    // The turn after the battle has begun, or the battle's result ended the
+    // game: a player the battle leaves defeated is eliminated, the other one
+    // wins and no turn follows. A machine whose game goes on while the
+    // other's ended waits for a turn that never comes, so both settle only
+    // when they agree.
     bool Settled() const
     {
         StrategyNetworkClient* network = m_App.GetStrategyClient();
-        return network && network->GetState() == StrategyNetworkClient::STATE_PLAYING &&
-               m_Turn == m_LastTurn + 1;
+        if (!network)
+            return false;
+        if (network->GetState() == StrategyNetworkClient::STATE_PLAYING && m_Turn == m_LastTurn + 1)
+            return true;
+        const StrategyServer* game = m_App.GetStrategyApp()->GetStrategyServer();
+        return game && game->IsGameOver() && g_Seen.m_ResultsHeard > 0 && !m_App.GetCombatClient();
     }
     MachineReport Report() const
     {
@@ -462,7 +474,8 @@ pid_t StartJoiningProcess(const fs::path& dir, const ProofOptions& options, int&
     const std::string role = (dir / "joining").string() + " " + (dir / "joining.txt").string() + " " +
                              std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0") + " " +
                              (options.m_bRandomEncounter ? "1" : "0") + " " + std::to_string(options.m_Variant) +
-                             " " + (options.m_bResidentGuard ? "1" : "0");
+                             " " + (options.m_bResidentGuard ? "1" : "0") + " " +
+                             (options.m_bEndsGame ? "1" : "0");
     return appprocess::StartJoiningTest(kJoinEnvironment, role, kJoinFilter, controlFd);
 }
 
@@ -562,6 +575,8 @@ void HostProofGame(Application& application, const ProofOptions& options, int co
         application, [] { return false; }, 0.3, play);
     out.m_Host = player.Report();
     out.m_bKindInBattle = player.m_bKindInBattle;
+    const StrategyServer* game = application.GetStrategyApp()->GetStrategyServer();
+    out.m_bGameOver = game && game->IsGameOver();
     std::string text = qvtest::ReadFile(resultPath);
     EXPECT_TRUE(out.m_Joiner.Parse(text)) << "the joining process's report: " << text;
 }
@@ -587,8 +602,9 @@ bool MachineReport::Parse(const std::string& text)
     return !in.fail();
 }
 
-// Proofs run one at a time on a machine: two at once (CTest runs tests side
-// by side) left both games waiting for the turn after their battles.
+// Proofs run one at a time on a machine (CTest runs tests side by side):
+// each is two whole games, and its steps' waits hold on a machine of two
+// cores only while they take turns.
 class ProofMachineLock {
 public:
     ProofMachineLock()
@@ -682,12 +698,14 @@ bool RunJoiningProcessIfAsked()
     int testKind = 0;
     int randomEncounter = 0;
     int residentGuard = 0;
-    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind, &testKind,
-               &randomEncounter, &options.m_Variant, &residentGuard) != 8)
+    int endsGame = 0;
+    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind, &testKind,
+               &randomEncounter, &options.m_Variant, &residentGuard, &endsGame) != 9)
         _exit(9);
     options.m_bTestKind = testKind != 0;
     options.m_bRandomEncounter = randomEncounter != 0;
     options.m_bResidentGuard = residentGuard != 0;
+    options.m_bEndsGame = endsGame != 0;
     const int code = RunJoiner(controlFd, dir, result, options);
     fflush(nullptr);
     _exit(code);

@@ -7,7 +7,11 @@
 // through their combat server and client at the highest time compression
 // until its time is up, the battle's result goes back to the host and from
 // there to every strategy server, and the kind's script hears it (event 8)
-// on each. The host then compares what the two machines saw: the same turn,
+// on each. Both then play into the next turn, unless the battle's result
+// ended the game: a battle at the host's home may leave the host's player
+// defeated (no colony, and no fleet or no savings), and with it eliminated
+// the joining player has won.
+// The host then compares what the two machines saw: the same turn,
 // the same strategy checksum, no battle or strategy sync error, the kind's
 // report in the result and the same outcome.
 //
@@ -57,6 +61,9 @@ struct ProofOptions {
     // A way a kind's battle is to go, set up alike on both machines before
     // the game starts (ProofVariant).
     int32_t m_Variant = 0;
+    // The kind's result eliminates the host's player on both machines as it
+    // is applied: the joining player is left alone and the game ends.
+    bool m_bEndsGame = false;
 };
 
 // The variants of a Von Neumann battle: the mother arrives inside the planet
@@ -111,6 +118,8 @@ struct ProofRun {
     MachineReport m_Joiner;
     // The host's battle held an encounter entity of the kind.
     bool m_bKindInBattle = false;
+    // The host's game was over when it settled.
+    bool m_bGameOver = false;
 };
 
 // Runs the proof game on the host's side, with the joining process beside

@@ -14,11 +14,18 @@
 
 namespace {
 
-// Now and then neither machine ends the turn after an encounter battle (both
-// wait for it for minutes): until that is found, the proofs run when asked.
+// Two whole games over the network: the plain build only. Every proof takes
+// half a minute to a few minutes and they take turns on a machine, so the
+// suite runs one battle of each family of kinds; QV_ENCOUNTER_PROOFS=1 runs
+// the other ways those battles go as well.
+bool ProofsRun()
+{
+    return !qvtest::kSanitized;
+}
+
 bool ProofsAsked()
 {
-    return std::getenv("QV_ENCOUNTER_PROOFS") != nullptr;
+    return ProofsRun() && std::getenv("QV_ENCOUNTER_PROOFS") != nullptr;
 }
 
 // The joining process of every proof game: this program again, told its
@@ -36,8 +43,6 @@ TEST(EncounterProof, ATestKindIsMetFoughtAndResolvedAlikeOnBothMachines)
 {
     if (qvtest::kSanitized)
         GTEST_SKIP() << "two whole games over the network run in the plain build only";
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
     encounterproof::ProofOptions options;
     // A resident kind with a combat data record.
     options.m_Kind = ENCOUNTER_SWARM;
@@ -51,6 +56,25 @@ TEST(EncounterProof, ATestKindIsMetFoughtAndResolvedAlikeOnBothMachines)
     EXPECT_GE(run.m_Host.m_Bounties, 2) << "both players of the battle were paid";
 }
 
+// A battle whose result leaves the host's player eliminated ends the game of
+// two players on both machines: no turn follows, and both settle at the end
+// with the same result applied.
+TEST(EncounterProof, ABattleThatEndsTheGameEndsItAlikeOnBothMachines)
+{
+    if (qvtest::kSanitized)
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_SWARM;
+    options.m_bTestKind = true;
+    options.m_bEndsGame = true;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_TRUE(run.m_bGameOver) << "the host's player fell and the joining player won";
+}
+
 } // namespace
 
 namespace {
@@ -62,8 +86,6 @@ TEST(EncounterProof, AnAsteroidMonitorIsMetFoughtAndReportedAlikeOnBothMachines)
 {
     if (qvtest::kSanitized)
         GTEST_SKIP() << "two whole games over the network run in the plain build only";
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_MONITOR;
     encounterproof::ProofRun run;
@@ -80,8 +102,6 @@ TEST(EncounterProof, ADerelictIsMetFoughtAndReportedAlikeOnBothMachines)
 {
     if (qvtest::kSanitized)
         GTEST_SKIP() << "two whole games over the network run in the plain build only";
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_DERELICT;
     encounterproof::ProofRun run;
@@ -100,10 +120,8 @@ namespace {
 // same outcome.
 TEST(EncounterProof, ASwarmQueenIsMetFoughtAndReportedAlikeOnBothMachines)
 {
-    if (qvtest::kSanitized)
-        GTEST_SKIP() << "two whole games over the network run in the plain build only";
     if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_SWARMQUEEN;
     encounterproof::ProofRun run;
@@ -118,10 +136,8 @@ TEST(EncounterProof, ASwarmQueenIsMetFoughtAndReportedAlikeOnBothMachines)
 // alike on both machines, and the two servers apply the same outcome.
 TEST(EncounterProof, ALocustNestIsMetFoughtAndReportedAlikeOnBothMachines)
 {
-    if (qvtest::kSanitized)
+    if (!ProofsRun())
         GTEST_SKIP() << "two whole games over the network run in the plain build only";
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_LOCUST;
     encounterproof::ProofRun run;
@@ -141,10 +157,8 @@ namespace {
 // both machines alike, and the two servers apply the same outcome.
 TEST(EncounterProof, ASwarmHiveIsMetFoughtAndReportedAlikeOnBothMachines)
 {
-    if (qvtest::kSanitized)
+    if (!ProofsRun())
         GTEST_SKIP() << "two whole games over the network run in the plain build only";
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_SWARM;
     options.m_bHandsCombatData = true;
@@ -155,11 +169,6 @@ TEST(EncounterProof, ASwarmHiveIsMetFoughtAndReportedAlikeOnBothMachines)
         return;
     EXPECT_TRUE(run.m_bKindInBattle);
     encounterproof::ExpectMachinesAgree(run);
-}
-
-bool ProofsRun()
-{
-    return !qvtest::kSanitized && std::getenv("QV_ENCOUNTER_PROOFS") != nullptr;
 }
 
 // A resident kind met as the game meets it: the kind's script puts its guard
@@ -187,7 +196,7 @@ void ProveResidentKind(int32_t kind, encounterproof::ProofRun& run)
 TEST(EncounterProof, ADerelictGuardIsMetFoughtAndAppliedAlikeOnBothMachines)
 {
     if (!ProofsRun())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it in the plain build";
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
     encounterproof::ProofRun run;
     ProveResidentKind(ENCOUNTER_DERELICT, run);
 }
@@ -196,8 +205,8 @@ TEST(EncounterProof, ADerelictGuardIsMetFoughtAndAppliedAlikeOnBothMachines)
 // project of studying it, on both machines.
 TEST(EncounterProof, AMonitorGuardIsMetAndUnlocksItsProjectAlikeOnBothMachines)
 {
-    if (!ProofsRun())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it in the plain build";
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
     encounterproof::ProofRun run;
     ProveResidentKind(ENCOUNTER_MONITOR, run);
     if (HasFatalFailure())
@@ -212,7 +221,7 @@ TEST(EncounterProof, AMonitorGuardIsMetAndUnlocksItsProjectAlikeOnBothMachines)
 TEST(EncounterProof, ASlaverTankerIsMetFoughtAndAppliedAlikeOnBothMachines)
 {
     if (!ProofsRun())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it in the plain build";
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
     encounterproof::ProofRun run;
     ProveResidentKind(ENCOUNTER_SLAVERSREFUEL, run);
 }
@@ -234,7 +243,7 @@ void ProveFleetKind(int32_t kind, encounterproof::ProofRun& run)
 // battle's forced roll never lets it go ahead, and the proof waits in vain.
 bool FleetProofsRun()
 {
-    return ProofsRun() && std::getenv("QV_ENCOUNTER_FLEET_PROOFS") != nullptr;
+    return ProofsAsked() && std::getenv("QV_ENCOUNTER_FLEET_PROOFS") != nullptr;
 }
 
 TEST(EncounterProof, PiratesAreMetFoughtAndPaidForAlikeOnBothMachines)
@@ -278,10 +287,8 @@ encounterproof::ProofRun RunVonNeumannProof(int32_t variant)
 
 TEST(EncounterProof, AVonNeumannMotherDestroyedIsRecordedAsADefeatOnBothMachines)
 {
-    if (qvtest::kSanitized)
+    if (!ProofsRun())
         GTEST_SKIP() << "two whole games over the network run in the plain build only";
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
     const encounterproof::ProofRun run = RunVonNeumannProof(encounterproof::VARIANT_VONNEUMANN_MOTHER_DIES);
     if (HasFatalFailure())
         return;
@@ -294,10 +301,8 @@ TEST(EncounterProof, AVonNeumannMotherDestroyedIsRecordedAsADefeatOnBothMachines
 
 TEST(EncounterProof, AVonNeumannMotherThatLeavesBanksHerRUsOnBothMachines)
 {
-    if (qvtest::kSanitized)
-        GTEST_SKIP() << "two whole games over the network run in the plain build only";
     if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
     const encounterproof::ProofRun run = RunVonNeumannProof(encounterproof::VARIANT_VONNEUMANN_MOTHER_LEAVES);
     if (HasFatalFailure())
         return;
@@ -310,10 +315,8 @@ TEST(EncounterProof, AVonNeumannMotherThatLeavesBanksHerRUsOnBothMachines)
 
 TEST(EncounterProof, AVonNeumannBattleToItsTimeLimitBanksTheMothersRUsOnBothMachines)
 {
-    if (qvtest::kSanitized)
-        GTEST_SKIP() << "two whole games over the network run in the plain build only";
     if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the turn after the battle sometimes never ends";
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
     const encounterproof::ProofRun run = RunVonNeumannProof(encounterproof::VARIANT_VONNEUMANN_TIME_LIMIT);
     if (HasFatalFailure())
         return;

@@ -271,9 +271,10 @@ TEST_F(PlanetTest, PlagueHitsAreCountedAndReachTheStrategySide)
     EXPECT_EQ(strategySide->GetPlagueHits().GetHits(), expected);
     int32_t state[4] = {};
     strategySide->GetState(state);
-    EXPECT_EQ(state[0], 12);
-    EXPECT_EQ(state[1], 30);
-    EXPECT_EQ(state[2], 8);
+    // Three floats in their bits, then the resources.
+    EXPECT_EQ(std::bit_cast<float>(state[0]), 12.0f);
+    EXPECT_EQ(std::bit_cast<float>(state[1]), 30.0f);
+    EXPECT_EQ(std::bit_cast<float>(state[2]), 8.0f);
     EXPECT_EQ(state[3], 3);
 }
 
@@ -464,7 +465,12 @@ TEST_F(PlanetTest, LaunchersCountStartedHundredMillionsIn64Bits)
     EXPECT_EQ(ThePlanet().GetLauncherCount(), 30);
     int32_t state[4] = {};
     ThePlanet().GetState(state);
-    EXPECT_EQ(state[0], INT32_MAX) << "the strategy side reads at most 2^31 - 1";
+    EXPECT_EQ(std::bit_cast<float>(state[0]), 3000000000.0f) << "the strategy side reads the float's bits";
+    // A billion as a truncated integer read back as a float was less than
+    // one person: the colony a battle left standing was destroyed.
+    Reset(0, 1.0e9f);
+    ThePlanet().GetState(state);
+    EXPECT_EQ(std::bit_cast<float>(state[0]), 1.0e9f);
 
     Reset(0, 300000000.0f);
     ASSERT_EQ(ThePlanet().GetLauncherCount(), 3);
