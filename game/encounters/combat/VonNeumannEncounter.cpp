@@ -42,6 +42,21 @@ VonNeumannEncounter* FindVonNeumannEncounter(const GameCombatSim* battle)
     return battle ? dynamic_cast<VonNeumannEncounter*>(battle->GetEncounter(ENCOUNTER_VONNEUMANN)) : nullptr;
 }
 
+VonNeumannEncounter* FindMachinesEncounter(const GameCombatSim* battle, bool inBattle,
+                                           NetworkObjectRef& found, bool& warned, const char* who)
+{
+    if (!found.IsNull())
+        return dynamic_cast<VonNeumannEncounter*>(found.Get());
+    VonNeumannEncounter* encounter = inBattle ? FindVonNeumannEncounter(battle) : nullptr;
+    if (encounter)
+        found.Assign(encounter);
+    else if (inBattle && !warned) {
+        warned = true;
+        LogWarning("%s: the battle has no Von Neumann encounter; this machine harvests for none\n", who);
+    }
+    return encounter;
+}
+
 // ------------------------------------------------------------ the condition
 
 uint32_t VonNeumannEndCondition::Evaluate()

@@ -14,6 +14,7 @@
 //
 // Lockstep: the children's claimed targets are kept by network id, and every
 // decision reads only the battle time and the battle's lists in their order.
+#include "engine/net/NetworkObject.h"
 #include "game/combat/session/BattleCondition.h"
 #include "game/combat/session/CombatEncounterBase.h"
 #include "game/strategy/model/EncounterResult.h"
@@ -104,6 +105,12 @@ int32_t VonNeumannDesiredChildren(const GameCombatSim& battle);
 // The battle's Von Neumann encounter, or null (a machine made by an
 // environment script in a battle without one).
 VonNeumannEncounter* FindVonNeumannEncounter(const GameCombatSim* battle);
+
+// A machine's encounter: once found it is the one for good (kept in `found`,
+// null after it is gone); a machine in a battle without one logs once,
+// through `warned`, that `who` harvests for none.
+VonNeumannEncounter* FindMachinesEncounter(const GameCombatSim* battle, bool inBattle,
+                                           NetworkObjectRef& found, bool& warned, const char* who);
 
 // COMBAT_VONNEUMANN_MOM_RETREATED and the kind's tunables.
 void RegisterVonNeumannEncounterLabels();

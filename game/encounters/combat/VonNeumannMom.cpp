@@ -183,18 +183,8 @@ float VonNeumannMom::Now() const
 
 VonNeumannEncounter* VonNeumannMom::GetEncounter()
 {
-    // Once found, the encounter is the one for good (null after it is gone).
-    if (!m_Encounter.IsNull())
-        return dynamic_cast<VonNeumannEncounter*>(m_Encounter.Get());
-    VonNeumannEncounter* encounter = GetWorld() ? FindVonNeumannEncounter(GetBattle()) : nullptr;
-    if (encounter)
-        m_Encounter.Assign(encounter);
-    else if (GetWorld() && !m_bWarnedNoEncounter) {
-        m_bWarnedNoEncounter = true;
-        LogWarning(
-            "VonNeumannMom: the battle has no Von Neumann encounter; this machine harvests for none\n");
-    }
-    return encounter;
+    return FindMachinesEncounter(GetBattle(), GetWorld() != nullptr, m_Encounter, m_bWarnedNoEncounter,
+                                 "VonNeumannMom");
 }
 
 void VonNeumannMom::OnCreate()
