@@ -1,7 +1,7 @@
 #include "game/encounters/scenarios/RezidInvasionTables.h"
 
-#include "engine/core/CsvReader.h"
 #include "engine/core/Log.h"
+#include "game/encounters/scenarios/ScenarioTableReader.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,16 +10,9 @@
 
 namespace {
 
-// A cell as a name of at most kMaxNameLength bytes.
 std::string Name(const char* cell, const char* path, int line)
 {
-    std::string name(cell ? cell : "");
-    if (name.size() > RezidInvasionTables::kMaxNameLength) {
-        LogWarning("RezidInvasionTables: %s line %d: a name of %zu bytes is cut to %zu\n", path, line,
-                   name.size(), RezidInvasionTables::kMaxNameLength);
-        name.resize(RezidInvasionTables::kMaxNameLength);
-    }
-    return name;
+    return ScenarioTableName("RezidInvasionTables", cell, path, line);
 }
 
 // Decimal text as an int, 0 for anything else; held within 0 and the cap.
@@ -38,39 +31,10 @@ int32_t ShipCount(const char* cell, const char* path, int line)
     return static_cast<int32_t>(value);
 }
 
-// Takes every row up to the table's limit; the rows beyond it are dropped
-// with one log line.
-template <class Row, int Columns, class Fill> class TableHandler : public CsvRowHandler {
-public:
-    TableHandler(std::vector<Row>& rows, Fill fill) : m_Rows(rows), m_Fill(fill) {}
-    int GetColumnCount() override { return Columns; }
-    bool ParseRow(char** cells, const char* path, int lineNumber) override
-    {
-        if (m_Rows.size() >= RezidInvasionTables::kMaxRows) {
-            if (!m_bWarned)
-                LogWarning("RezidInvasionTables: %s has more than %zu rows; the rest are left out\n", path,
-                           RezidInvasionTables::kMaxRows);
-            m_bWarned = true;
-            return true;
-        }
-        m_Rows.push_back(m_Fill(cells, path, lineNumber));
-        return true;
-    }
-
-private:
-    std::vector<Row>& m_Rows;
-    Fill m_Fill;
-    bool m_bWarned = false;
-};
-
 template <class Row, int Columns, class Fill>
 void ReadTable(const char* path, const char* text, size_t size, std::vector<Row>& rows, Fill fill)
 {
-    rows.clear();
-    TableHandler<Row, Columns, Fill> handler(rows, fill);
-    const bool read = text ? ParseCSVText(text, size, path, handler) : ParseCSVFile(path, handler);
-    if (!read)
-        LogWarning("RezidInvasionTables: %s gives no rows\n", path);
+    ReadScenarioTable<Row, Columns>("RezidInvasionTables", path, text, size, rows, fill);
 }
 
 auto FillTemplate = [](char** cells, const char* path, int line) {

@@ -7,6 +7,8 @@
 // The files are untrusted: at most kMaxRows rows a table, names cut at
 // kMaxNameLength bytes, ship counts held within 0 and kMaxShipsPerRow, each
 // with a log line. A file that cannot be read gives an empty table.
+#include "game/encounters/scenarios/ScenarioTableReader.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,8 +18,8 @@ public:
     static constexpr const char* kTemplatesFile = "Scenarios/RezidInvasion_FleetTemplates.csv";
     static constexpr const char* kFleetsFile = "Scenarios/RezidInvasion_Fleets.csv";
     static constexpr const char* kTechsFile = "Scenarios/RezidInvasion_Techs.csv";
-    static constexpr size_t kMaxRows = 10000;
-    static constexpr size_t kMaxNameLength = 127;
+    static constexpr size_t kMaxRows = kScenarioTableMaxRows;
+    static constexpr size_t kMaxNameLength = kScenarioTableMaxNameLength;
     static constexpr int32_t kMaxShipsPerRow = 100;
 
     struct FleetTemplateRow {

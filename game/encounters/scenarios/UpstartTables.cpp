@@ -1,7 +1,7 @@
 #include "game/encounters/scenarios/UpstartTables.h"
 
-#include "engine/core/CsvReader.h"
 #include "engine/core/Log.h"
+#include "game/encounters/scenarios/ScenarioTableReader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,16 +9,9 @@
 
 namespace {
 
-// A cell as a name of at most kMaxNameLength bytes.
 std::string Name(const char* cell, const char* path, int line)
 {
-    std::string name(cell ? cell : "");
-    if (name.size() > UpstartTables::kMaxNameLength) {
-        LogWarning("UpstartTables: %s line %d: a name of %zu bytes is cut to %zu\n", path, line, name.size(),
-                   UpstartTables::kMaxNameLength);
-        name.resize(UpstartTables::kMaxNameLength);
-    }
-    return name;
+    return ScenarioTableName("UpstartTables", cell, path, line);
 }
 
 // The C conversion: leading digits, 0 for a non-number; held in int32.
@@ -46,39 +39,10 @@ int32_t Count(const char* cell, const char* path, int line)
     return held;
 }
 
-// Takes every row up to the table's limit; the rows beyond it are dropped
-// with one log line.
-template <class Row, int Columns, class Fill> class TableHandler : public CsvRowHandler {
-public:
-    TableHandler(std::vector<Row>& rows, Fill fill) : m_Rows(rows), m_Fill(fill) {}
-    int GetColumnCount() override { return Columns; }
-    bool ParseRow(char** cells, const char* path, int lineNumber) override
-    {
-        if (m_Rows.size() >= UpstartTables::kMaxRows) {
-            if (!m_bWarned)
-                LogWarning("UpstartTables: %s has more than %zu rows; the rest are left out\n", path,
-                           UpstartTables::kMaxRows);
-            m_bWarned = true;
-            return true;
-        }
-        m_Rows.push_back(m_Fill(cells, path, lineNumber));
-        return true;
-    }
-
-private:
-    std::vector<Row>& m_Rows;
-    Fill m_Fill;
-    bool m_bWarned = false;
-};
-
 template <class Row, int Columns, class Fill>
 void ReadTable(const char* path, const char* text, size_t size, std::vector<Row>& rows, Fill fill)
 {
-    rows.clear();
-    TableHandler<Row, Columns, Fill> handler(rows, fill);
-    const bool read = text ? ParseCSVText(text, size, path, handler) : ParseCSVFile(path, handler);
-    if (!read)
-        LogWarning("UpstartTables: %s gives no rows\n", path);
+    ReadScenarioTable<Row, Columns>("UpstartTables", path, text, size, rows, fill);
 }
 
 } // namespace

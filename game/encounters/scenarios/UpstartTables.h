@@ -9,6 +9,8 @@
 // kMaxNameLength bytes, ship and request counts held within 0 and
 // kMaxShipCount, each with a log line. A non-number reads as 0; a file that
 // cannot be read gives an empty table.
+#include "game/encounters/scenarios/ScenarioTableReader.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,8 +22,8 @@ public:
     static constexpr const char* kShipRequestsFile = "Scenarios/UpstartApes_ShipRequests.csv";
     static constexpr const char* kGiftTemplatesFile = "Scenarios/UpstartApes_GiftFleetTemplates.csv";
     static constexpr const char* kGiftFleetsFile = "Scenarios/UpstartApes_GiftFleets.csv";
-    static constexpr size_t kMaxRows = 10000;
-    static constexpr size_t kMaxNameLength = 127;
+    static constexpr size_t kMaxRows = kScenarioTableMaxRows;
+    static constexpr size_t kMaxNameLength = kScenarioTableMaxNameLength;
     static constexpr int32_t kMaxShipCount = 100;
 
     struct FleetRequestRow {
