@@ -6,6 +6,7 @@
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/ScriptGameSetup.h"
+#include "game/strategy/server/ScriptObject.h"
 
 #include <memory>
 
@@ -52,6 +53,9 @@ void APIContext::SetServerSource(ServerSource source)
 
 StrategyServer* GetScriptServer()
 {
+    // A script handling its own server's notification acts on that server.
+    if (StrategyServer* dispatching = GetDispatchingServer())
+        return dispatching;
     return s_ServerSource ? s_ServerSource() : nullptr;
 }
 

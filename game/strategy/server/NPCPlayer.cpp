@@ -136,6 +136,7 @@ int32_t NPCPlayer::HandleEvent(int32_t code, ScriptEventArgs& args)
     // A script may add or remove scripts while it handles the event: the
     // event goes to the objects there were when it came.
     const std::vector<ScriptObject*> targets = m_DispatchList;
+    const ScopedDispatchingServer scope(m_pServer);
     for (ScriptObject* script : targets)
         if (std::find(m_DispatchList.begin(), m_DispatchList.end(), script) != m_DispatchList.end())
             script->Dispatch(code, args);
@@ -200,6 +201,7 @@ void NPCPlayer::CreateNPCStrategyPlayer()
 void NPCPlayer::HookShipAction(StarShip* ship, int32_t action, bool& ioHandled)
 {
     const std::vector<ScriptObject*> targets = m_DispatchList;
+    const ScopedDispatchingServer scope(m_pServer);
     for (ScriptObject* script : targets)
         script->HookShipAction(ship, action, ioHandled);
 }

@@ -31,6 +31,28 @@ std::unique_ptr<ScriptObject> CreateScenarioScriptObject(int32_t scenarioId)
     return s_ScenarioScriptMaker ? s_ScenarioScriptMaker(scenarioId) : nullptr;
 }
 
+namespace {
+
+StrategyServer* s_pDispatchingServer = nullptr;
+
+} // namespace
+
+StrategyServer* GetDispatchingServer()
+{
+    return s_pDispatchingServer;
+}
+
+ScopedDispatchingServer::ScopedDispatchingServer(StrategyServer* server) : m_pPrevious(s_pDispatchingServer)
+{
+    if (server)
+        s_pDispatchingServer = server;
+}
+
+ScopedDispatchingServer::~ScopedDispatchingServer()
+{
+    s_pDispatchingServer = m_pPrevious;
+}
+
 int32_t ScriptObject::Dispatch(int32_t code, ScriptEventArgs& args)
 {
     const int32_t result = HandleEvent(code, args);

@@ -22,6 +22,7 @@ class StarShip;
 class StarSystem;
 class IStrategyClient;
 class StrategyPlayer;
+class StrategyServer;
 class TurnEncounter;
 
 // The argument block of a notification. Which words a code uses is listed at
@@ -128,3 +129,19 @@ void SetScriptObjectMakers(EncounterScriptMaker encounters, ExtraScriptMaker ext
 std::unique_ptr<ScriptObject> CreateEncounterScriptObject(int32_t kind);
 std::unique_ptr<ScriptObject> CreateExtraScriptObject(const std::string& name);
 std::unique_ptr<ScriptObject> CreateScenarioScriptObject(int32_t scenarioId);
+
+// The server whose script objects are handling a notification now; null
+// outside one. Machines that share a process (the networked test games) each
+// run their own server, and the script API must act on the one whose
+// scripts it serves, not on the process's running game.
+StrategyServer* GetDispatchingServer();
+class ScopedDispatchingServer {
+public:
+    explicit ScopedDispatchingServer(StrategyServer* server);
+    ~ScopedDispatchingServer();
+    ScopedDispatchingServer(const ScopedDispatchingServer&) = delete;
+    ScopedDispatchingServer& operator=(const ScopedDispatchingServer&) = delete;
+
+private:
+    StrategyServer* m_pPrevious = nullptr;
+};
