@@ -202,6 +202,7 @@ void NPCPlayer::CreateNPCStrategyPlayer()
 void NPCPlayer::HookShipAction(StarShip* ship, int32_t action, bool& ioHandled)
 {
     const std::vector<ScriptObject*> targets = m_DispatchList;
+    const ScopedScriptEventServer scope(m_pServer);
     for (ScriptObject* script : targets)
         script->HookShipAction(ship, action, ioHandled);
 }

@@ -22,6 +22,7 @@ class StarShip;
 class StarSystem;
 class IStrategyClient;
 class StrategyPlayer;
+class StrategyServer;
 class TurnEncounter;
 
 // The argument block of a notification. Which words a code uses is listed at
@@ -130,8 +131,8 @@ std::unique_ptr<ScriptObject> CreateExtraScriptObject(const std::string& name);
 std::unique_ptr<ScriptObject> CreateScenarioScriptObject(int32_t scenarioId);
 
 class StrategyServer;
-// The server whose non-player actor is handing an event to its objects right
-// now; null outside. The script API acts on it first, so that the scripts of
+// The server whose script objects are handling an event right now (its
+// non-player actor's events, the battle's assembly); null outside. The script API acts on it first, so that the scripts of
 // several games in one process (the networked test rigs) each act on their
 // own game. Main thread only.
 StrategyServer* GetScriptEventServer();

@@ -290,6 +290,7 @@ void StrategyServer::BuildEncounterList()
             args.m_pFirst = encounter.get();
             args.m_pSecond = data ? &*data : nullptr;
             args.m_Third = kind;
+            const ScopedScriptEventServer scope(this);
             script->Dispatch(ScriptObject::CODE_ASSEMBLE_BATTLE, args);
             // A filled record goes with the battle's launch.
             if (data && args.m_Byte != 0)

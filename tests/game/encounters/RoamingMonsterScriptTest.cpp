@@ -399,6 +399,23 @@ TEST_F(RoamingMonsterScriptTest, TheActorsSystemKillerCrossesTheGalaxyDestroying
     }
 }
 
+TEST_F(RoamingMonsterScriptTest, AScriptActsOnTheServerWhoseNotificationItHandles)
+{
+    // Machines sharing a process each run a server: a monster of the other
+    // machine's actor must draw and build on that machine's server.
+    StrategyServer other(99);
+    ASSERT_EQ(GetScriptServer(), m_pServer.get());
+    {
+        const ScopedScriptEventServer scope(&other);
+        EXPECT_EQ(GetScriptServer(), &other);
+        {
+            const ScopedScriptEventServer none(nullptr);
+            EXPECT_EQ(GetScriptServer(), &other) << "no server keeps the one dispatching";
+        }
+    }
+    EXPECT_EQ(GetScriptServer(), m_pServer.get());
+}
+
 class LocustScriptTest : public RoamingMonsterScriptTest {
 protected:
     void SetUp() override
