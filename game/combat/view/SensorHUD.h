@@ -7,7 +7,11 @@
 // first own ship on its first activation, and follows the focused contact
 // with the battle rig until the contact leaves the battle or the local
 // player no longer sees it.
+#include "engine/render/Camera.h"
 #include "game/combat/view/CombatView.h"
+#include "game/combat/view/SensorDrawing.h"
+
+#include <vector>
 
 #include <cstdint>
 
@@ -37,8 +41,18 @@ public:
     bool CanSelect() const { return m_bCanSelect; }
     bool CanCommand() const { return m_bCanCommand; }
     Actor* GetFollowTarget() const { return m_pFollowTarget; }
+    // This frame's covered areas: one record per own or allied ship with its
+    // tactical sensor range, with the moon's shadow and the jammers inside it.
+    void RebuildRingRecords();
+    const std::vector<SensorRingRecord>& GetRingRecords() const { return m_RingRecords; }
+    // The ships the last draw showed (own and allied always, others when covered).
+    int32_t GetDrawnShips() const { return m_DrawnShips; }
+    static constexpr float kPlotHeight = 6000.0f;
+    const Camera& GetPlotCamera() const { return m_PlotCamera; }
 
 private:
+    void PlacePlotCamera();
+
     bool m_bCanSelect = false;
     bool m_bCanCommand = false;
     bool m_bFocusPicking = true;
@@ -46,4 +60,11 @@ private:
     bool m_bFirstActivation = true;
     bool m_bRightDoubleClicked = false;
     Actor* m_pFollowTarget = nullptr;
+    // The view's own query shapes: the moon's objects are never touched, so
+    // machines with and without this view keep the same battle.
+    std::vector<SensorRingRecord> m_RingRecords;
+    int32_t m_DrawnShips = 0;
+    // The plot is seen from straight above the followed contact (else the
+    // own ships' middle).
+    Camera m_PlotCamera;
 };

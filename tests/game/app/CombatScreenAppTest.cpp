@@ -22,9 +22,11 @@
 #include "game/combat/view/CombatScreen.h"
 #include "game/combat/view/NoHUD.h"
 #include "game/combat/view/PerformanceOverlay.h"
+#include "game/combat/view/SensorHUD.h"
 
 #include <gtest/gtest.h>
 
+#include "BackBuffer.h"
 #include "TestSupport.h"
 
 #include <chrono>
@@ -202,6 +204,26 @@ TEST(CombatScreenAppTest, ASkirmishOpensItsScreenWhereKeysCommandGroupsViewsAndQ
             // Space leaves the tactical view for the sensors and comes back.
             PressKey(application, KEY_SPACE);
             EXPECT_EQ(screen->GetViewIndex(), 2);
+            // The plot: the own ships' sensor range black, the rest of the
+            // battle area in 0.3 grey fog, the own ships drawn.
+            application.RunFrame();
+            if (auto* sensors = dynamic_cast<SensorHUD*>(screen->GetView(CombatView::VIEW_SENSOR))) {
+                EXPECT_FALSE(sensors->GetRingRecords().empty());
+                EXPECT_GE(sensors->GetDrawnShips(), 1);
+            }
+            if (DrawDevice* device = application.GetDrawDevice()) {
+                const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(device, "sensors.tga");
+                int32_t black = 0, fog = 0;
+                for (uint32_t argb : pixels.m_Argb) {
+                    const uint32_t rgb = argb & 0xFFFFFFu;
+                    black += rgb == 0 ? 1 : 0;
+                    fog += rgb == 0x4C4C4Cu || rgb == 0x4D4D4Du ? 1 : 0;
+                }
+                EXPECT_GT(black, 1000) << "inside the range the plot stays black";
+                EXPECT_GT(fog, 1000) << "outside it the area is greyed";
+                if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/sensors.tga").c_str(), false);
+            }
             PressKey(application, KEY_SPACE);
             EXPECT_EQ(screen->GetViewIndex(), 1);
 
