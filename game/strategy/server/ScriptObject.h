@@ -132,9 +132,10 @@ std::unique_ptr<ScriptObject> CreateScenarioScriptObject(int32_t scenarioId);
 
 class StrategyServer;
 // The server whose script objects are handling an event right now (its
-// non-player actor's events, the battle's assembly); null outside. The script API acts on it first, so that the scripts of
-// several games in one process (the networked test rigs) each act on their
-// own game. Main thread only.
+// non-player actor's events, the battle's assembly); null outside. The
+// script API acts on it first, so that the scripts of several games in one
+// process (the networked test rigs) each act on their own game. Main thread
+// only.
 StrategyServer* GetScriptEventServer();
 // Names the server for the scope's lifetime; scopes nest.
 class ScopedScriptEventServer {
