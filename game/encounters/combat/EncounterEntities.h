@@ -24,9 +24,7 @@ using PuppetMasterEncounter = KindEncounter<ENCOUNTER_PUPPETMASTER>;
 using SlaversRefuelEncounter = KindEncounter<ENCOUNTER_SLAVERSREFUEL>;
 using GasCloudEncounter = KindEncounter<ENCOUNTER_GASCLOUD>;
 using CrowsNestEncounter = KindEncounter<ENCOUNTER_CROWSNEST>;
-using GravTrapEncounter = KindEncounter<ENCOUNTER_GRAVTRAP>;
 using BerserkerEncounter = KindEncounter<ENCOUNTER_BERSERKER>;
-using CrowDefendersEncounter = KindEncounter<ENCOUNTER_CROWDEFENDERS>;
 
 // Keeps the kinds' registrations in the program (the framework's start-up
 // calls it).
