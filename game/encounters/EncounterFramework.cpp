@@ -7,6 +7,7 @@
 #include "game/encounters/combat/Monitor.h"
 #include "game/encounters/scenarios/SVScenarioObject.h"
 #include "game/encounters/scenarios/ScenarioIds.h"
+#include "game/encounters/strategy/CrowDefendersScript.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/encounters/strategy/MonitorScript.h"
 #include "game/encounters/strategy/RoamingMonsterScript.h"
@@ -57,6 +58,7 @@ void RegisterGameEncountersLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
     RegisterEncounterCombatTunables();
+    RegisterCrowDefendersTunables();
     RegisterEncounterCombatLabels();
     RegisterScenarioLabels();
     RegisterMonitorScriptLabels();

@@ -1,6 +1,8 @@
 #include "game/encounters/combat/EncounterEntities.h"
 
+#include "game/encounters/combat/CrowDefendersEncounter.h"
 #include "game/encounters/combat/DerelictEncounter.h"
+#include "game/encounters/combat/GravTrapEncounter.h"
 #include "game/encounters/combat/LocustEncounter.h"
 #include "game/encounters/combat/MeteorEncounter.h"
 #include "game/encounters/combat/MonitorEncounter.h"
@@ -25,9 +27,7 @@ template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
 template class KindEncounter<ENCOUNTER_GASCLOUD>;
 template class KindEncounter<ENCOUNTER_CROWSNEST>;
-template class KindEncounter<ENCOUNTER_GRAVTRAP>;
 template class KindEncounter<ENCOUNTER_BERSERKER>;
-template class KindEncounter<ENCOUNTER_CROWDEFENDERS>;
 
 void LinkEncounterEntities()
 {
@@ -40,6 +40,8 @@ void LinkEncounterEntities()
     LinkVonNeumannEncounter();
     LinkLocustEncounter();
     LinkSlaversRefuelEncounter();
+    LinkGravTrapEncounter();
+    LinkCrowDefendersEncounter();
 }
 
 void RegisterEncounterCombatLabels()

@@ -22,9 +22,7 @@ using SystemKillerEncounter = KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 using PuppetMasterEncounter = KindEncounter<ENCOUNTER_PUPPETMASTER>;
 using GasCloudEncounter = KindEncounter<ENCOUNTER_GASCLOUD>;
 using CrowsNestEncounter = KindEncounter<ENCOUNTER_CROWSNEST>;
-using GravTrapEncounter = KindEncounter<ENCOUNTER_GRAVTRAP>;
 using BerserkerEncounter = KindEncounter<ENCOUNTER_BERSERKER>;
-using CrowDefendersEncounter = KindEncounter<ENCOUNTER_CROWDEFENDERS>;
 
 // Keeps the kinds' registrations in the program (the framework's start-up
 // calls it).

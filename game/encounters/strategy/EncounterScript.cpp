@@ -7,6 +7,7 @@
 #include "game/encounters/strategy/PuppetMasterScript.h"
 #include "game/encounters/strategy/SlaversRefuelScript.h"
 #include "game/encounters/strategy/SystemKillerScript.h"
+#include "game/encounters/strategy/TrapScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/server/NPCPlayer.h"
@@ -41,8 +42,11 @@ std::unique_ptr<ScriptObject> MakeEncounterScript(int32_t kind)
 std::unique_ptr<ScriptObject> MakeExtraScript(const std::string& name)
 {
     if (strcasecmp(name.c_str(), NPCPlayer::kTrapsName) == 0)
-        return std::make_unique<EncounterScript>(ENCOUNTER_GRAVTRAP);
+        return std::make_unique<TrapScript>();
     if (strcasecmp(name.c_str(), NPCPlayer::kCrowDefendersName) == 0)
+        // CrowDefendersScript builds its design and fleets through the script
+        // API, which acts on the process's running game; it joins the actor
+        // once it builds on its own server.
         return std::make_unique<EncounterScript>(ENCOUNTER_CROWDEFENDERS);
     return nullptr;
 }

@@ -72,7 +72,7 @@ int32_t DesiredChildrenFor(int32_t platforms, int32_t ships)
                         EncounterShare(platforms, g_VNeumannNumSatsPerChild, "VNEUMANN_NUM_SATS_PER_CHILD"));
 }
 
-int32_t GasCloudVariety(int32_t value)
+int32_t GasCloudTier(int32_t value)
 {
     return value >= 90 ? 2 : value < 60 ? 0 : 1;
 }

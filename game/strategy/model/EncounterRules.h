@@ -30,8 +30,9 @@ int32_t PirateBounty(int32_t ships, int32_t knockedOut);
 // resolution passes the armed ships; the mother in battle passes the ship
 // list less its platforms.
 int32_t DesiredChildrenFor(int32_t platforms, int32_t ships);
-// 2 for values of 90 and above, 0 below 60, else 1.
-int32_t GasCloudVariety(int32_t value);
+// The gas clouds' tier for a strategy turn: 2 from turn 90, 1 from 60, else 0
+// (small clouds only). The battle and the automatic resolution share it.
+int32_t GasCloudTier(int32_t value);
 // The kinds whose monster side the automatic resolution makes itself: GasCloud,
 // Meteor, VonNeumann and Pirate.
 uint32_t SelfSpawningKindMask();

@@ -211,7 +211,7 @@ void AutoResolver::AddGasClouds()
     if (!HasEncounterKind(ENCOUNTER_GASCLOUD))
         return;
     const int32_t g = AddMonsterSide(0);
-    const auto variety = static_cast<uint32_t>(GasCloudVariety(m_pEncounter->m_FlagWord));
+    const auto variety = static_cast<uint32_t>(GasCloudTier(m_pEncounter->m_FlagWord));
     const uint32_t clouds = 2 + m_Random.GetGenerator().NextBelow(8);
     std::vector<ResolveShip*> added;
     for (uint32_t i = 0; i < clouds; ++i) {

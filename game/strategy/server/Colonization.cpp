@@ -11,6 +11,7 @@
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/NPCPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <cstdint>
@@ -39,6 +40,10 @@ void StrategyServer::SettleColony(StarSystem* system, StrategyPlayer* player, in
     if (!wasOwned) {
         system->SetOwner(player);
         RecordSystemColonized(system->GetID(), player);
+        // However the colony came about, a trap hidden here is gone.
+        if (NPCPlayer* actor = GetNPCActor())
+            if (ScriptObject* traps = actor->FindTrapScript())
+                traps->RemoveTrap(system);
     }
     system->ApplyGrowth(population, infrastructure, suitabilityStep);
     // A new colony starts from the default shares; a reinforced one keeps its own.

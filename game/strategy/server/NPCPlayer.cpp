@@ -95,6 +95,8 @@ ScriptObject* NPCPlayer::CreateExtraScript(const std::string& name)
         LogWarningLevel(2, "Error creating extra script %s.\n", name.c_str());
         return nullptr;
     }
+    // Several games may run in one process: the script acts on this game's server.
+    made->AttachServer(m_pServer);
     ScriptObject* script = made.get();
     m_ExtraScripts[name] = std::move(made);
     RebuildDispatchList();

@@ -115,6 +115,11 @@ public:
     // Offered every ship action before the server carries it out; sets
     // ioHandled when the object took the action over (the traps arm here).
     virtual void HookShipAction(StarShip* ship, int32_t action, bool& ioHandled) {}
+    // The server of the game the object plays in, given by the actor that
+    // made it (null leaves the object as it was).
+    virtual void AttachServer(StrategyServer* server) {}
+    // A colony was founded in the system; the traps script drops its trap there.
+    virtual void RemoveTrap(StarSystem* system) {}
 };
 
 // The makers of the objects the non-player actor owns: an encounter kind's

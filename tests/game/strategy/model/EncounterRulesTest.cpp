@@ -86,11 +86,11 @@ TEST(EncounterRules, DivisorsOfZeroOrLessDropTheirTerm)
     EXPECT_EQ(quiet.Err().find("VNEUMANN"), std::string::npos) << "a level-2 line";
 }
 
-TEST(EncounterRules, GasCloudVarietyAndSelfSpawningKinds)
+TEST(EncounterRules, GasCloudTierAndSelfSpawningKinds)
 {
     for (const auto& [value, variety] : {std::pair(0, 0), std::pair(59, 0), std::pair(60, 1),
                                          std::pair(89, 1), std::pair(90, 2), std::pair(500, 2)})
-        EXPECT_EQ(GasCloudVariety(value), variety) << value;
+        EXPECT_EQ(GasCloudTier(value), variety) << value;
     EXPECT_EQ(SelfSpawningKindMask(), (1u << ENCOUNTER_GASCLOUD) | (1u << ENCOUNTER_METEOR) |
                                           (1u << ENCOUNTER_VONNEUMANN) | (1u << ENCOUNTER_PIRATE));
 }
