@@ -220,7 +220,7 @@ TEST(WholeGameRunner, AnAIRebellionBreaksOutAndTakesAColonyAlikeOnBothMachines)
         GTEST_SKIP() << "the whole game runs in the plain build only";
     qvtest::ScopedTempDir dir;
     const RunResult run = RunProgram("--dir " + dir.Path().string() +
-                                     " --turns 34 --computers 6 --game-seed 9 --ai-seed 11 --initial-techs 30"
+                                     " --turns 34 --computers 6 --game-seed 14 --ai-seed 11 --initial-techs 30"
                                      " --research 4");
     ASSERT_EQ(run.m_ExitCode, 0) << Joined(run.m_Lines);
     const std::vector<std::string> lines = SummaryLines(run);
