@@ -9,6 +9,7 @@
 #include "engine/core/sim/SceneObject.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Model.h"
+#include "game/combat/entities/RockBody.h"
 #include "game/combat/entities/ShipConstants.h"
 #include "game/combat/entities/WorldHelpers.h"
 #include "game/combat/session/GameCombatSim.h"
@@ -53,18 +54,6 @@ Vec3 DebrisRandomAxis(uint32_t& seed)
     Vec3 unit;
     Vec3Normalize(unit, axis);
     return unit;
-}
-
-// The rotation and position of the body as a world transform.
-Mat4 DebrisBodyTransform(const RigidBody& body)
-{
-    const RigidBody::Config& config = body.m_ActiveConfig;
-    Mat4 m;
-    Mat4FromQuat(m, config.m_Orientation);
-    m(3, 0) = config.m_Centroid.x;
-    m(3, 1) = config.m_Centroid.y;
-    m(3, 2) = config.m_Centroid.z;
-    return m;
 }
 
 // A new chunk in the battle, spawned at once with a network id; null (the
@@ -177,7 +166,7 @@ void Debris::RefreshModelFrame()
 {
     if (!m_pRootFrame)
         return;
-    Mat4 m = DebrisBodyTransform(m_RigidBody);
+    Mat4 m = RockBodyTransform(m_RigidBody);
     Vec3 turnedOffset;
     Mat4TransformNormal(turnedOffset, m, m_CentreOffset);
     m(3, 0) -= turnedOffset.x;
@@ -240,7 +229,7 @@ void Debris::OnCollision(const CollisionInfo& info)
 
 void Debris::OnDeath()
 {
-    const Mat4 placed = DebrisBodyTransform(m_RigidBody);
+    const Mat4 placed = RockBodyTransform(m_RigidBody);
     const float minDistance = m_PickingRadius + kDebrisSoundMargin;
     PlayWorldSound(SHIP_DEBRIS_EXPLODE_SOUND.c_str(), minDistance, minDistance * 10.0f, 3, &placed, nullptr,
                    false, nullptr);

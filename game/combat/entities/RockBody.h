@@ -1,7 +1,7 @@
 #pragma once
 // The pose arithmetic every free-flying rock shares (the field's asteroids,
-// the shower's meteors): its frame from its rigid body, its forward axis, its
-// angular momentum and its picking sphere in the world.
+// the shower's meteors, the wrecks' debris): its frame from its rigid body,
+// its forward axis, its angular momentum and its picking sphere in the world.
 #include "engine/core/Frame.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/MathOps.h"
