@@ -6,6 +6,7 @@
 #include "engine/ui/UIMetrics.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/starmap/PoliticalMapPanel.h"
 #include "game/ui/starmap/StarMapView.h"
 
 #include <algorithm>

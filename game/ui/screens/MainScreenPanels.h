@@ -253,7 +253,6 @@ class AllianceAidDialog : public MainScreenSidePanel {
 public:
     AllianceAidDialog() : MainScreenSidePanel(360, 240) {}
 };
-class PoliticalMapView : public ModeScreen {};
 
 // The shared detail dialog that widgets toggle: it shows the details of a
 // key (what is described) and an argument; the strategy panels fill it in.

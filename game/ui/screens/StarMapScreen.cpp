@@ -26,6 +26,7 @@
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/screens/TurnTimerSource.h"
+#include "game/ui/starmap/PoliticalMapPanel.h"
 #include "game/ui/starmap/StarMapView.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pStarMapView = std::make_unique<StarMapView>(&client, host.GetDrawDevice());
     AttachChild(m_pStarMapView.get(), this);
     m_pStarMapView->SetHudCommands(this);
-    m_pPoliticalMapView = std::make_unique<PoliticalMapView>();
+    m_pPoliticalMapView = std::make_unique<PoliticalMapPanel>(&client, host.GetDrawDevice());
     AttachChild(m_pPoliticalMapView.get(), this);
     m_pPoliticalMapView->SetHidden(true);
     // 6.
@@ -414,8 +415,9 @@ void StarMapScreen::Update(float frameSeconds)
     // 6.
     m_pStarMapView->Update(frameSeconds);
     FleetShipList::UpdateShownLists(frameSeconds); // every shown fleet list slides open or shut
-    for (MainScreenSidePanel* panel : {static_cast<MainScreenSidePanel*>(m_pPoliticalMapView.get()),
-                                       static_cast<MainScreenSidePanel*>(m_pSystemInfoPanel.get()),
+    // The screen knows of no battle here; the surfaces keep building.
+    m_pPoliticalMapView->Update(frameSeconds, false);
+    for (MainScreenSidePanel* panel : {static_cast<MainScreenSidePanel*>(m_pSystemInfoPanel.get()),
                                        static_cast<MainScreenSidePanel*>(m_pDesignScreen.get()),
                                        static_cast<MainScreenSidePanel*>(m_pFleetInfoPanel.get()),
                                        static_cast<MainScreenSidePanel*>(m_pEmpireInfoPanel.get()),
@@ -440,7 +442,8 @@ void StarMapScreen::Draw()
 
 bool StarMapScreen::OnEvent(const InputEvent& event)
 {
-    // The political map's event hook comes with the political map.
+    if (m_bPoliticalShown)
+        return m_pPoliticalMapView->OnEvent(event);
     return m_pStarMapView->OnEvent(event);
 }
 

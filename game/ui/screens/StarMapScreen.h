@@ -46,7 +46,7 @@ class IntelScreen;
 class LCRButton;
 class ObjectivesPanel;
 class PagedTextPanel;
-class PoliticalMapView;
+class PoliticalMapPanel;
 class ProcessingPanel;
 class RankingsPanel;
 class RefuelPanel;
@@ -247,7 +247,7 @@ public:
     // Children.
     StrategyClient& GetClient() const { return m_Client; }
     StarMapView* GetStarMapView() const { return m_pStarMapView.get(); }
-    PoliticalMapView* GetPoliticalMapView() const { return m_pPoliticalMapView.get(); }
+    PoliticalMapPanel* GetPoliticalMapView() const { return m_pPoliticalMapView.get(); }
     DesignScreen* GetDesignScreen() const { return m_pDesignScreen.get(); }
     BuildScreen* GetBuildScreen() const { return m_pBuildScreen.get(); }
     EmpirePanel* GetEmpirePanel() const { return m_pEmpirePanel.get(); }
@@ -294,7 +294,7 @@ private:
     ColorPulse m_RebelColour;
     int32_t m_Mode = MODE_STAR_MAP;
     std::unique_ptr<StarMapView> m_pStarMapView;
-    std::unique_ptr<PoliticalMapView> m_pPoliticalMapView;
+    std::unique_ptr<PoliticalMapPanel> m_pPoliticalMapView;
     bool m_bPoliticalShown = false;
     Rect m_ViewArea{0, 0, 0, 0};
     std::unique_ptr<SystemInfoPanel> m_pSystemInfoPanel;

@@ -26,6 +26,7 @@
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
+#include "game/ui/starmap/PoliticalMapPanel.h"
 #include "game/ui/starmap/StarMapView.h"
 
 #include <algorithm>
@@ -548,7 +549,13 @@ void StarMapScreen::ToggleSensorNet()
 
 void StarMapScreen::TogglePolitical(bool on)
 {
-    // The political map's camera follows the star map's with the political map.
+    if (on) {
+        // The political map opens where the star map looks, with the players known now.
+        m_pPoliticalMapView->GetOrbit().CopyFrom(m_pStarMapView->GetOrbit());
+        m_pPoliticalMapView->UpdatePlayerButtons();
+        if (!m_pPoliticalMapView->IsBuilt())
+            m_pPoliticalMapView->RebuildAll();
+    }
     m_pStarMapView->SetHidden(on);
     m_pPoliticalMapView->SetHidden(!on);
     m_bPoliticalShown = on;

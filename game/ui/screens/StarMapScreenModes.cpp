@@ -15,6 +15,7 @@
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
+#include "game/ui/starmap/PoliticalMapPanel.h"
 #include "game/ui/starmap/StarMapView.h"
 
 #include <vector>

@@ -13,6 +13,7 @@
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
+#include "game/ui/starmap/PoliticalMapPanel.h"
 #include "game/ui/starmap/StarMapView.h"
 
 #include <string>
@@ -74,9 +75,13 @@ void StarMapScreen::RefreshForNewTurn()
     // 1. A capability gained this turn adds its bar button.
     UpdateScreenBarButtons();
     m_LastTurn = m_Client.GetCurrentTurn();
-    // 2. The political layer and map, and 3. the diplomacy screens, refresh
-    // with their own code.
+    // 2. The political layer and map (rebuilt now while shown, else when next
+    // shown); 3. the diplomacy screens refresh with their own code.
     m_pStarMapView->Refresh();
+    if (m_bPoliticalShown)
+        m_pPoliticalMapView->RebuildAll();
+    else
+        m_pPoliticalMapView->MarkStale();
     // 4. The objectives come with the scenario panels.
     // 5.
     BalancePulse::Get().Reset();

@@ -7,6 +7,7 @@ void RegisterFleetSensorPanelLabels();
 void RegisterHudTrackerLabels();
 void RegisterMiniMeshPainterLabels();
 void RegisterPoliticalMapLabels();
+void RegisterPoliticalMapPanelLabels();
 
 void RegisterGameUiStarmapLabels()
 {
@@ -15,4 +16,5 @@ void RegisterGameUiStarmapLabels()
     RegisterHudTrackerLabels();
     RegisterMiniMeshPainterLabels();
     RegisterPoliticalMapLabels();
+    RegisterPoliticalMapPanelLabels();
 }

@@ -35,6 +35,7 @@
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/starmap/PoliticalMapPanel.h"
 #include "game/ui/starmap/StarMapView.h"
 
 #include <gtest/gtest.h>

@@ -18,6 +18,7 @@
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/screens/TurnTimerSource.h"
+#include "game/ui/starmap/PoliticalMapPanel.h"
 #include "game/ui/starmap/StarMapServedGame.h"
 #include "game/ui/starmap/StarMapView.h"
 
