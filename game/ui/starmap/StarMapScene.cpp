@@ -26,6 +26,7 @@
 #include "game/ui/starmap/StarMapLocationList.h"
 #include "game/ui/starmap/StarMapViewAccess.h"
 #include "game/ui/starmap/SystemHudPainter.h"
+#include "game/ui/starmap/TradeLine.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -121,6 +122,7 @@ StarMapScene::StarMapScene(StrategyClient* client, Camera* camera, StarMapViewAc
     }
     m_pStarPainter = std::make_unique<CombatStarPainter>();
     m_pNodeLines = std::make_unique<NodeLineRenderer>(device);
+    m_pTradeLine = std::make_unique<TradeLine>(device);
     if (device && !CreateSpriteFromTable(kSensorRangeSprite, m_pSensorRangeSprite))
         LogWarning("StarMapScene: the sprite %s is missing\n", kSensorRangeSprite);
     for (ParticleSystemManager*& manager : m_Particles)
@@ -710,10 +712,19 @@ void StarMapScene::DrawObjects(bool forceLineUpdate)
                 hud->Draw(m_pSelectedSystem);
             }
     }
-    if (m_bTradeOverlay && m_pClient)
+    m_DrawnTradeRoutes = 0;
+    if (m_bTradeOverlay && m_pClient) {
         if (const TradeSectorList* sectors = m_pClient->GetTradeSectors())
             for (int32_t i = 0; i < sectors->GetSectorCount(); ++i)
                 DrawTradeSectorMarker(sectors->GetSector(i));
+        // A route's band shows from the selected or the hovered system only.
+        for (const auto& route : m_Lists.GetLines().GetTradeRoutes())
+            if (route->m_pFrom && (route->m_pFrom == static_cast<StarMapNode*>(m_pSelectedSystem) ||
+                                   route->m_pFrom == m_pHovered)) {
+                m_pTradeLine->Draw(*this, *m_pCamera, *route);
+                ++m_DrawnTradeRoutes;
+            }
+    }
     if (HudTracker* hud = GetFleetHud())
         hud->Draw(m_pSelectedSystem);
     // Gate lines advance on every second frame, staggered by their index, and draw on every frame.

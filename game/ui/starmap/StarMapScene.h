@@ -25,6 +25,7 @@ class GateLineAnimation;
 class HudTracker;
 class MiniMeshPainter;
 class NodeLineRenderer;
+class TradeLine;
 class ParticleSystemManager;
 class ShaderEffect;
 class Sprite;
@@ -185,6 +186,10 @@ public:
     int32_t GetFrameCount() const { return m_FrameCount; }
     int32_t GetGlowQuadCount() const { return m_GlowQuadCount; }
     int32_t GetDrawnLineCount() const { return m_DrawnLines; }
+    // The trade route painter; null only before the scene is built.
+    TradeLine* GetTradeLine() const { return m_pTradeLine.get(); }
+    // The trade routes drawn in the last pass (the trade display's bands).
+    int32_t GetDrawnTradeRoutes() const { return m_DrawnTradeRoutes; }
     const Vec3& GetKeyLightDirection() const { return m_KeyLight; }
 
     // The view's gate lines (a Rezid local player's), drawn after the items.
@@ -235,6 +240,7 @@ private:
     SceneParams m_SceneParams;
     std::unique_ptr<CombatStarPainter> m_pStarPainter;
     std::unique_ptr<NodeLineRenderer> m_pNodeLines;
+    std::unique_ptr<TradeLine> m_pTradeLine;
     std::unique_ptr<Sprite> m_pSensorRangeSprite; // the sensor ranges of the system HUDs
     ParticleSystemManager* m_Particles[3] = {};
     ShaderEffect* m_pStarEffect = nullptr;
@@ -265,6 +271,7 @@ private:
     int32_t m_FrameCount = 0;
     int32_t m_GlowQuadCount = 0;
     int32_t m_DrawnLines = 0;
+    int32_t m_DrawnTradeRoutes = 0;
     bool m_bRebuildNow = true;
     bool m_bMarkersDirty = false;
     bool m_bTradeOverlay = false;

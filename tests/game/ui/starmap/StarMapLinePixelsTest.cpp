@@ -6,11 +6,13 @@
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/RefCounted.h"
+#include "engine/render/Camera.h"
 #include "engine/render/DrawDeviceGL.h"
 #include "engine/render/EffectLibrary.h"
 #include "engine/render/Texture.h"
 #include "game/ui/starmap/FleetLineRenderer.h"
 #include "game/ui/starmap/NodeLineRenderer.h"
+#include "game/ui/starmap/TradeLine.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,54 @@ TEST_F(StarMapLinePixelsTest, NodeLineShowsItsEndCapsAtBothEnds)
     }
     EXPECT_GT(uint8_t(blue[32]), 200);
     EXPECT_LT(uint8_t(red[4]), 10); // before the start
+    ShutdownEffectLibrary();
+    ShutdownTextureSystem();
+}
+
+TEST_F(StarMapLinePixelsTest, TradeBandCoversTheSpanBetweenTheMarkerEdgesAndOverlappingMarkersDrawNothing)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({".", qvtest::DataDir().string()});
+    ASSERT_TRUE(InitTextureSystem(m_Device));
+    ASSERT_TRUE(InitEffectLibrary(m_Device));
+    qvtest::WriteFile("Lines.script", "NodeLine { LineWidth 3 }\nTradeLine {\n  LineWidth 1\n}\n");
+    {
+        TradeLineStyle style("Lines.script", "TradeLine", m_Device);
+        EXPECT_FLOAT_EQ(style.m_LineWidth, 1.0f) << "its own block only";
+        // The camera at the origin looks along +y; x from -10 to 10 fills the width at y = 10.
+        Camera camera;
+        camera.SetProjection(1.5707964f, 1.0f, 1.0f, 100.0f);
+        camera.UpdateWorld();
+        camera.UpdateView();
+        const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+        ASSERT_TRUE(m_Device->BeginScene());
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER);
+        // Systems 12 apart with markers of 1: the band runs from x = -5 to 5.
+        style.DrawBand(camera, Vec3(-6, 10, 0), Vec3(6, 10, 0), 1.0f, 1.0f, green);
+        // Markers that overlap: nothing.
+        style.DrawBand(camera, Vec3(-6, 10, 6), Vec3(-5, 10, 6), 1.0f, 1.0f, green);
+        m_Device->EndScene();
+        EXPECT_EQ(style.GetDrawnBands(), 1);
+        std::string row = Row(32, 1);
+        for (int x : {19, 32, 45})
+            EXPECT_GT(uint8_t(row[x]), 200) << x;
+        for (int x : {10, 54})
+            EXPECT_LT(uint8_t(row[x]), 10) << x << ": inside a marker";
+        EXPECT_LT(uint8_t(Row(32 - 19, 1)[12]), 10) << "the overlapping pair drew nothing";
+
+        float colour[4];
+        TradeRouteStatusColor(1, colour);
+        EXPECT_FLOAT_EQ(colour[2], 1.0f);
+        TradeRouteStatusColor(9, colour);
+        EXPECT_FLOAT_EQ(colour[0], 96.0f / 255.0f);
+        Vec3 corners[4];
+        EXPECT_TRUE(
+            TradeLineStyle::BandCorners(Vec3(0, 0, 0), Vec3(10, 0, 0), 1, 1, Vec3(0, -5, 0), 0.0f, corners));
+        EXPECT_FLOAT_EQ(corners[0].x, 9.0f);
+        EXPECT_FLOAT_EQ(corners[2].x, 1.0f);
+        EXPECT_FLOAT_EQ(corners[0].z, corners[1].z) << "no width without a LineWidth";
+    }
     ShutdownEffectLibrary();
     ShutdownTextureSystem();
 }
