@@ -9,11 +9,15 @@
 #include "game/defs/AvatarTable.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/controls/TextLabel.h"
 
 #include <strings.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -56,6 +60,7 @@ struct SharedHighlight {
     std::array<std::array<Sprite, GameSetupIconButton::PIECE_COUNT>, 2> m_Pieces;
     Sprite m_Background; // GAMESETUPOPTIONS_ICON_BG
     int32_t m_Count = 0;
+    bool m_bLoaded = false;
 };
 
 SharedHighlight& Highlight()
@@ -99,22 +104,38 @@ bool LoadAvatar(Sprite& sprite, const std::string& name)
 
 } // namespace
 
-GameSetupIconButton::GameSetupIconButton(bool captioned) : m_bCaptioned(captioned)
+bool LoadGameSetupIconButtonElements()
 {
     SharedHighlight& shared = Highlight();
-    if (shared.m_Count++ == 0) {
-        for (int32_t set = 0; set < 2; ++set)
-            for (int32_t piece = 0; piece < PIECE_COUNT; ++piece)
-                LoadNamed(shared.m_Pieces[set][piece],
-                          std::string("GAMESETUP_ICONBUTTON_") + kSetNames[set] + "_" + kPieceNames[piece]);
-        LoadNamed(shared.m_Background, "GAMESETUPOPTIONS_ICON_BG");
-    }
+    if (shared.m_bLoaded)
+        return true;
+    shared.m_bLoaded = true;
+    bool all = true;
+    for (int32_t set = 0; set < 2; ++set)
+        for (int32_t piece = 0; piece < GameSetupIconButton::PIECE_COUNT; ++piece) {
+            const std::string name =
+                std::string("GAMESETUP_ICONBUTTON_") + kSetNames[set] + "_" + kPieceNames[piece];
+            if (!SpriteTable::Find(name)) {
+                LogWarning("LoadGameSetupIconButtonElements: no sprite %s\n", name.c_str());
+                all = false;
+            }
+            LoadNamed(shared.m_Pieces[set][piece], name);
+        }
+    LoadNamed(shared.m_Background, "GAMESETUPOPTIONS_ICON_BG");
+    return all;
+}
+
+GameSetupIconButton::GameSetupIconButton(bool captioned) : m_bCaptioned(captioned)
+{
+    ++Highlight().m_Count;
+    LoadGameSetupIconButtonElements();
 }
 
 GameSetupIconButton::~GameSetupIconButton()
 {
     SharedHighlight& shared = Highlight();
     if (--shared.m_Count == 0) {
+        shared.m_bLoaded = false;
         for (auto& set : shared.m_Pieces)
             for (Sprite& piece : set)
                 piece.Clear();
@@ -341,6 +362,119 @@ void PlayerButton::DrawIcon(const Rect& /*rect*/, const float colour[4])
         DrawSpritePart(Plate().m_Plate, r, plate, 0);
     if (m_pAvatar && inner.height > 0)
         DrawSpritePart(*m_pAvatar, Rect{inner.x, inner.y, inner.height, inner.height}, colour, 0);
+}
+
+namespace {
+
+// [ON, OFF][idle, mouse-over, pressed, disabled] of the option tiles.
+float s_OptionBackground[2][4][4] = {{{0.55f, 0.7f, 0.9f, 1.0f},
+                                      {0.7f, 0.85f, 1.0f, 1.0f},
+                                      {1.0f, 0.85f, 0.55f, 1.0f},
+                                      {0.4f, 0.45f, 0.5f, 0.7f}},
+                                     {{0.3f, 0.34f, 0.4f, 0.9f},
+                                      {0.45f, 0.52f, 0.62f, 1.0f},
+                                      {0.8f, 0.7f, 0.5f, 1.0f},
+                                      {0.2f, 0.22f, 0.25f, 0.6f}}};
+float s_OptionIcon[2][4][4] = {
+    {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 0.85f, 1.0f}, {1.0f, 0.9f, 0.6f, 1.0f}, {0.6f, 0.6f, 0.6f, 0.7f}},
+    {{0.65f, 0.7f, 0.75f, 0.9f},
+     {0.85f, 0.9f, 0.95f, 1.0f},
+     {1.0f, 0.9f, 0.6f, 1.0f},
+     {0.4f, 0.4f, 0.4f, 0.6f}}};
+
+struct OptionColourEntries {
+    OptionColourEntries()
+    {
+        const char* sides[2] = {"ON", "OFF"};
+        const char* states[4] = {"IDLE", "MOUSEOVER", "PRESSED", "DISABLED"};
+        for (int on = 0; on < 2; ++on)
+            for (int state = 0; state < 4; ++state) {
+                m_Keys[on][state][0] = std::string("GAMESETUPOPTION_BG_") + sides[on] + "_" + states[state];
+                m_Keys[on][state][1] = std::string("GAMESETUPOPTION_ICON_") + sides[on] + "_" + states[state];
+                m_Entries.push_back(std::make_unique<GlobalConstEntry>(
+                    s_OptionBackground[on][state], m_Keys[on][state][0].c_str(), ParseConstColor,
+                    kGlobalsFile, __FILE__));
+                m_Entries.push_back(
+                    std::make_unique<GlobalConstEntry>(s_OptionIcon[on][state], m_Keys[on][state][1].c_str(),
+                                                       ParseConstColor, kGlobalsFile, __FILE__));
+            }
+    }
+    std::string m_Keys[2][4][2];
+    std::vector<std::unique_ptr<GlobalConstEntry>> m_Entries;
+};
+const OptionColourEntries s_OptionColourEntries;
+
+int32_t OptionStateIndex(int32_t state)
+{
+    switch (state) {
+    case CONTROL_STATE_DISABLED:
+        return 3;
+    case CONTROL_STATE_PRESSED:
+        return 2;
+    case CONTROL_STATE_MOUSEOVER:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+GameSetupOptionIcon::GameSetupOptionIcon(const char* iconElement, const std::string& caption)
+{
+    if (iconElement)
+        LoadNamed(m_Icon, iconElement);
+    LoadNamed(m_Background, "GAMESETUPOPTIONS_ICON_BG");
+    m_Caption.SetParent(this);
+    m_Caption.SetMouseTransparent(true);
+    LoadTextBoxFont(m_Caption, DefaultUIFontDesc(16));
+    m_Caption.GetTextBlock().SetAlignment(TextAlign(1, 0, 0));
+    m_Caption.SetStyleFlags(TEXTBOX_SHOW_SCROLLBAR, false);
+    m_Caption.SetText(caption);
+    m_Caption.UpdateLayout();
+    // The box holds the state and takes the clicks; the tile draws for it.
+    m_CheckBox.SetParent(this);
+    m_CheckBox.SetDrawSelf(false);
+}
+
+GameSetupOptionIcon::~GameSetupOptionIcon()
+{
+    m_CheckBox.SetParent(nullptr);
+    m_Caption.SetParent(nullptr);
+}
+
+void GameSetupOptionIcon::OnResize(const Rect& rect)
+{
+    m_CheckBox.SetRect(rect);
+    const int32_t bw = m_Background.GetRect()[2], bh = m_Background.GetRect()[3];
+    m_IconRect = Rect{rect.x + (rect.width - bw) / 2, rect.y, bw, bh};
+    const int32_t line = m_Caption.GetTextBlock().GetFont().GetLineHeight();
+    m_Caption.SetRect(Rect{rect.x, rect.y + bh + g_BrimTextMargin, rect.width, line});
+}
+
+void GameSetupOptionIcon::GetColours(const float** background, const float** icon) const
+{
+    const int32_t on = m_CheckBox.IsChecked() ? 0 : 1;
+    const int32_t state = OptionStateIndex(m_CheckBox.GetState());
+    *background = s_OptionBackground[on][state];
+    *icon = s_OptionIcon[on][state];
+}
+
+void GameSetupOptionIcon::Draw()
+{
+    const float* background = nullptr;
+    const float* icon = nullptr;
+    GetColours(&background, &icon);
+    DrawSpritePart(m_Background, m_IconRect, background, 0);
+    DrawSpritePart(m_Icon, m_IconRect, icon, 0);
+    m_Caption.SetTextColour(icon);
+}
+
+bool GameSetupOptionIcon::OnNotify(Panel* sender, const void* data)
+{
+    if (sender == &m_CheckBox && data && *static_cast<const int32_t*>(data) == 0)
+        return false;
+    return true;
 }
 
 void RegisterGameSetupIconButtonLabels()

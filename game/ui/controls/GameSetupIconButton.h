@@ -12,12 +12,18 @@
 // class: the first one built loads them, the last one destroyed releases them.
 #include "engine/render/Sprite.h"
 #include "engine/ui/LabeledCheckbox.h"
+#include "engine/ui/TextBox.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class StrategyPlayer;
+
+// Loads the eighteen shared highlight pieces ("GAMESETUP_ICONBUTTON_" + IDLE
+// or MOUSEOVER + "_" + piece) when they are not loaded; every tile's
+// constructor calls it. False when a piece is missing from the sprite table.
+bool LoadGameSetupIconButtonElements();
 
 class GameSetupIconButton : public LabeledCheckbox {
 public:
@@ -112,4 +118,32 @@ private:
     const StrategyPlayer* m_pPlayer = nullptr;
     Sprite m_AvatarSprite;
     const Sprite* m_pAvatar = nullptr;
+};
+
+// A toggle tile of the game setup screens: a background element and an icon
+// tinted by the state of an invisible check box over the whole tile (ON or
+// OFF by its checked flag, by its control state), and a caption under them in
+// the icon's colour. A click of the box reaches the tile's parents.
+class GameSetupOptionIcon : public Panel {
+public:
+    GameSetupOptionIcon(const char* iconElement, const std::string& caption);
+    ~GameSetupOptionIcon() override;
+
+    void OnResize(const Rect& rect) override;
+    void Draw() override;
+    // The box's click goes on to the parents; everything else stops here.
+    bool OnNotify(Panel* sender, const void* data) override;
+
+    LabeledCheckbox& GetCheckBox() { return m_CheckBox; }
+    const Rect& GetIconRect() const { return m_IconRect; }
+    TextBox& GetCaption() { return m_Caption; }
+    // The background and icon colours for the box's present state.
+    void GetColours(const float** background, const float** icon) const;
+
+private:
+    Rect m_IconRect;
+    Sprite m_Icon;
+    Sprite m_Background;
+    TextBox m_Caption;
+    LabeledCheckbox m_CheckBox;
 };

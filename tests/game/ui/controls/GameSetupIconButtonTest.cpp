@@ -4,6 +4,7 @@
 #include "game/ui/controls/GameSetupIconButton.h"
 #include "ControlsDrawRig.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/core/GlobalConsts.h"
 #include "engine/ui/Panel.h"
 #include "game/defs/AvatarTable.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -123,6 +124,53 @@ TEST_F(GameSetupIconButtonTest, APlayerTilesPlateIsFaintUntilCheckedAndWithoutAP
     button.SetPlayer(nullptr);
     EXPECT_FALSE(button.HasAvatar());
     EXPECT_TRUE(button.GetCaption().empty());
+}
+
+} // namespace
+
+namespace {
+
+class ClickCounter : public Panel {
+public:
+    bool OnNotify(Panel* /*sender*/, const void* /*data*/) override
+    {
+        ++m_Clicks;
+        return true;
+    }
+    int32_t m_Clicks = 0;
+};
+
+TEST_F(GameSetupIconButtonTest, AnOptionTileTakesItsColoursFromItsBoxAndPassesTheBoxsClickOn)
+{
+    ASSERT_TRUE(LoadGameSetupIconButtonElements()) << "every shared piece is in the sprite table";
+    ClickCounter parent;
+    GameSetupOptionIcon option("GAMESETUPOPTIONS_ICON_BG", "Alliances");
+    option.SetParent(&parent);
+    option.SetRect(Rect{10, 10, 100, 100});
+    EXPECT_EQ(option.GetIconRect().y, 10);
+    EXPECT_EQ(option.GetCaption().GetRect().y, 10 + option.GetIconRect().height + g_BrimTextMargin);
+
+    const float* background = nullptr;
+    const float* icon = nullptr;
+    option.GetColours(&background, &icon);
+    const float* offIdle = icon;
+    option.GetCheckBox().SetChecked(true);
+    option.GetCheckBox().SetEnabled(false);
+    option.GetColours(&background, &icon);
+    // GAMESETUPOPTION_BG_ON_DISABLED and GAMESETUPOPTION_ICON_ON_DISABLED of the shipped globals.
+    EXPECT_NEAR(background[0], 100.0f / 255.0f, 1e-3f);
+    EXPECT_NEAR(icon[0], 150.0f / 255.0f, 1e-3f);
+    EXPECT_NE(icon, offIdle);
+    Frame([&] { option.Draw(); });
+    EXPECT_GT(CountLit(10, 10, 110, 74), 0);
+
+    const int32_t click = 0;
+    EXPECT_FALSE(option.OnNotify(&option.GetCheckBox(), &click)) << "the click goes on";
+    EXPECT_TRUE(option.OnNotify(&option, &click));
+    option.GetCheckBox().SetEnabled(true);
+    option.GetCheckBox().OnClick(0, 0, false);
+    EXPECT_EQ(parent.m_Clicks, 1);
+    option.SetParent(nullptr);
 }
 
 } // namespace
