@@ -1,9 +1,11 @@
 #include "game/strategy/galaxy/PointSearch.h"
 
 #include "engine/core/MathOps.h"
+#include "engine/core/Random.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -119,4 +121,23 @@ bool CompareDistanceToPoint(const std::vector<Vec3>& points, const Vec3& referen
         return false;
     return PointDistanceSquared(points[static_cast<size_t>(b)], reference) <
            PointDistanceSquared(points[static_cast<size_t>(a)], reference);
+}
+
+int32_t RandomLabels(int32_t count, uint32_t& seed, std::vector<std::array<int32_t, 3>>& entries, int32_t k)
+{
+    count = std::min(count, int32_t(entries.size()));
+    if (k <= 0)
+        return count;
+    std::vector<int32_t> remaining;
+    for (int32_t i = 0; i < count; ++i)
+        remaining.push_back(i);
+    const int32_t labels = std::min(k, count);
+    for (int32_t label = 0; label < labels; ++label) {
+        const int32_t v = int32_t(RandomStep(seed));
+        const int64_t magnitude = v < 0 ? -int64_t(v) : int64_t(v);
+        const size_t at = size_t(magnitude % int64_t(remaining.size()));
+        entries[size_t(remaining[at])][2] = label;
+        remaining.erase(remaining.begin() + std::ptrdiff_t(at));
+    }
+    return labels;
 }

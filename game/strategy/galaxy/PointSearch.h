@@ -4,6 +4,7 @@
 // machine. Candidates outside the point array are passed over.
 #include "engine/core/Math.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,22 @@ inline int32_t FindNearestPosition(const Vec3& point, const std::vector<Vec3>& p
 // remaining one (the earlier on ties) is taken out of candidates.
 std::vector<int32_t> TakeNearestPositions(const Vec3& point, const std::vector<Vec3>& points,
                                           std::vector<int32_t>& candidates, int32_t n);
+
+// The map generator's name for the same step: appends the k nearest to out,
+// taking them out of candidates; stops early when none is left.
+inline void NearestCandidates(std::vector<int32_t>& out, const std::vector<Vec3>& points, const Vec3& point,
+                              std::vector<int32_t>& candidates, int32_t k)
+{
+    const std::vector<int32_t> taken = TakeNearestPositions(point, points, candidates, k);
+    out.insert(out.end(), taken.begin(), taken.end());
+}
+
+// Labels k distinct entries, drawn one after another from those not yet
+// labelled with the generator's next value v (entry |v| mod remaining, |v|
+// at 64 bits), with 0, 1, ..., k - 1 in their third word. A k above the count
+// labels every entry; a k of 0 or less labels nothing and returns the count.
+// Otherwise returns the number labelled. The seed advances once per label.
+int32_t RandomLabels(int32_t count, uint32_t& seed, std::vector<std::array<int32_t, 3>>& entries, int32_t k);
 
 // The candidate with the smallest mean squared distance to the points of set;
 // -1 without candidates, points or members of set.

@@ -1,11 +1,14 @@
 // The placers, volumes and searches galaxy generation is built from.
 #include "game/strategy/galaxy/PointPlacement.h"
+#include "engine/core/Random.h"
 #include "game/strategy/galaxy/PointSearch.h"
 #include "game/strategy/galaxy/PointVolume.h"
 #include "game/strategy/model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -247,6 +250,34 @@ TEST(PointSearchTest, SearchesKeepTheEarlierOnTies)
     std::stable_sort(order.begin(), order.end(),
                      [&](int32_t a, int32_t b) { return CompareDistanceToPoint(points, Vec3(), a, b); });
     EXPECT_EQ(order, (std::vector<int32_t>{4, 1, 3, 0}));
+}
+
+TEST(PointSearchTest, RandomLabelsAreDistinctInDrawOrderAndNearestCandidatesStopWhenNoneIsLeft)
+{
+    std::vector<std::array<int32_t, 3>> entries(5, {0, 0, -1});
+    uint32_t seed = 77;
+    EXPECT_EQ(RandomLabels(5, seed, entries, 0), 5) << "k of 0 labels nothing";
+    EXPECT_EQ(seed, 77u);
+    EXPECT_EQ(RandomLabels(5, seed, entries, 9), 5) << "k above the count labels the count";
+    std::vector<int32_t> labels;
+    for (const auto& entry : entries)
+        labels.push_back(entry[2]);
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    std::vector<std::array<int32_t, 3>> two(5, {0, 0, -1});
+    uint32_t seed2 = 77;
+    EXPECT_EQ(RandomLabels(5, seed2, two, 2), 2);
+    int32_t labelled = 0;
+    for (const auto& entry : two)
+        labelled += entry[2] >= 0 ? 1 : 0;
+    EXPECT_EQ(labelled, 2);
+
+    const std::vector<Vec3> points = {Vec3(0, 0, 0), Vec3(5, 0, 0), Vec3(1, 0, 0)};
+    std::vector<int32_t> candidates = {0, 1, 2};
+    std::vector<int32_t> out = {9};
+    NearestCandidates(out, points, Vec3(0, 0, 0), candidates, 5);
+    EXPECT_EQ(out, (std::vector<int32_t>{9, 0, 2, 1}));
+    EXPECT_TRUE(candidates.empty());
 }
 
 } // namespace
