@@ -60,6 +60,7 @@
 #include "game/strategy/client/BattleResultSource.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
+#include "game/strategy/model/ChatTranslator.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/ScriptClientStack.h"
 #include "game/strategy/model/StrategyMessages.h"
@@ -341,7 +342,12 @@ bool Application::Init()
              return true;
          }},
         // The chat translation table comes with the chat issue.
-        {"Species Translation", "Initializing Species Translation...\n", [] { return true; }},
+        // A missing word table leaves every line as it was written.
+        {"Species Translation", "Initializing Species Translation...\n",
+         [this] {
+             ChatTranslator::Create(GetLanguage());
+             return true;
+         }},
         {"CreateGUIResources", "Initializing GUIResources...\n",
          [this] { return CreateGUIResources(GetSimplePainter()); }},
         {"SoundManager::Init", "Initializing SoundSystem...\n",
@@ -718,6 +724,7 @@ void Application::OnShutdown()
     m_pMessageQueue.reset();
     ResetMotd();
     SpeechEvents::Shutdown();
+    ChatTranslator::Destroy();
     // The speech clock reads this application, which may go before the next one starts.
     SpeechEvents::SetClock(nullptr);
     StopMusicCue();

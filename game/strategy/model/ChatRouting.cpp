@@ -72,7 +72,7 @@ std::vector<ChatCopy> RouteChat(const SNMChat& line, int32_t fromClientId,
 
 int32_t SendChatCopies(IStrategyHostLink& link, const SNMChat& line, int32_t fromClientId,
                        const std::vector<ChatPlayer>& players, uint32_t senderAllianceMask,
-                       const ChatTranslator& translate)
+                       const ChatTranslateFunction& translate)
 {
     const std::vector<ChatCopy> copies = RouteChat(line, fromClientId, players, senderAllianceMask);
     for (const ChatCopy& copy : copies) {

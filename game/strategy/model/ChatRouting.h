@@ -36,14 +36,14 @@ std::vector<ChatCopy> RouteChat(const SNMChat& line, int32_t fromClientId,
 
 // The host's chat translation between two players (the diplomacy layer's);
 // without one the text goes unchanged.
-using ChatTranslator =
+using ChatTranslateFunction =
     std::function<std::string(int32_t fromPlayer, int32_t toPlayer, const std::string& text)>;
 
 // Routes the line and sends each copy, its receiver set and its text
 // translated, to the client that runs its player. Returns the copies sent.
 int32_t SendChatCopies(IStrategyHostLink& link, const SNMChat& line, int32_t fromClientId,
                        const std::vector<ChatPlayer>& players, uint32_t senderAllianceMask,
-                       const ChatTranslator& translate = nullptr);
+                       const ChatTranslateFunction& translate = nullptr);
 
 // The lobby's speaker label: the user name, followed by " (" player name ")"
 // when the player name is not empty and differs from it ignoring case.

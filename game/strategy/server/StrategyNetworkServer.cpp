@@ -5,6 +5,7 @@
 #include "engine/net/FileTransferMessages.h"
 #include "engine/net/NetworkService.h"
 #include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/ChatTranslator.h"
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/JoinMessages.h"
@@ -401,12 +402,9 @@ std::string StrategyNetworkServer::TranslateChat(uint32_t senderId, uint32_t rec
 {
     const StrategyPlayer* sender = m_pLocalGame ? m_pLocalGame->FindPlayer(senderId) : nullptr;
     const StrategyPlayer* recipient = m_pLocalGame ? m_pLocalGame->FindPlayer(recipientId) : nullptr;
-    if (!sender || !recipient || !m_SpeciesChatTable)
-        return text;
-    const int32_t species = sender->GetSpeciesIndex();
-    if (recipient->CanUseSpeciesTech(species))
-        return text;
-    return m_SpeciesChatTable(species, text);
+    std::string out;
+    TranslateChatForReader(out, text, sender, recipient);
+    return out;
 }
 
 void StrategyNetworkServer::RouteChat(int32_t fromClientId, const SNMChat& chat)

@@ -120,9 +120,6 @@ public:
     using AIEncounterDecider =
         std::function<bool(const StrategyPlayer& player, const TurnEncounter& encounter, int32_t& outDecision,
                            int32_t& outValue)>;
-    // Rewrites a chat text in the sender's species' tongue for a recipient
-    // that does not understand it; without one the text goes unchanged.
-    using SpeciesChatTable = std::function<std::string(int32_t senderSpecies, const std::string& text)>;
 
     // Seconds a client may take over a slot's password, and the attempts it has.
     static constexpr double kPasswordTimeLimit = 180.0;
@@ -289,8 +286,9 @@ public:
     // addressed and translated for its player, to the clients that run them.
     // The line must come from the client that runs its sender.
     void RouteChat(int32_t fromClientId, const SNMChat& chat);
-    // The text as the recipient reads it: unchanged when the recipient
-    // understands the sender's species, else through the species' table.
+    // The text as the recipient reads it (TranslateChatForReader with both
+    // players looked up by network id): unchanged when the recipient
+    // understands the sender's species, else through the species' word table.
     std::string TranslateChat(uint32_t senderId, uint32_t recipientId, const std::string& text) const;
 
     // Encounters of computer players.
@@ -351,7 +349,6 @@ public:
     std::vector<PhaseEncounter>& GetPhaseEncounters() { return m_PhaseEncounters; }
     void SetAIEncounterDecider(AIEncounterDecider decider) { m_AIEncounterDecider = std::move(decider); }
     bool HasAIEncounterDecider() const { return static_cast<bool>(m_AIEncounterDecider); }
-    void SetSpeciesChatTable(SpeciesChatTable table) { m_SpeciesChatTable = std::move(table); }
     // The screen the host's dialogs are centred in and the manager they open
     // in (the current one when null): the application's root panel.
     void SetDialogScreen(const Rect& screen, DialogManager* dialogManager)
@@ -418,7 +415,6 @@ private:
     int32_t m_NextClientId = 1;
     std::vector<PhaseEncounter> m_PhaseEncounters;
     AIEncounterDecider m_AIEncounterDecider;
-    SpeciesChatTable m_SpeciesChatTable;
     std::function<double()> m_Clock;
     Rect m_DialogScreen{0, 0, 1024, 768};
     DialogManager* m_pDialogManager = nullptr;

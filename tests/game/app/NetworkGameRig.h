@@ -187,11 +187,16 @@ public:
         m_Received.Note(message);
         if (const auto* event = NetMessageAs<SNMGenericEvent>(message))
             m_EventKinds.push_back(event->m_EventKind);
+        if (const auto* chat = NetMessageAs<SNMChat>(message))
+            m_ChatLines.emplace_back(chat->m_ReceiverId, chat->m_Text);
         return StrategyNetworkClient::OnMessage(message);
     }
     int32_t Count(const std::string& name) const { return m_Received.Count(name); }
     // The kinds of the system events from the host, in order.
     std::vector<int32_t> m_EventKinds;
+    // The chat lines the host relayed to this machine, in order: each copy's
+    // receiving player (the host's machine also runs the computer players) and text.
+    std::vector<std::pair<int32_t, std::string>> m_ChatLines;
     // The game's state checksum as each turn's update has been processed
     // (the value the lockstep check reports), with the turn it reached:
     // machines in separate processes compare these.

@@ -27,6 +27,7 @@
 #include "game/defs/SpeechEvents.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/client/ClientUI.h"
+#include "game/strategy/model/ChatTranslator.h"
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/GameInfo.h"
@@ -1667,6 +1668,58 @@ TEST_P(NetworkGame, ASurrenderToAnAllyAndABankruptcyEndTheGameOnTheSameTurnEvery
             << "warned every turn it had left";
         EXPECT_EQ(told(game.GetPlayerAt(netgame::kEndGameWinner), "EVENT_GAMEOVER_VICTORIOUS_").size(), 1u);
     }
+}
+
+// Chat between species: the host relays a Human's line to a Varu machine in
+// the Human word table's alien speech and to its own player unchanged; once
+// the Varu has the Human translation technology the line reads as written.
+TEST_P(NetworkGame, ChatReadsAsAlienSpeechUntilTheReaderHasTheTranslation)
+{
+    ASSERT_TRUE(JoinLobby(3, 16, 5, 0.0f));
+    PlayerSlotList* slots = Server().GetSlotList();
+    ASSERT_NE(slots, nullptr);
+    const int32_t species[] = {SPECIES_HUMAN, SPECIES_VARU, SPECIES_VARU};
+    for (int32_t i = 0; i < 3; ++i)
+        slots->SetSpecies(i, species[i]);
+    Server().LaunchGame();
+    ASSERT_TRUE(PumpUntil([&] { return Server().GetState() == StrategyNetworkServer::STATE_TURN; }, 2000));
+    // Every machine in the game: its first turn played.
+    ASSERT_TRUE(AllPlay(Host().Game()->GetCurrentTurn()));
+    ChatTranslator::Destroy();
+    ASSERT_TRUE(ChatTranslator::Create("English"));
+    ASSERT_FALSE(ChatTranslator::Get()->GetList(SPECIES_HUMAN).empty()) << "the shipped table";
+
+    // The third machine's player learns the Human tongue on every machine alike.
+    const int32_t learner = m_Machines[2]->Client()->GetLocalPlayerIndex();
+    const std::string& tech = SpeciesInfo::Get(SPECIES_HUMAN).m_TranslationTech;
+    for (auto& machine : m_Machines) {
+        StrategyPlayer* player = machine->Game()->GetPlayerAt(learner);
+        ASSERT_TRUE(player && player->m_pTechTree && player->m_pTechTree->GetMaster());
+        Tech* known = player->m_pTechTree->GetMaster()->FindTech(tech.c_str());
+        ASSERT_NE(known, nullptr) << tech;
+        player->m_pTechTree->AcquireTech(known, true, true);
+    }
+
+    const std::string line = "hello friends, we want peace";
+    for (auto& machine : m_Machines)
+        machine->m_Client.m_ChatLines.clear(); // the lobby's lines before
+    ASSERT_TRUE(m_Machines[0]->Client()->SendChat(line));
+    // The copy each machine's own player receives.
+    const auto copyFor = [&](int32_t machine) -> const std::string* {
+        const int32_t player = int32_t(m_Machines[size_t(machine)]->Client()->GetLocalPlayerId());
+        for (const auto& [receiver, text] : m_Machines[size_t(machine)]->m_Client.m_ChatLines)
+            if (receiver == player)
+                return &text;
+        return nullptr;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return copyFor(0) && copyFor(1) && copyFor(2); }));
+    EXPECT_EQ(*copyFor(0), line) << "the host's own copy";
+    std::string expected;
+    ChatTranslator::Get()->Translate(expected, line, SPECIES_HUMAN);
+    EXPECT_NE(expected, line);
+    EXPECT_EQ(*copyFor(1), expected) << "a Varu without the Human tongue";
+    EXPECT_EQ(*copyFor(2), line) << "a Varu who learnt it";
+    ChatTranslator::Destroy();
 }
 
 // A person sends a communication message to one other person: its chat line

@@ -19,6 +19,12 @@
 
 namespace modeltest {
 
+// A value bound to a const reference for one call (the trade queries take references).
+template <class T> const T& Temp(const T& value)
+{
+    return value;
+}
+
 // A star system that the game's id map resolves.
 class TradeSystem : public FakeSystem {
 public:

@@ -14,10 +14,7 @@ namespace {
 using modeltest::FakeTradeGame;
 using Ship = FakeTradeGame::ShipKind;
 
-template <class T> const T& Temp(const T& value)
-{
-    return value;
-}
+using modeltest::Temp;
 
 // Built ships carry their sections' flags as well as their design's.
 const Ship kFreighter{0, SECTIONFLAG_FREIGHTER, SECTIONFLAG_FREIGHTER};

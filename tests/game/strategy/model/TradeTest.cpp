@@ -17,10 +17,7 @@ namespace {
 using modeltest::FakeFleet;
 using modeltest::FakeTradeGame;
 
-template <class T> const T& Temp(const T& value)
-{
-    return value;
-}
+using modeltest::Temp;
 
 // Saved games hold the trade list as a child object, which is where a read of
 // routes until one is missing ends.

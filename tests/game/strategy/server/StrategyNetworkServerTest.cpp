@@ -9,6 +9,7 @@
 #include "engine/net/BitStream.h"
 #include "engine/net/LocalTransport.h"
 #include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/ChatTranslator.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/JoinMessages.h"
 #include "game/strategy/model/LobbyHost.h"
@@ -381,14 +382,15 @@ TEST_F(ChatTest, TranslationFollowsWhatTheRecipientUnderstands)
     m_World.Player(0).m_Species = 0;
     m_World.Player(1).m_Species = 0;
     m_World.Player(2).m_Species = 1;
-    m_Rig.server.SetSpeciesChatTable(
-        [](int32_t species, const std::string& text) { return "<" + std::to_string(species) + ">" + text; });
+    ASSERT_TRUE(ChatTranslator::Create("NoSuchLanguage"));
+    ChatTranslator::Get()->ParseLine("\"hello\" Human: \"<0>hello\" Rezid: \"<1>hello\"");
     Say(0, 0, SNMChat::CHANNEL_ALL, "hello");
     Flush();
     EXPECT_EQ(Lines(0), Texts{"hello"});
     EXPECT_EQ(Lines(1), Texts{"hello"}) << "the same species";
     EXPECT_EQ(Lines(2), Texts{"<0>hello"}) << "another species without its translation";
     EXPECT_EQ(m_Rig.server.TranslateChat(PlayerId(0), 0x7777, "hi"), "hi") << "no such recipient";
+    ChatTranslator::Destroy();
 }
 
 TEST_F(ChatTest, CountsAndPhaseOfTheWaitingScreens)
