@@ -206,25 +206,13 @@ bool StrategyClient::SendCommMessage(int32_t recipientClass, const StrategyPlaye
         return false;
     }
     message->m_Sender = static_cast<uint8_t>(GetLocalPlayerIndex());
-    message->m_RecipientClass = static_cast<uint8_t>(recipientClass);
-    if (recipientClass == 2) {
-        if (!recipient || recipient->GetPlayerIndex() < 0 || recipient->GetPlayerIndex() > 15)
-            return false;
-        message->m_RecipientMask = static_cast<uint16_t>(1u << recipient->GetPlayerIndex());
-    } else {
-        // Every other player (of the alliance for class 1) hears it.
-        const StrategyPlayer* local = GetLocalPlayer();
-        uint16_t mask = 0;
-        for (int32_t i = 0; i < GetPlayerCount() && i < 16; ++i) {
-            const StrategyPlayer* player = GetPlayerAt(i);
-            if (!player || player == local)
-                continue;
-            if (recipientClass == 1 && (!local || local->RelationTo(player) != 2))
-                continue;
-            mask = static_cast<uint16_t>(mask | (1u << i));
-        }
-        message->m_RecipientMask = mask;
-    }
+    const StrategyPlayer* local = GetLocalPlayer();
+    if (recipientClass == 2)
+        message->SetRecipientPlayer(local, recipient);
+    else if (recipientClass == 1)
+        message->SetRecipientsAlliance(GetLocalPlayerAllianceState(), local);
+    else
+        message->SetRecipientsAll(*this, local);
     if (message->GetTargetType() == CommMessage::TARGET_SYSTEM)
         message->m_TargetSystem = target;
     else if (message->GetTargetType() == CommMessage::TARGET_PLAYER)

@@ -1035,6 +1035,9 @@ void StrategyClient::ReceiveCommMessage(const SNMCommMessage& message)
     ApplyCommMessage(*received);
     if (!m_pLocalPlayer)
         return;
+    // What the kind hands the receiving player here (shared notes), at once.
+    if (received->IsAddressedTo(m_pLocalPlayer))
+        received->DeliverToLocalPlayer(*this, m_pLocalPlayer);
     AddCommMessage(m_pLocalPlayer, received);
     const CommMessageList& list = m_pLocalPlayer->m_CommMessages;
     const int32_t index = list.IndexOfId(received->GetId());

@@ -6,7 +6,10 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtil.h"
 #include "engine/net/NetworkIDMap.h"
+#include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ChatTranslator.h"
+#include "game/strategy/model/PlayerRecords.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
 
@@ -50,6 +53,9 @@ const char* const kKindNames[CommMessage::kKindCount] = {
 
 DECLARE_LOCALIZED_STRING(s_ExpiryUrgent, "COMMEXP_MSGTEXT_URGENT");
 DECLARE_LOCALIZED_STRING(s_ExpiryByTurn, "COMMEXP_MSGTEXT_BYTURN");
+DECLARE_LOCALIZED_STRING(s_ShareStatsSummary, "EVENTSUM_SHARESYSSTATS");
+DECLARE_LOCALIZED_STRING(s_ShareStatsMessage, "EVENTMSG_SHARESYSSTATS");
+DECLARE_LOCALIZED_STRING(s_NotesAdded, "SYSTEM_NOTES_ADDED");
 
 // Texts are cut where the game's formatter cuts them.
 constexpr size_t kMaxText = 256;
@@ -151,6 +157,184 @@ bool CommMessage::IsRecipientIndex(int32_t index) const
     return index >= 0 && index < 16 && (m_RecipientMask & (1u << index)) != 0 && index != m_Sender;
 }
 
+bool CommMessage::IsFrom(const StrategyPlayer* player) const
+{
+    return player && player->GetPlayerIndex() == m_Sender;
+}
+
+bool CommMessage::IsAddressedTo(const StrategyPlayer* player) const
+{
+    return player && IsRecipientIndex(player->GetPlayerIndex());
+}
+
+void CommMessage::SetRecipientsAll(const IStrategySim& game, const StrategyPlayer* local)
+{
+    m_RecipientMask = 0;
+    m_RecipientClass = 0;
+    if (!local)
+        return;
+    for (int32_t i = 0; i < game.GetPlayerCount() && i < 16; ++i) {
+        const StrategyPlayer* player = game.GetPlayerAt(i);
+        if (player && player != local && player->IsNPC() == local->IsNPC())
+            m_RecipientMask = static_cast<uint16_t>(m_RecipientMask | (1u << i));
+    }
+}
+
+void CommMessage::SetRecipientsAlliance(const AllianceState* current, const StrategyPlayer* local)
+{
+    m_RecipientMask = 0;
+    m_RecipientClass = 1;
+    if (!current || !local || current->m_AllianceId == -1)
+        return;
+    const uint32_t own = local->GetPlayerIndex() >= 0 && local->GetPlayerIndex() < 16
+                             ? 1u << local->GetPlayerIndex()
+                             : 0u;
+    m_RecipientMask = static_cast<uint16_t>((current->m_AllianceMask & 0xFFFFu) & ~own);
+}
+
+void CommMessage::SetRecipientPlayer(const StrategyPlayer* local, const StrategyPlayer* player)
+{
+    m_RecipientMask = 0;
+    m_RecipientClass = 2;
+    if (!local || !player || player == local || player->IsNPC() != local->IsNPC())
+        return;
+    const int32_t index = player->GetPlayerIndex();
+    if (index >= 0 && index < 16)
+        m_RecipientMask = static_cast<uint16_t>(1u << index);
+}
+
+// ---------------------------------------------------------------- kind 4
+
+template <class F> void SystemStatsMessage::Fields(F& f)
+{
+    CommMessage::Fields(f);
+    // Older saved games hold the stats themselves; they are read from the game.
+    f.Legacy().Skip("ssts");
+}
+
+DEFINE_FIELD_SAVE_LOAD(SystemStatsMessage)
+
+std::unique_ptr<CommMessage> SystemStatsMessage::Clone() const
+{
+    return std::make_unique<SystemStatsMessage>(*this);
+}
+
+bool SystemStatsMessage::IsValid(const IStrategySim& game) const
+{
+    if (m_CommId != -1 && (m_CommId & 15) != m_Sender)
+        return false;
+    if (m_Sender >= game.GetPlayerCount() || m_RecipientMask == 0)
+        return false;
+    const NetworkIDMap* ids = game.GetNetworkIDMap();
+    const auto* system = ids ? dynamic_cast<StarSystem*>(ids->Lookup(m_TargetSystem)) : nullptr;
+    return system && system->IsVisibleTo(game.GetPlayerAt(m_Sender));
+}
+
+bool SystemStatsMessage::DeliverToRecipients(IStrategySim& game)
+{
+    const NetworkIDMap* ids = game.GetNetworkIDMap();
+    auto* system = ids ? dynamic_cast<ServerSystem*>(ids->Lookup(m_TargetSystem)) : nullptr;
+    if (!system)
+        return true;
+    StrategyPlayer* sender = m_Sender < game.GetPlayerCount() ? game.GetPlayerAt(m_Sender) : nullptr;
+    const std::string senderName = sender ? sender->m_Name : std::string();
+    for (int32_t i = 0; i < game.GetPlayerCount() && i < 16; ++i) {
+        if (!IsRecipientIndex(i))
+            continue;
+        StrategyPlayer* receiver = game.GetPlayerAt(i);
+        if (!receiver)
+            continue;
+        // All five run every time, whatever the earlier ones did.
+        bool changed = system->ShareVisited(sender, receiver);
+        changed = system->ShareRecentBattle(sender, receiver) || changed;
+        changed = system->ShareVisibleOwner(sender, receiver) || changed;
+        changed = system->ShareKnownEncounter(sender, receiver) || changed;
+        changed = system->ShareExploredView(sender, receiver) || changed;
+        if (!changed)
+            continue;
+        char summary[1024];
+        FormatStringArgs(summary, sizeof(summary), s_ShareStatsSummary, system->m_Name.c_str());
+        char message[1024];
+        FormatStringArgs(message, sizeof(message), s_ShareStatsMessage, senderName.c_str(), system->m_Name.c_str());
+        game.PostEventToPlayer(receiver, "EVENT_SHARESYSSTATS", summary, message, system);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- kind 23
+
+template <class F> void SystemNotesMessage::Fields(F& f)
+{
+    CommMessage::Fields(f);
+    f.String("notes", m_Notes);
+}
+
+DEFINE_FIELD_SAVE_LOAD(SystemNotesMessage)
+
+std::unique_ptr<CommMessage> SystemNotesMessage::Clone() const
+{
+    return std::make_unique<SystemNotesMessage>(*this);
+}
+
+bool SystemNotesMessage::IsValid(const IStrategySim& game) const
+{
+    if (m_CommId != -1 && (m_CommId & 15) != m_Sender)
+        return false;
+    if (m_Sender >= game.GetPlayerCount() || m_RecipientMask == 0)
+        return false;
+    const StrategyPlayer* sender = game.GetPlayerAt(m_Sender);
+    return sender && sender->FindNote(static_cast<int32_t>(m_TargetSystem)) != nullptr;
+}
+
+bool SystemNotesMessage::PrepareToSend(IStrategySim& client)
+{
+    const StrategyPlayer* sender = m_Sender < client.GetPlayerCount() ? client.GetPlayerAt(m_Sender) : nullptr;
+    const PlayerNote* note = sender ? sender->FindNote(static_cast<int32_t>(m_TargetSystem)) : nullptr;
+    if (note && !note->m_Text.empty())
+        m_Notes = note->m_Text;
+    return true;
+}
+
+bool SystemNotesMessage::DeliverToRecipients(IStrategySim& game)
+{
+    for (int32_t i = 0; i < game.GetPlayerCount() && i < 16; ++i)
+        if (IsRecipientIndex(i))
+            AppendNotesTo(game, game.GetPlayerAt(i));
+    return true;
+}
+
+bool SystemNotesMessage::DeliverToLocalPlayer(IStrategySim& game, StrategyPlayer* local)
+{
+    AppendNotesTo(game, local);
+    return true;
+}
+
+void SystemNotesMessage::AppendNotesTo(IStrategySim& game, StrategyPlayer* receiver) const
+{
+    if (!receiver || m_Notes.empty() || m_TargetSystem == 0 || m_Sender >= game.GetPlayerCount())
+        return;
+    const StrategyPlayer* sender = game.GetPlayerAt(m_Sender);
+    if (!sender || sender == receiver)
+        return;
+    PlayerNote note;
+    if (const PlayerNote* held = receiver->FindNote(static_cast<int32_t>(m_TargetSystem)))
+        note = *held;
+    std::string translated;
+    TranslateChatForReader(translated, m_Notes, sender, receiver);
+    note.m_SystemId = static_cast<int32_t>(m_TargetSystem);
+    note.m_Turn = game.GetCurrentTurn();
+    char header[1024];
+    FormatStringArgs(header, sizeof(header), s_NotesAdded, sender->m_Name.c_str(),
+                     std::to_string(game.GetCurrentTurn()).c_str());
+    note.m_Text += "\n\n";
+    note.m_Text += "----------\n";
+    note.m_Text += header;
+    note.m_Text += "\n";
+    note.m_Text += translated;
+    note.m_Text += "----------\n";
+    receiver->SetNote(note);
+}
+
 const char* CommMessageKindName(int32_t kind)
 {
     return kind >= 0 && kind < CommMessage::kKindCount ? kKindNames[kind] : "";
@@ -165,6 +349,10 @@ std::unique_ptr<CommMessage> CreateCommMessage(int32_t kind)
 {
     if (kind < 0 || kind >= CommMessage::kKindCount)
         return nullptr;
+    if (kind == SystemStatsMessage::kKind)
+        return std::make_unique<SystemStatsMessage>();
+    if (kind == SystemNotesMessage::kKind)
+        return std::make_unique<SystemNotesMessage>();
     return std::make_unique<CommMessage>(kind);
 }
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 class IStrategySim;
+class StrategyPlayer;
+struct AllianceState;
 
 class CommMessage : public ISerializable {
 public:
@@ -53,6 +55,25 @@ public:
     virtual bool Describe(std::string& out, const IStrategySim& game) const;
     // The player of the index is a recipient other than the sender.
     bool IsRecipientIndex(int32_t index) const;
+    // The player is the sender; a recipient other than the sender.
+    bool IsFrom(const StrategyPlayer* player) const;
+    bool IsAddressedTo(const StrategyPlayer* player) const;
+
+    // Recipients, each setter clearing the mask first; local is the sender.
+    // All: every other player with the local player's NPC flag (class 0).
+    void SetRecipientsAll(const IStrategySim& game, const StrategyPlayer* local);
+    // The alliance of the local player's current alliance state (the host's
+    // latest), its own bit cleared; none outside an alliance (class 1).
+    void SetRecipientsAlliance(const AllianceState* current, const StrategyPlayer* local);
+    // The one player, unless it is the local player or differs in its NPC flag (class 2).
+    void SetRecipientPlayer(const StrategyPlayer* local, const StrategyPlayer* player);
+
+    // Delivery. The strategy server of every machine runs DeliverToRecipients
+    // when it applies the message at a turn's start; the machine whose player
+    // receives it runs DeliverToLocalPlayer as it arrives. The kinds that
+    // only inform do nothing.
+    virtual bool DeliverToRecipients(IStrategySim& game) { return true; }
+    virtual bool DeliverToLocalPlayer(IStrategySim& game, StrategyPlayer* local) { return true; }
 
     int32_t GetKind() const { return m_Kind; }
     int32_t GetSender() const { return m_Sender; }
@@ -72,6 +93,55 @@ public:
 
 protected:
     uint8_t m_Kind = 0;
+};
+
+// Kind 4, COMMDEC_SYSTEM_STATS: the sender's knowledge of a star system it
+// sees reaches the recipients. No target player in its stream; an older
+// labelled stream may hold a child "ssts", which is skipped.
+class SystemStatsMessage : public CommMessage {
+public:
+    static constexpr int32_t kKind = 4;
+    SystemStatsMessage() : CommMessage(kKind) {}
+
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
+    std::unique_ptr<CommMessage> Clone() const override;
+    int32_t GetTargetType() const override { return TARGET_SYSTEM; }
+    // The target system resolves and the sender sees it.
+    bool IsValid(const IStrategySim& game) const override;
+    // The five knowledge transfers of the system from the sender to each
+    // recipient, all five every time; "EVENT_SHARESYSSTATS" to a recipient
+    // whose knowledge changed.
+    bool DeliverToRecipients(IStrategySim& game) override;
+};
+
+// Kind 23, COMMDEC_SYSTEM_NOTES: the sender's notes on a star system are
+// appended to each recipient's notes on it, read through the sender species'
+// tongue. The notes are language-dependent text: they stay out of the sync check.
+class SystemNotesMessage : public CommMessage {
+public:
+    static constexpr int32_t kKind = 23;
+    SystemNotesMessage() : CommMessage(kKind) {}
+
+    // The common keys, "sys", then the string "notes".
+    void Load(IDataStream& stream) override;
+    void Save(IDataStream& stream) override;
+    template <class F> void Fields(F& f);
+    std::unique_ptr<CommMessage> Clone() const override;
+    int32_t GetTargetType() const override { return TARGET_SYSTEM; }
+    // The sender holds notes on the target system (the system is not looked up).
+    bool IsValid(const IStrategySim& game) const override;
+    // The sender's notes on the system, when it has some.
+    bool PrepareToSend(IStrategySim& client) override;
+    bool DeliverToRecipients(IStrategySim& game) override;
+    bool DeliverToLocalPlayer(IStrategySim& game, StrategyPlayer* local) override;
+    // Appends the notes under a header naming the sender and the turn; nothing
+    // for a missing player, empty notes, no system, an unknown sender or the
+    // sender itself.
+    void AppendNotesTo(IStrategySim& game, StrategyPlayer* receiver) const;
+
+    std::string m_Notes;
 };
 
 // A new message of the kind, or null for a kind outside 0-25.

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/AIAgenda.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/PlayerBudget.h"
@@ -646,4 +647,9 @@ TurnReportEventRecord* StrategyServer::GetTurnRecord(int32_t playerIndex)
     if (playerIndex < 0 || static_cast<size_t>(playerIndex) >= m_TurnRecords.size())
         return nullptr;
     return &m_TurnRecords[static_cast<size_t>(playerIndex)];
+}
+
+void StrategyServer::ApplyCommMessage(CommMessage& message)
+{
+    message.DeliverToRecipients(*this);
 }

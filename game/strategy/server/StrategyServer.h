@@ -741,6 +741,8 @@ public:
     void SetPlayerAIControl(uint32_t playerId, bool aiControlled, bool aiAssisted);
     // Defeats after the battles; the colony-loss and game-end rules fill it.
     void CheckDefeats();
+    // The kind's effect on its recipients (shared system stats and notes).
+    void ApplyCommMessage(CommMessage& message) override;
     // Every player's war mask, from the discoveries and relations; kept in no
     // saved game, so a loaded game rebuilds it.
     void UpdateWarMasks();

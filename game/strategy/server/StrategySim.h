@@ -270,8 +270,9 @@ protected:
     virtual std::unique_ptr<StrategyPlayer> NewPlayer() = 0;
     virtual std::unique_ptr<TradeSector> NewTradeSector() = 0;
 
-    // What a communication message does to the game when it arrives; the
-    // message kinds' own effects come with their step.
+    // What a communication message does to the game when it arrives: the
+    // strategy server delivers the kind's effect to its recipients; a
+    // client's copy of the game takes only the local player's part.
     virtual void ApplyCommMessage(CommMessage& message) {}
 
     // Declared first so that it outlives every object registered in it.

@@ -1,6 +1,7 @@
 #include "game/strategy/model/CommMessage.h"
 
 #include "ModelTestSupport.h"
+#include "game/strategy/model/StrategyPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,71 @@ TEST(CommMessage, ListsSkipUnknownKindsAndOlderFields)
     huge.Load(in);
     EXPECT_TRUE(in.HasFailed()) << "a count no game can hold";
     EXPECT_EQ(huge.GetCount(), 0);
+}
+
+TEST(CommMessage, SharedNotesKeepTheirTextAndOlderStatsChildrenAreSkipped)
+{
+    CommMessageList list;
+    auto notes = CreateCommMessage(23);
+    ASSERT_NE(dynamic_cast<SystemNotesMessage*>(notes.get()), nullptr);
+    notes->m_Sender = 1;
+    notes->m_RecipientMask = 1;
+    notes->m_TargetSystem = 0x44;
+    static_cast<SystemNotesMessage&>(*notes).m_Notes = "Rich moons.\nWatch the gate.";
+    ASSERT_TRUE(list.AddCopy(*notes));
+    for (modeltest::StreamKind kind : modeltest::kAllStreams) {
+        CommMessageList read;
+        modeltest::RoundTrip(kind, list, read);
+        ASSERT_EQ(read.GetCount(), 1) << modeltest::StreamName(kind);
+        const auto* back = dynamic_cast<const SystemNotesMessage*>(read.GetAt(0));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->m_Notes, "Rich moons.\nWatch the gate.");
+        EXPECT_EQ(back->m_TargetSystem, 0x44u);
+    }
+    EXPECT_EQ(static_cast<SystemNotesMessage&>(*notes->Clone()).m_Notes, "Rich moons.\nWatch the gate.");
+
+    modeltest::LogCapture log(4);
+    CommMessageList stats;
+    modeltest::LoadText(stats, "TXT\nnmsg 1\nmsgt 4\nmsg\n\tBEGIN\n\t\tcid 20\n\t\tsnd 4\n\t\trcp 2\n"
+                               "\t\texp 65535\n\t\tsys 77\n\t\tssts\n\t\tBEGIN\n\t\t\tlvl 3\n\t\tEND\n\tEND\n");
+    ASSERT_EQ(stats.GetCount(), 1);
+    EXPECT_NE(dynamic_cast<const SystemStatsMessage*>(stats.GetAt(0)), nullptr);
+    EXPECT_EQ(stats.GetAt(0)->m_TargetSystem, 77u);
+    EXPECT_EQ(log.Err(), "") << "the older stats child reports nothing";
+}
+
+TEST(CommMessage, RecipientSettersLeaveTheSenderAndOtherSidesOut)
+{
+    StrategyPlayer local, other, npc;
+    local.m_PlayerIndex = 0;
+    other.m_PlayerIndex = 1;
+    npc.m_PlayerIndex = 2;
+    npc.m_bNPC = true;
+    auto message = CreateCommMessage(19);
+    message->SetRecipientPlayer(&local, &local);
+    EXPECT_EQ(message->GetRecipientMask(), 0u) << "oneself";
+    message->SetRecipientPlayer(&local, &npc);
+    EXPECT_EQ(message->GetRecipientMask(), 0u) << "another side";
+    message->SetRecipientPlayer(&local, &other);
+    EXPECT_EQ(message->GetRecipientMask(), 2u);
+    EXPECT_EQ(message->m_RecipientClass, 2);
+
+    AllianceState none;
+    message->SetRecipientsAlliance(&none, &local);
+    EXPECT_EQ(message->GetRecipientMask(), 0u) << "no alliance: nobody";
+    AllianceState allied;
+    allied.m_AllianceId = 3;
+    allied.m_AllianceMask = 0x10003;
+    message->SetRecipientsAlliance(&allied, &local);
+    EXPECT_EQ(message->GetRecipientMask(), 2u) << "the low 16 bits without one's own";
+    EXPECT_EQ(message->m_RecipientClass, 1);
+
+    message->m_Sender = 0;
+    message->m_RecipientMask = 3;
+    EXPECT_TRUE(message->IsFrom(&local));
+    EXPECT_FALSE(message->IsAddressedTo(&local)) << "the sender is never its own recipient";
+    EXPECT_TRUE(message->IsAddressedTo(&other));
+    EXPECT_FALSE(message->IsAddressedTo(nullptr));
 }
 
 } // namespace

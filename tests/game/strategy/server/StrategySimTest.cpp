@@ -4,6 +4,8 @@
 #include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/CommMessage.h"
+#include "game/strategy/model/PlayerRecords.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/ShipDesign.h"
@@ -415,6 +417,60 @@ TEST(StrategySimTest, CommMessagesAddedAndRemovedAreAnnounced)
     EXPECT_EQ(recipient->m_CommMessages.GetCount(), 0);
     const std::vector<std::string> expected = {"comm-added 41", "comm-removed 41"};
     EXPECT_EQ(f.m_Server.m_Log, expected);
+}
+
+// Shared knowledge at the turn's barrier: stats of a system the recipient
+// never explored make it explored with one event, and the same again posts
+// nothing; notes reach the recipients alone, under a header.
+TEST(StrategySimTest, SharedStatsAndNotesReachTheirRecipientsOnce)
+{
+    ServerWorld world(3, 2);
+    StarSystem* system = world.m_Server.GetSystemAt(1) ? dynamic_cast<StarSystem*>(world.m_Server.GetSystemAt(1))
+                                                       : nullptr;
+    ASSERT_NE(system, nullptr);
+    StrategyPlayer& sender = world.Player(0);
+    StrategyPlayer& receiver = world.Player(1);
+    system->SetExplored(&sender, true);
+    const auto shareEvents = [&](const StrategyPlayer& player) {
+        int32_t count = 0;
+        for (const PlayerEventTurn& turn : player.m_Events.m_Turns)
+            for (const PlayerEvent& event : turn.m_Events)
+                count += event.m_Image == "EVENT_SHARESYSSTATS" ? 1 : 0;
+        return count;
+    };
+    auto stats = CreateCommMessage(4);
+    stats->m_Sender = 0;
+    stats->m_CommId = 16;
+    stats->m_TargetSystem = system->GetID();
+    stats->m_RecipientMask = 0x2;
+    ASSERT_TRUE(stats->IsValid(world.m_Server));
+    world.m_Server.DeliverCommMessageToAll(*stats);
+    EXPECT_TRUE(system->HasExplored(&receiver));
+    EXPECT_EQ(shareEvents(receiver), 1);
+    world.m_Server.DeliverCommMessageToAll(*stats);
+    EXPECT_EQ(shareEvents(receiver), 1) << "nothing new: no second event";
+    EXPECT_FALSE(system->HasExplored(&world.Player(2))) << "not a recipient";
+
+    // Notes: only a sender with notes on the system may share them.
+    auto notes = CreateCommMessage(23);
+    notes->m_Sender = 0;
+    notes->m_TargetSystem = system->GetID();
+    notes->m_RecipientMask = 0x3;
+    EXPECT_FALSE(notes->IsValid(world.m_Server)) << "no notes on the system";
+    PlayerNote mine;
+    mine.m_SystemId = static_cast<int32_t>(system->GetID());
+    mine.m_Text = "Pirates in the belt.";
+    sender.SetNote(mine);
+    ASSERT_TRUE(notes->PrepareToSend(world.m_Server));
+    ASSERT_TRUE(notes->IsValid(world.m_Server));
+    world.m_Server.DeliverCommMessageToAll(*notes);
+    const PlayerNote* got = receiver.FindNote(static_cast<int32_t>(system->GetID()));
+    ASSERT_NE(got, nullptr);
+    EXPECT_NE(got->m_Text.find("Pirates in the belt."), std::string::npos) << "the same species reads it as written";
+    EXPECT_EQ(got->m_Text.rfind("----------\n"), got->m_Text.size() - 11) << "closed, with no break after the notes";
+    EXPECT_EQ(sender.FindNote(static_cast<int32_t>(system->GetID()))->m_Text, "Pirates in the belt.")
+        << "the sender's own notes stay";
+    EXPECT_EQ(world.Player(2).FindNote(static_cast<int32_t>(system->GetID())), nullptr) << "not a recipient";
 }
 
 TEST(StrategySimTest, TurnStartKeepsSavingsAndTheMiningFlag)
