@@ -452,6 +452,8 @@ bool StrategyClient::OnSyncLocalPlayer(const SyncLocalPlayerEventRecord& record)
     player->m_WarMask = record.m_WarMask;
     player->m_Status = record.m_Status;
     player->m_SpeciesMask = record.m_SpeciesMask;
+    // Whom the local player may talk to, from what this machine knows now.
+    RebuildCommunicationMasks(*this);
     if (auto* client = dynamic_cast<ClientPlayer*>(player); client && record.m_pSpecialProjects) {
         client->m_ProjectViews.clear();
         for (const std::unique_ptr<SpecialProject>& project : *record.m_pSpecialProjects)

@@ -56,6 +56,46 @@ DECLARE_LOCALIZED_STRING(s_ExpiryByTurn, "COMMEXP_MSGTEXT_BYTURN");
 DECLARE_LOCALIZED_STRING(s_ShareStatsSummary, "EVENTSUM_SHARESYSSTATS");
 DECLARE_LOCALIZED_STRING(s_ShareStatsMessage, "EVENTMSG_SHARESYSSTATS");
 DECLARE_LOCALIZED_STRING(s_NotesAdded, "SYSTEM_NOTES_ADDED");
+DECLARE_LOCALIZED_STRING(s_RecipientsAll, "COMMRECIP_SELTEXT_ALL");
+DECLARE_LOCALIZED_STRING(s_RecipientsAlliance, "COMMRECIP_SELTEXT_ALLIANCE");
+DECLARE_LOCALIZED_STRING(s_ExpiryChoiceUrgent, "COMMEXP_SELTEXT_URGENT");
+DECLARE_LOCALIZED_STRING(s_ExpiryChoiceNever, "COMMEXP_SELTEXT_NEVER");
+DECLARE_LOCALIZED_STRING(s_OneTurn, "COMMON_1TURN");
+DECLARE_LOCALIZED_STRING(s_Turns, "COMMON_NTURNS");
+DECLARE_LOCALIZED_STRING(s_MessageIntro, "COMMMSG_INTRO");
+DECLARE_LOCALIZED_STRING(s_PageChat, "COMMSYSPAGE_CHAT");
+DECLARE_LOCALIZED_STRING(s_PageBuilder, "COMMSYSPAGE_BUILDER");
+DECLARE_LOCALIZED_STRING(s_PageInbox, "COMMSYSPAGE_INBOX");
+DECLARE_LOCALIZED_STRING(s_PageOutbox, "COMMSYSPAGE_OUTBOX");
+DECLARE_LOCALIZED_STRING(s_TabOwned, "COMMTAB_OWNED");
+DECLARE_LOCALIZED_STRING(s_TabAllied, "COMMTAB_ALLIED");
+DECLARE_LOCALIZED_STRING(s_TabEnemy, "COMMTAB_ENEMY");
+DECLARE_LOCALIZED_STRING(s_TabExplored, "COMMTAB_EXPLORED");
+DECLARE_LOCALIZED_STRING(s_TabUnexplored, "COMMTAB_UNEXPLORED");
+DECLARE_LOCALIZED_STRING(s_TabPlayers, "COMMTAB_PLAYERS");
+DECLARE_LOCALIZED_STRING(s_TabRecipients, "COMMTAB_RECIPIENTS");
+DECLARE_LOCALIZED_STRING(s_TabExpires, "COMMTAB_EXPIRES");
+DECLARE_LOCALIZED_STRING(s_TabGeneral, "COMMTAB_MESSAGE_GENERAL");
+DECLARE_LOCALIZED_STRING(s_TabInfo, "COMMTAB_MESSAGE_INFO");
+DECLARE_LOCALIZED_STRING(s_TabRequest, "COMMTAB_MESSAGE_REQUEST");
+
+// The label's text with the number in place of its first "%s" or "%d".
+std::string WithNumber(const char* text, int32_t number)
+{
+    std::string out = text ? text : "";
+    for (const char* marker : {"%s", "%d"}) {
+        const size_t at = out.find(marker);
+        if (at != std::string::npos)
+            return out.replace(at, 2, std::to_string(number)).substr(0, 255);
+    }
+    return out;
+}
+
+const NetworkObject* LookupId(const IStrategySim& game, int32_t id)
+{
+    const NetworkIDMap* ids = game.GetNetworkIDMap();
+    return ids ? ids->Lookup(static_cast<uint32_t>(id)) : nullptr;
+}
 
 // Texts are cut where the game's formatter cuts them.
 constexpr size_t kMaxText = 256;
@@ -149,6 +189,21 @@ bool CommMessage::Describe(std::string& out, const IStrategySim& game) const
         out += std::string("  ") + s_ExpiryUrgent;
     else if (m_Expiry != kNeverExpires)
         out += "  " + FormatText(s_ExpiryByTurn, std::to_string(m_Expiry).c_str());
+    return true;
+}
+
+bool CommMessage::GetText(std::string& out, const IStrategySim& game, const StrategyPlayer* viewer) const
+{
+    out.clear();
+    std::string text;
+    if (!Describe(text, game))
+        return false;
+    if (!viewer) {
+        out = text;
+        return true;
+    }
+    const StrategyPlayer* sender = m_Sender < game.GetPlayerCount() ? game.GetPlayerAt(m_Sender) : nullptr;
+    TranslateChatForReader(out, text, sender, viewer);
     return true;
 }
 
@@ -333,6 +388,47 @@ void SystemNotesMessage::AppendNotesTo(IStrategySim& game, StrategyPlayer* recei
     note.m_Text += translated;
     note.m_Text += "----------\n";
     receiver->SetNote(note);
+}
+
+bool GetChoiceText(std::string& out, const IStrategySim& game, const CommChoice& choice)
+{
+    out.clear();
+    switch (choice.m_Type) {
+    case CommChoice::TYPE_RECIPIENTS:
+        if (choice.m_Value == 0)
+            out = s_RecipientsAll;
+        else if (choice.m_Value == 1)
+            out = s_RecipientsAlliance;
+        else if (choice.m_Value == 2)
+            if (const auto* player = dynamic_cast<const StrategyPlayer*>(LookupId(game, choice.m_Value2)))
+                out = player->m_Name;
+        break;
+    case CommChoice::TYPE_KIND:
+        if (*CommMessageKindName(choice.m_Value))
+            StringTable::Find(out, (std::string(CommMessageKindName(choice.m_Value)) + "_NAME").c_str());
+        break;
+    case CommChoice::TYPE_SYSTEM:
+        if (const auto* system = dynamic_cast<const StarSystem*>(LookupId(game, choice.m_Value)))
+            out = system->m_Name;
+        break;
+    case CommChoice::TYPE_PLAYER:
+        if (const auto* player = dynamic_cast<const StrategyPlayer*>(LookupId(game, choice.m_Value)))
+            out = player->m_Name;
+        break;
+    case CommChoice::TYPE_EXPIRY:
+        if (choice.m_Value == 0)
+            out = s_ExpiryChoiceUrgent;
+        else if (choice.m_Value == CommMessage::kNeverExpires)
+            out = s_ExpiryChoiceNever;
+        else if (choice.m_Value == 1)
+            out = s_OneTurn;
+        else
+            out = WithNumber(s_Turns, choice.m_Value);
+        break;
+    default:
+        break;
+    }
+    return !out.empty();
 }
 
 const char* CommMessageKindName(int32_t kind)

@@ -53,6 +53,9 @@ public:
     // then the expiry; false, leaving out empty, when the table lacks the
     // kind's text.
     virtual bool Describe(std::string& out, const IStrategySim& game) const;
+    // Describe's text as the viewer reads it: through the sender species'
+    // tongue for a viewer who does not understand it; unchanged without one.
+    bool GetText(std::string& out, const IStrategySim& game, const StrategyPlayer* viewer) const;
     // The player of the index is a recipient other than the sender.
     bool IsRecipientIndex(int32_t index) const;
     // The player is the sender; a recipient other than the sender.
@@ -143,6 +146,27 @@ public:
 
     std::string m_Notes;
 };
+
+// One choice of the message composer, shown as an icon with a text.
+struct CommChoice {
+    enum Type : int32_t {
+        TYPE_RECIPIENTS = 1,
+        TYPE_KIND = 2,
+        TYPE_SYSTEM = 3,
+        TYPE_PLAYER = 4,
+        TYPE_EXPIRY = 5,
+        TYPE_ROW_BREAK = 6,
+    };
+    std::string m_Group; // the tab the choice shows on
+    int32_t m_Type = 0;
+    // Recipients 0 all, 1 alliance, 2 one player; the kind; a system's or a
+    // player's network id; the expiry (0xFFFF never, 0 urgent, n turns).
+    int32_t m_Value = 0;
+    int32_t m_Value2 = 0; // recipients 2: the player's network id
+};
+
+// The choice's text; false when it is empty (an unknown object, a missing label).
+bool GetChoiceText(std::string& out, const IStrategySim& game, const CommChoice& choice);
 
 // A new message of the kind, or null for a kind outside 0-25.
 std::unique_ptr<CommMessage> CreateCommMessage(int32_t kind);

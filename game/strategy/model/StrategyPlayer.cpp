@@ -660,3 +660,26 @@ uint32_t StrategyPlayer::SyncLogState() const
     }
     return sum;
 }
+
+void RebuildCommunicationMasks(const IStrategySim& game)
+{
+    const int32_t count = game.GetPlayerCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (StrategyPlayer* player = game.GetPlayerAt(i))
+            player->m_CommunicationMask = 0;
+    for (int32_t a = 0; a < count; ++a) {
+        StrategyPlayer* first = game.GetPlayerAt(a);
+        for (int32_t b = a + 1; b < count; ++b) {
+            StrategyPlayer* second = game.GetPlayerAt(b);
+            if (!first || !second || first->IsEliminated() || second->IsEliminated() ||
+                first->IsNPC() != second->IsNPC())
+                continue;
+            if (!first->HasDiscovered(second) && !second->HasDiscovered(first))
+                continue;
+            if (first->CanUseSpeciesTech(second->m_Species))
+                first->m_CommunicationMask |= second->GetPlayerBit();
+            if (second->CanUseSpeciesTech(first->m_Species))
+                second->m_CommunicationMask |= first->GetPlayerBit();
+        }
+    }
+}

@@ -142,6 +142,14 @@ public:
     // set); the server rebuilds it when a game starts and after each turn's
     // battles, so it is not saved.
     uint32_t m_TreatyUnderstandingMask = 0;
+    // The players this one may talk to (their bit is set): living players of
+    // its own side (the NPC flag) met in either direction whose species it
+    // understands. Rebuilt like the treaty understanding mask, not saved.
+    uint32_t m_CommunicationMask = 0;
+    bool CanCommunicateWith(const StrategyPlayer* other) const
+    {
+        return other && (m_CommunicationMask & other->GetPlayerBit()) != 0;
+    }
 
     // Plague state.
     bool HasImmunity(int32_t kind) const;
@@ -544,6 +552,9 @@ private:
 int32_t SystemRelationToPlayer(const StrategyPlayer* player, const IStarSystem* system);
 // Both present, and the same player or related.
 bool IsSelfOrRelated(const StrategyPlayer* player, const StrategyPlayer* other);
+// Every player's communication mask from what the game knows of them: the
+// server's whole game, or a client's copy (its local player's own discoveries).
+void RebuildCommunicationMasks(const IStrategySim& game);
 
 // The simulation's records of systems changing hands, into the players' turn
 // statistics. A system lost its owner for the reason (see

@@ -89,6 +89,7 @@ void StrategyServer::CheckDefeats()
 {
     if (IsGameOver()) {
         UpdateWarMasks();
+        UpdateCommunicationMasks();
         return;
     }
     for (int32_t p = 0; p < GetPlayerCount(); ++p) {
@@ -99,6 +100,7 @@ void StrategyServer::CheckDefeats()
         EliminatePlayer(player, false, nullptr);
     }
     UpdateWarMasks();
+    UpdateCommunicationMasks();
 
     // A game set up for one side alone has no one to win against: it goes on
     // until the player or a script ends it. Rebels count as a side once they

@@ -155,6 +155,7 @@ bool StrategyServer::InitGame(const GameSetupParams& setup, IScenarioObject* sce
     UpdateDiscoveries();
     CheckInterceptTargets(false);
     UpdateTreatyUnderstanding();
+    UpdateCommunicationMasks();
     if (newGame) {
         RunPlayerTurnUpdates();
         NoteObservedShips();

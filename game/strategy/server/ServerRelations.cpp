@@ -422,6 +422,11 @@ void StrategyServer::UpdateTreatyUnderstanding()
     }
 }
 
+void StrategyServer::UpdateCommunicationMasks()
+{
+    RebuildCommunicationMasks(*this);
+}
+
 bool StrategyServer::IsDefeated(const StrategyPlayer* player) const
 {
     if (!player || player->IsEliminated())

@@ -418,8 +418,10 @@ void StrategyServer::OnSavedGameLoaded()
     // What the players see follows from the loaded galaxy.
     ReportEasterEggs();
     UpdateSensors();
-    // Who may attack whom follows from the loaded discoveries and relations.
+    // Who may attack whom and who may talk to whom follow from the loaded
+    // discoveries, relations and techs.
     UpdateWarMasks();
+    UpdateCommunicationMasks();
 }
 
 int32_t StrategyServer::ComputeSyncChecksum() const

@@ -564,6 +564,9 @@ public:
     void ShareTranslationTechWithTreatyPartners();
     // Rebuilds every player's treaty understanding mask.
     void UpdateTreatyUnderstanding();
+    // Rebuilds every player's communication mask (at the start, on loading,
+    // after each turn's battles).
+    void UpdateCommunicationMasks();
     bool IsDefeated(const StrategyPlayer* player) const;
     bool IsStillPlaying(const StrategyPlayer* player) const;
     // --- Colony loss, elimination, surrender and game end (ColonyLoss.cpp,

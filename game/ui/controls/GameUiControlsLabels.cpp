@@ -18,6 +18,7 @@ void RegisterPanelTextsLabels();
 void RegisterEmpireSummaryPanelLabels();
 void RegisterPageIconPanelLabels();
 void RegisterGameSetupIconButtonLabels();
+void RegisterCommIconsLabels();
 
 void RegisterGameUiControlsLabels()
 {
@@ -38,4 +39,5 @@ void RegisterGameUiControlsLabels()
     RegisterEmpireSummaryPanelLabels();
     RegisterPageIconPanelLabels();
     RegisterGameSetupIconButtonLabels();
+    RegisterCommIconsLabels();
 }

@@ -1,7 +1,14 @@
 #include "game/strategy/model/CommMessage.h"
 
 #include "ModelTestSupport.h"
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/StringTable.h"
+#include "engine/net/NetworkIDMap.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/DifficultyFactors.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/StrategySimLink.h"
 
 #include <gtest/gtest.h>
 
@@ -121,8 +128,9 @@ TEST(CommMessage, SharedNotesKeepTheirTextAndOlderStatsChildrenAreSkipped)
 
     modeltest::LogCapture log(4);
     CommMessageList stats;
-    modeltest::LoadText(stats, "TXT\nnmsg 1\nmsgt 4\nmsg\n\tBEGIN\n\t\tcid 20\n\t\tsnd 4\n\t\trcp 2\n"
-                               "\t\texp 65535\n\t\tsys 77\n\t\tssts\n\t\tBEGIN\n\t\t\tlvl 3\n\t\tEND\n\tEND\n");
+    modeltest::LoadText(stats,
+                        "TXT\nnmsg 1\nmsgt 4\nmsg\n\tBEGIN\n\t\tcid 20\n\t\tsnd 4\n\t\trcp 2\n"
+                        "\t\texp 65535\n\t\tsys 77\n\t\tssts\n\t\tBEGIN\n\t\t\tlvl 3\n\t\tEND\n\tEND\n");
     ASSERT_EQ(stats.GetCount(), 1);
     EXPECT_NE(dynamic_cast<const SystemStatsMessage*>(stats.GetAt(0)), nullptr);
     EXPECT_EQ(stats.GetAt(0)->m_TargetSystem, 77u);
@@ -161,6 +169,106 @@ TEST(CommMessage, RecipientSettersLeaveTheSenderAndOtherSidesOut)
     EXPECT_FALSE(message->IsAddressedTo(&local)) << "the sender is never its own recipient";
     EXPECT_TRUE(message->IsAddressedTo(&other));
     EXPECT_FALSE(message->IsAddressedTo(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+// A game of three players and one system, looked up by network id.
+class ChoiceGame : public IStrategySim {
+public:
+    ChoiceGame()
+    {
+        m_Ids.Init(NetworkIDMap::kMaxNodes, 0, 1);
+        for (int32_t i = 0; i < 3; ++i) {
+            m_Players[i].m_PlayerIndex = i;
+            m_Players[i].m_Name = "Player " + std::to_string(i);
+            m_Ids.Insert(&m_Players[i], 0x100 + uint32_t(i));
+        }
+        m_System.m_Name = "Aldo";
+        m_Ids.Insert(&m_System, 0x200);
+    }
+    ~ChoiceGame() override
+    {
+        for (auto& player : m_Players)
+            m_Ids.Remove(&player);
+        m_Ids.Remove(&m_System);
+    }
+    int32_t GetCurrentTurn() const override { return 3; }
+    const DifficultyFactors& GetDifficultyFactors() const override { return m_Difficulty; }
+    float GetResearchMultiplier() const override { return 1.0f; }
+    const INodeGraph* GetNodeGraph() const override { return nullptr; }
+    int32_t GetPlayerCount() const override { return 3; }
+    StrategyPlayer* GetPlayerAt(int32_t index) const override
+    {
+        return index >= 0 && index < 3 ? const_cast<StrategyPlayer*>(&m_Players[index]) : nullptr;
+    }
+    NetworkIDMap* GetNetworkIDMap() const override { return &m_Ids; }
+
+    StrategyPlayer m_Players[3];
+    StarSystem m_System;
+    DifficultyFactors m_Difficulty;
+    mutable NetworkIDMap m_Ids;
+};
+
+TEST(CommMessage, ChoiceTextsAndMessageTextsNameWhatTheyPointAt)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    ASSERT_TRUE(StringTable::Load("Locale/English/Strings.csv"));
+    ChoiceGame game;
+    std::string text;
+    EXPECT_TRUE(GetChoiceText(text, game, {"", CommChoice::TYPE_RECIPIENTS, 2, 0x101}));
+    EXPECT_EQ(text, "Player 1");
+    EXPECT_FALSE(GetChoiceText(text, game, {"", CommChoice::TYPE_RECIPIENTS, 2, 0x999}))
+        << "gone from the map";
+    EXPECT_TRUE(GetChoiceText(text, game, {"", CommChoice::TYPE_SYSTEM, 0x200, 0}));
+    EXPECT_EQ(text, "Aldo");
+    EXPECT_TRUE(GetChoiceText(text, game, {"", CommChoice::TYPE_EXPIRY, 5, 0}));
+    EXPECT_NE(text.find('5'), std::string::npos) << "n turns";
+    EXPECT_FALSE(GetChoiceText(text, game, {"", CommChoice::TYPE_KIND, 40, 0}));
+    for (int32_t kind = 0; kind < CommMessage::kKindCount; ++kind)
+        EXPECT_TRUE(GetChoiceText(text, game, {"", CommChoice::TYPE_KIND, kind, 0}))
+            << CommMessageKindName(kind);
+    EXPECT_FALSE(GetChoiceText(text, game, {"", CommChoice::TYPE_ROW_BREAK, 0, 0}));
+
+    // COMMREQ_ATTACK_AT on Aldo by turn 12, then with no time limit.
+    auto attack = CreateCommMessage(7);
+    attack->m_Sender = 0;
+    attack->m_TargetSystem = 0x200;
+    attack->m_Expiry = 12;
+    ASSERT_TRUE(attack->GetText(text, game, nullptr));
+    EXPECT_NE(text.find("Aldo"), std::string::npos);
+    EXPECT_NE(text.find("  "), std::string::npos) << "two spaces before the suffix";
+    EXPECT_NE(text.find("12"), std::string::npos);
+    attack->m_Expiry = CommMessage::kNeverExpires;
+    ASSERT_TRUE(attack->GetText(text, game, &game.m_Players[1]));
+    EXPECT_EQ(text.find("  "), std::string::npos) << "no suffix";
+}
+
+TEST(CommMessage, PlayersTalkToThoseTheyMetWhoseTongueTheyKnow)
+{
+    ChoiceGame game;
+    StrategyPlayer* a = game.GetPlayerAt(0);
+    StrategyPlayer* b = game.GetPlayerAt(1);
+    StrategyPlayer* c = game.GetPlayerAt(2);
+    a->m_Species = 0;
+    b->m_Species = 0;
+    c->m_Species = 0;
+    c->m_bNPC = true;
+    RebuildCommunicationMasks(game);
+    EXPECT_FALSE(a->CanCommunicateWith(b)) << "never met";
+    a->MarkDiscovered(b);
+    c->MarkDiscovered(a);
+    RebuildCommunicationMasks(game);
+    EXPECT_TRUE(a->CanCommunicateWith(b));
+    EXPECT_TRUE(b->CanCommunicateWith(a)) << "met in either direction";
+    EXPECT_FALSE(a->CanCommunicateWith(c)) << "another side";
+    EXPECT_FALSE(a->CanCommunicateWith(nullptr));
+    b->m_bEliminated = true;
+    RebuildCommunicationMasks(game);
+    EXPECT_FALSE(a->CanCommunicateWith(b));
 }
 
 } // namespace
