@@ -3,9 +3,15 @@
 // One per file of this library that declares texts or constants.
 void RegisterStarMapScreenLabels();
 void RegisterStrategyScreenTextsLabels();
+void RegisterMainScreenDialogsLabels();
+void RegisterEndGameSplashLabels();
+void RegisterNotePanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
     RegisterStarMapScreenLabels();
     RegisterStrategyScreenTextsLabels();
+    RegisterMainScreenDialogsLabels();
+    RegisterEndGameSplashLabels();
+    RegisterNotePanelLabels();
 }
