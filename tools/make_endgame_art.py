@@ -193,9 +193,11 @@ def note_pieces():
         ("NOTE_TITLE_EDGER", 16, 32, flat(title, rule_bottom=True, rule_right=True)),
         ("NOTE_MAIN_FILL", 16, 16, flat(paper)),
         ("NOTE_MAIN_EDGER", 16, 16, flat(paper, rule_right=True)),
-        ("NOTE_BOTTOM_EDGEL", 16, 16, flat(paper, rule_bottom=True)),
-        ("NOTE_BOTTOM_EDGER", 16, 16, flat(paper, rule_bottom=True, rule_right=True, curl=True)),
-        ("NOTE_BOTTOM_FILL", 16, 16, flat(paper, rule_bottom=True)),
+        # The right corner stands above the left one: the text ends over the
+        # clear button that sits on the left corner.
+        ("NOTE_BOTTOM_EDGEL", 16, 10, flat(paper, rule_bottom=True)),
+        ("NOTE_BOTTOM_EDGER", 24, 40, flat(paper, rule_bottom=True, rule_right=True, curl=True)),
+        ("NOTE_BOTTOM_FILL", 16, 10, flat(paper, rule_bottom=True)),
     ]
 
 

@@ -19,6 +19,7 @@
 #include "game/ui/screens/StrategyScreenTexts.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 DECLARE_LOCALIZED_STRING(s_Income, "RANKINGS_INCOME");
@@ -63,9 +64,16 @@ void SetUpText(TextBox& box, Panel* parent, int32_t height, bool wrap)
     LoadTextBoxFont(box, DefaultUIFontDesc(height));
 }
 
+// The widest line of the box's text in its own font (measured by height
+// while no font is loaded).
 int32_t TextWidth(const TextBox& box)
 {
-    return MeasureTextWidth(box.GetText(), box.GetFontHeight());
+    const Font& font = box.GetBlock().GetFont();
+    if (font.IsLoaded())
+        return font.GetTextWidth(box.GetText().c_str(), true);
+    TextBlock block = box.GetBlock();
+    block.UpdateLayout(INT32_MAX);
+    return block.GetWidth();
 }
 
 // The picture fitted into the area keeping its proportions, centred across
