@@ -70,7 +70,7 @@ bool StrategyScreenLink::StartHostMigrationOnExit()
     StrategyNetworkServer* server = m_Application.GetStrategyServer();
     StrategyApp* strategy = m_Application.GetStrategyApp();
     const auto* game = strategy ? dynamic_cast<const StrategyClient*>(strategy->GetClient()) : nullptr;
-    if (!server || server->GetClientConnectionCount() < 2 || !strategy->IsRunning() ||
+    if (!server || server->GetClientConnectionCount() < 2 || !strategy || !strategy->IsRunning() ||
         !strategy->GetStrategyServer() || !game || game->HasGameResult())
         return false;
     if (server->StartHostMigration())

@@ -8,9 +8,12 @@
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/RectHelpers.h"
 #include "engine/ui/UIMetrics.h"
+#include "game/defs/GameEnums.h"
 #include "game/strategy/client/ClientHost.h"
 #include "game/strategy/client/ClientIconSet.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/model/PlayerNames.h"
+#include "game/strategy/model/PlayerRankings.h"
 #include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
@@ -22,19 +25,10 @@
 #include <climits>
 #include <vector>
 
-DECLARE_LOCALIZED_STRING(s_Income, "RANKINGS_INCOME");
-DECLARE_LOCALIZED_STRING(s_Colonies, "RANKINGS_COLONIES");
-DECLARE_LOCALIZED_STRING(s_Techs, "RANKINGS_TECHS");
-DECLARE_LOCALIZED_STRING(s_Population, "RANKINGS_POPULATION");
-DECLARE_LOCALIZED_STRING(s_Output, "RANKINGS_OUTPUT");
-DECLARE_LOCALIZED_STRING(s_Ships, "RANKINGS_SHIPS");
 DECLARE_LOCALIZED_STRING(s_ShipsBuilt, "RANKINGS_SHIPSBUILT");
 DECLARE_LOCALIZED_STRING(s_ShipsInService, "RANKINGS_SHIPSINSERVICE");
 DECLARE_LOCALIZED_STRING(s_ShipsLost, "RANKINGS_SHIPSLOST");
 DECLARE_LOCALIZED_STRING(s_ShipsKilled, "RANKINGS_SHIPSKILLED");
-DECLARE_LOCALIZED_STRING(s_ClassDe, "SHIPCLASS_DE");
-DECLARE_LOCALIZED_STRING(s_ClassCr, "SHIPCLASS_CR");
-DECLARE_LOCALIZED_STRING(s_ClassDn, "SHIPCLASS_DN");
 
 namespace {
 
@@ -94,61 +88,34 @@ int64_t NotNegative(int64_t value)
     return std::max<int64_t>(value, 0);
 }
 
-const PlayerStats* LatestStats(const PlayerStatsHistory& history, int32_t index)
-{
-    const PlayerStatsMap* record = history.Find(index);
-    return record && !record->m_Turns.empty() ? &record->m_Turns.rbegin()->second : nullptr;
-}
-
-std::array<int64_t, EndGameStatistics::kStatCount> StatValues(const PlayerStats& stats)
-{
-    int64_t ships = 0;
-    for (int32_t c = 0; c < PlayerStats::kClassCount; ++c) {
-        PlayerStats& counters = const_cast<PlayerStats&>(stats);
-        ships += NotNegative(int64_t(counters.ClassCounter(PlayerStats::COUNTER_SHIPS, c)) -
-                             int64_t(counters.ClassCounter(PlayerStats::COUNTER_SHIPS_LOST, c)));
-    }
-    return {stats.m_Income,
-            stats.m_Colonies,
-            stats.m_Techs,
-            stats.m_Population,
-            int64_t(stats.m_Income) + stats.m_TradeIncome,
-            ships};
-}
-
 } // namespace
 
 EndGameStatistics CollectEndGameStatistics(const StrategyClient& client)
 {
     EndGameStatistics out;
     const StrategyPlayer* local = client.GetLocalPlayer();
-    const StrategyServer* server = client.GetHost() ? client.GetHost()->GetMachineServer() : nullptr;
-    if (!local || !server)
-        return out; // only the host keeps the players' statistics
-    const PlayerStatsHistory& history = server->GetStatsHistory();
-    const PlayerStats* own = LatestStats(history, local->GetPlayerIndex());
-    if (!own)
+    if (!local)
         return out;
-    out.m_Values = StatValues(*own);
+    std::vector<PlayerRanking> rankings;
+    std::vector<PlayerStatistics> statistics;
+    if (ComputePlayerRankings(&client, rankings, statistics))
+        for (size_t i = 0; i < statistics.size() && i < rankings.size(); ++i)
+            if (statistics[i].m_PlayerId == static_cast<int32_t>(local->GetID()))
+                for (int32_t k = 0; k < EndGameStatistics::kStatCount; ++k) {
+                    out.m_Values[size_t(k)] = statistics[i].m_Values[k];
+                    out.m_Ranks[size_t(k)] = rankings[i].m_Ranks[k];
+                }
+    // The counts by ship class: the host keeps every player's statistics.
+    const StrategyServer* server = client.GetHost() ? client.GetHost()->GetMachineServer() : nullptr;
+    const PlayerStatsMap* record = server ? server->GetStatsHistory().Find(local->GetPlayerIndex()) : nullptr;
+    if (!record || record->m_Turns.empty())
+        return out;
+    PlayerStats latest = record->m_Turns.rbegin()->second;
     for (int32_t c = 0; c < EndGameStatistics::kClassCount; ++c) {
-        PlayerStats& counters = const_cast<PlayerStats&>(*own);
-        const int64_t built = counters.ClassCounter(PlayerStats::COUNTER_SHIPS, c);
-        const int64_t lost = counters.ClassCounter(PlayerStats::COUNTER_SHIPS_LOST, c);
+        const int64_t built = latest.ClassCounter(PlayerStats::COUNTER_SHIPS, c);
+        const int64_t lost = latest.ClassCounter(PlayerStats::COUNTER_SHIPS_LOST, c);
         out.m_ClassCounts[size_t(c)] = {built, built - lost, lost,
-                                        counters.ClassCounter(PlayerStats::COUNTER_SHIPS_KILLED, c)};
-    }
-    // A rank is one more than the number of players ahead.
-    out.m_Ranks.fill(1);
-    for (int32_t i = 0; i < client.GetPlayerCount(); ++i) {
-        const StrategyPlayer* other = client.GetPlayer(i);
-        const PlayerStats* stats =
-            other && other != local ? LatestStats(history, other->GetPlayerIndex()) : nullptr;
-        if (!stats)
-            continue;
-        const std::array<int64_t, EndGameStatistics::kStatCount> values = StatValues(*stats);
-        for (size_t k = 0; k < values.size(); ++k)
-            if (values[k] > out.m_Values[k])
-                ++out.m_Ranks[k];
+                                        latest.ClassCounter(PlayerStats::COUNTER_SHIPS_KILLED, c)};
     }
     return out;
 }
@@ -188,11 +155,9 @@ EndGameSplash::~EndGameSplash()
 
 void EndGameSplash::FillStatistics()
 {
-    const char* labels[EndGameStatistics::kStatCount] = {s_Income,     s_Colonies, s_Techs,
-                                                         s_Population, s_Output,   s_Ships};
     std::string labelText, valueText, rankText;
     for (int32_t i = 0; i < EndGameStatistics::kStatCount; ++i) {
-        labelText += FormatToString("%s:\n", labels[i]);
+        labelText += FormatToString("%s:\n", StatToString(i));
         valueText += FormatGroupedNumber(m_Desc.m_Statistics.m_Values[size_t(i)]) + "\n";
         rankText += std::to_string(m_Desc.m_Statistics.m_Ranks[size_t(i)]) + "\n";
     }
@@ -204,13 +169,12 @@ void EndGameSplash::FillStatistics()
     m_Values.SetText(valueText);
     m_Ranks.SetText(rankText);
     m_Heading.SetText(heading);
-    const char* titles[EndGameStatistics::kClassCount] = {s_ClassDe, s_ClassCr, s_ClassDn};
     for (int32_t c = 0; c < EndGameStatistics::kClassCount; ++c) {
         TextBox& title = m_ClassTitles[size_t(c)];
         TextBox& body = m_ClassBodies[size_t(c)];
         SetUpText(title, this, kStatsFont, false);
         SetUpText(body, this, kStatsFont, false);
-        title.SetText(titles[c]);
+        title.SetText(ShipClassLocalizedAbbrev(c));
         std::string counts;
         for (int64_t count : m_Desc.m_Statistics.m_ClassCounts[size_t(c)])
             counts += FormatGroupedNumber(NotNegative(count)) + "\n";

@@ -28,8 +28,9 @@ struct EndGameStatistics {
     std::array<std::array<int64_t, 4>, kClassCount> m_ClassCounts{};
 };
 
-// The statistics of the local player of the client as its latest turn left
-// them, with its rank among the players whose statistics this machine holds.
+// The local player's statistics and ranks as the game's rankings give them,
+// and its counts by ship class where this machine keeps the players'
+// statistics (the host); zeros for what is not known.
 EndGameStatistics CollectEndGameStatistics(const StrategyClient& client);
 
 // What a splash says; empty (avatar and form -1) until its caller fills it.

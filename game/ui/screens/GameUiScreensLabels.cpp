@@ -3,7 +3,6 @@
 // One per file of this library that declares texts or constants.
 void RegisterStarMapScreenLabels();
 void RegisterStrategyScreenTextsLabels();
-void RegisterMainScreenDialogsLabels();
 void RegisterEndGameSplashLabels();
 void RegisterNotePanelLabels();
 
@@ -11,7 +10,6 @@ void RegisterGameUiScreensLabels()
 {
     RegisterStarMapScreenLabels();
     RegisterStrategyScreenTextsLabels();
-    RegisterMainScreenDialogsLabels();
     RegisterEndGameSplashLabels();
     RegisterNotePanelLabels();
 }

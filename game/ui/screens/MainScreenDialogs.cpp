@@ -1,7 +1,7 @@
 #include "game/ui/screens/MainScreenDialogs.h"
 
-#include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
 #include "engine/core/StringUtil.h"
 #include "engine/net/NetworkIDMap.h"
 #include "engine/ui/RectHelpers.h"
@@ -15,8 +15,6 @@
 #include "game/ui/screens/StrategyScreenTexts.h"
 
 #include <algorithm>
-
-DECLARE_LOCALIZED_STRING(s_QuitText, "STRATDLG_TEXT_QUITTOMAINMENU");
 
 namespace {
 
@@ -72,7 +70,7 @@ const WarningText kWarningOrder[] = {
 // --- ExitGameDialog ---
 
 ExitGameDialog::ExitGameDialog(IStrategyScreenHost& host)
-    : MessageDialog(StarMapDialogDesc(s_QuitText, true)), m_Host(host)
+    : MessageDialog(StarMapDialogDesc(Localize("@STRATDLG_TEXT_QUITTOMAINMENU"), true)), m_Host(host)
 {
 }
 
@@ -197,9 +195,4 @@ bool ConfirmMoveFleetDialog::OnAccept()
                                  static_cast<int32_t>(nodes.size())))
         LogWarningLevel(2, "ConfirmMoveFleetDialog: the move of %s was refused.\n", m_pFleet->m_Name.c_str());
     return true;
-}
-
-void RegisterMainScreenDialogsLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
 }

@@ -5,7 +5,8 @@
 // orders the note; the quit command asks first and Cancel keeps the game;
 // the local player's elimination and the drawn end of the game show their
 // splashes one after the other, each closed by its OK, and the loss is
-// counted in the profile. QV_TEST_SHOTS=<folder> keeps their pictures there.
+// counted in the profile; OK on the quit question leaves the game.
+// QV_TEST_SHOTS=<folder> keeps their pictures there.
 #include "IntroSkip.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
@@ -192,6 +193,12 @@ TEST(MainScreenDialogsAppTest, NotesQuitAndTurnResultSplashesInTheRunningGame)
             ProfileStats stats;
             EXPECT_TRUE(LoadProfileStats(profile, stats));
             EXPECT_EQ(stats.m_LossesPerSpecies[client->GetLocalPlayer()->GetSpeciesIndex()], 1);
+
+            // The host of a game with no other player leaves at once on OK.
+            screen->RunCommand(49);
+            if (MessageDialog* quit = screen->GetExitDialog())
+                Click(application, quit->GetOKButton());
+            EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
         }
         if (StarMapScreen::GetCurrent())
             application.RequestLeaveStrategyGame();

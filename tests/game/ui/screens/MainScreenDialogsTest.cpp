@@ -262,6 +262,9 @@ TEST_F(MainScreenDialogsTest, MoveWarningsShowOneAtATimeAndBlockingOnesOrderNoth
     ConfirmMoveFleetDialog empty(Client(0), fleet, route, 0, 0x02);
     EXPECT_TRUE(empty.OnAccept());
     EXPECT_EQ(Client(0).GetOrders().m_FleetMoves.size(), moves);
+    // Out of range told with the missing line: one OK goes on to the move.
+    ConfirmMoveFleetDialog both(Client(0), fleet, route, 1, 0x02 | 0x20);
+    EXPECT_TRUE(both.OnAccept());
     // A warning that is not the last: OK shows the next and keeps the dialog.
     ConfirmMoveFleetDialog two(Client(0), fleet, route, 1, 0x04 | 0x200);
     EXPECT_FALSE(two.OnAccept());
