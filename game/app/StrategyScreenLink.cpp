@@ -1,10 +1,12 @@
 #include "game/app/StrategyScreenLink.h"
 
+#include "engine/core/Log.h"
 #include "game/app/Application.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/MusicCues.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/app/ProfileStats.h"
+#include "game/strategy/client/StrategyClient.h"
 #include "game/ui/screens/StarMapScreen.h"
 
 DrawDevice* StrategyScreenLink::GetDrawDevice()
@@ -60,6 +62,43 @@ bool StrategyScreenLink::IsServerProcessingTurn()
 void StrategyScreenLink::RequestLeaveGame()
 {
     m_Application.RequestLeaveStrategyGame();
+}
+
+bool StrategyScreenLink::StartHostMigrationOnExit()
+{
+    // The host's own connection counts: two means another player is in the game.
+    StrategyNetworkServer* server = m_Application.GetStrategyServer();
+    StrategyApp* strategy = m_Application.GetStrategyApp();
+    const auto* game = strategy ? dynamic_cast<const StrategyClient*>(strategy->GetClient()) : nullptr;
+    if (!server || server->GetClientConnectionCount() < 2 || !strategy || !strategy->IsRunning() ||
+        !strategy->GetStrategyServer() || !game || game->HasGameResult())
+        return false;
+    if (server->StartHostMigration())
+        return true;
+    LogWarningLevel(2, "StrategyScreenLink: the host migration did not start; leaving the game.\n");
+    return false;
+}
+
+bool StrategyScreenLink::RecordGameWon(int32_t gameId, int32_t species)
+{
+    const std::string profile = GetCurrentProfile();
+    return !profile.empty() && RecordWin(profile.c_str(), gameId, species);
+}
+
+bool StrategyScreenLink::RecordGameLost(int32_t gameId, int32_t species)
+{
+    const std::string profile = GetCurrentProfile();
+    return !profile.empty() && RecordLoss(profile.c_str(), gameId, species);
+}
+
+int32_t StrategyScreenLink::GetProfileWinCount(int32_t species)
+{
+    const std::string profile = GetCurrentProfile();
+    ProfileStats stats;
+    if (profile.empty() || species < 0 || species >= kProfileSpeciesCount ||
+        !LoadProfileStats(profile.c_str(), stats))
+        return 0;
+    return stats.m_WinsPerSpecies[species];
 }
 
 void StrategyScreenLink::Open(const char* title)

@@ -27,6 +27,10 @@ public:
     bool IsHostingGame() override;
     bool IsServerProcessingTurn() override;
     void RequestLeaveGame() override;
+    bool StartHostMigrationOnExit() override;
+    bool RecordGameWon(int32_t gameId, int32_t species) override;
+    bool RecordGameLost(int32_t gameId, int32_t species) override;
+    int32_t GetProfileWinCount(int32_t species) override;
 
     // IProcessingDialog: the current main screen's processing notice.
     void Open(const char* title) override;

@@ -14,6 +14,7 @@ void RegisterPieChartColoursLabels();
 void RegisterFleetShipListLabels();
 void RegisterFleetDetailBlockLabels();
 void RegisterShipActionDialogLabels();
+void RegisterFleetActionDialogsLabels();
 void RegisterPanelTextsLabels();
 void RegisterEmpireSummaryPanelLabels();
 void RegisterPageIconPanelLabels();
@@ -35,6 +36,7 @@ void RegisterGameUiControlsLabels()
     RegisterFleetShipListLabels();
     RegisterFleetDetailBlockLabels();
     RegisterShipActionDialogLabels();
+    RegisterFleetActionDialogsLabels();
     RegisterPanelTextsLabels();
     RegisterEmpireSummaryPanelLabels();
     RegisterPageIconPanelLabels();

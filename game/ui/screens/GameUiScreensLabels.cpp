@@ -3,9 +3,13 @@
 // One per file of this library that declares texts or constants.
 void RegisterStarMapScreenLabels();
 void RegisterStrategyScreenTextsLabels();
+void RegisterEndGameSplashLabels();
+void RegisterNotePanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
     RegisterStarMapScreenLabels();
     RegisterStrategyScreenTextsLabels();
+    RegisterEndGameSplashLabels();
+    RegisterNotePanelLabels();
 }

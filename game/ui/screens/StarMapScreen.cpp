@@ -20,6 +20,7 @@
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/panels/NotePanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
@@ -204,7 +205,13 @@ StarMapScreen::~StarMapScreen()
         delete panel;
     m_Graveyard.clear();
     m_OpenDialogs.clear();
-    m_pExitDialog.reset();
+    m_pExitDialog = nullptr;
+    m_pActionDialog = nullptr;
+    m_DialogRecords.clear();
+    m_PendingSplashes.clear();
+    for (NotePanel* panel : m_NotePanels)
+        delete panel;
+    m_NotePanels.clear();
     // Children go first in the order they were made to depend on the view
     // last; detaching keeps the panel tree from reaching a freed child.
     Panel* owned[] = {m_pProcessingPanel.get(), m_pCombatSetupFrame.get(), m_pResearchScreen.get(),
@@ -357,6 +364,9 @@ void StarMapScreen::OnResize(const Rect& rect)
     if (m_pProcessingPanel)
         m_pProcessingPanel->SetRect(CentredIn(m_pProcessingPanel->GetPreferredWidth(),
                                               m_pProcessingPanel->GetPreferredHeight(0), rect));
+    // The screen's own dialogs keep their places.
+    for (MainScreenDialogRecord& record : m_DialogRecords)
+        PlaceDialog(record);
     // 16. The tutorial's pages at the right, above the ticker's height.
     if (m_pPagedTextPanel) {
         const int32_t width = static_cast<int32_t>(rect.width * 0.25);
@@ -430,7 +440,9 @@ void StarMapScreen::Update(float frameSeconds)
         panel->Update();
     if (m_Mode == MODE_EMPIRE)
         m_pEmpirePanel->Update();
-    // 7. The splash and alliance dialog queues come with the main screen's dialogs.
+    // 7. One waiting splash at a time; the alliance dialog queue comes with the
+    // diplomacy screens.
+    ShowNextSplash();
     UpdateEndTurnButton();
 }
 
@@ -498,48 +510,6 @@ bool StarMapScreen::OnKey(const KeyEventData& data)
 void StarMapScreen::OnActivate()
 {
     m_Host.PlayStrategyMusic();
-}
-
-// --- Selection ---
-
-void StarMapScreen::SelectSystem(StarSystem* system)
-{
-    m_pSelectedSystem = system;
-    m_pSelectedFleet = nullptr;
-    m_pSelectedTradeSector = nullptr;
-    m_pStarMapView->SetSelectedSystem(system);
-    m_pSystemInfoPanel->Refresh();
-}
-
-void StarMapScreen::SelectFleet(StarFleet* fleet)
-{
-    m_pSelectedFleet = fleet;
-    m_pStarMapView->SetSelectedFleet(fleet);
-    m_pFleetInfoPanel->SetHidden(fleet == nullptr);
-}
-
-void StarMapScreen::SelectObject(StarMapNode* object)
-{
-    if (!object)
-        return;
-    if (auto* fleet = object->AsGalaxyFleet())
-        SelectFleet(fleet);
-    else if (auto* system = object->AsGalaxySystem())
-        SelectSystem(system);
-}
-
-void StarMapScreen::OpenNotes(StarSystem* system)
-{
-    if (system && system != m_pSelectedSystem)
-        SelectSystem(system);
-    // The notes dialog itself: filled by the strategy panels' notes editor.
-}
-
-void StarMapScreen::SelectTradeSector(TradeSector* sector, bool center)
-{
-    m_pSelectedTradeSector = sector;
-    m_pStarMapView->SetSelectedSector(sector);
-    m_pTradeScreen->SetHidden(sector == nullptr);
 }
 
 void StarMapScreen::ShowIntelScreen(const StrategyPlayer* player)

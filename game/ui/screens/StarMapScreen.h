@@ -13,11 +13,14 @@
 #include "engine/ui/ColorPulse.h"
 #include "engine/ui/ScreenRootPanel.h"
 #include "game/strategy/client/ClientUI.h"
+#include "game/ui/screens/MainScreenDialogs.h"
 #include "game/ui/starmap/StarMapHudCommands.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +47,10 @@ class FleetManager;
 class IStrategyScreenHost;
 class IntelScreen;
 class LCRButton;
+class NotePanel;
+class ShipActionDialog;
+class StarShip;
+class TurnReportEventRecord;
 class ObjectivesPanel;
 class PagedTextPanel;
 class PoliticalMapPanel;
@@ -144,10 +151,33 @@ public:
     bool IsDiplomacyMode() const { return m_Mode == MODE_DIPLOMACY; }
     void ToggleDiplomacy(bool show) { SwitchMode(show ? MODE_DIPLOMACY : MODE_STAR_MAP); }
 
-    // Selection.
+    // Selection: a system, a fleet at it (or travelling) and the trade sector
+    // of either; each change keeps the three agreeing (StarMapScreenSelection.cpp).
     void SelectSystem(StarSystem* system);
     void SelectFleet(StarFleet* fleet);
-    void SelectTradeSector(TradeSector* sector, bool center);
+    // Show-its-panel puts the trade screen in place of the system info panel.
+    void SelectTradeSector(TradeSector* sector, bool showPanel);
+    // The local player's fleet there that is neither travelling nor guarding,
+    // else its first fleet there; a fleet place is that fleet.
+    void SelectFleetAt(StarMapNode* place);
+    StarFleet* FindOwnFleetAt(StarSystem* system, const StrategyPlayer* player) const;
+    // Makes the selected system and fleet agree after a turn.
+    void ReconcileSelection();
+    // Client events 11 and 17: the object goes after the call.
+    void OnFleetRemoved(StarFleet* fleet);
+    void OnShipRemoved(StarShip* ship);
+    void OnSystemRatesChanged(StarSystem* system);
+    // Commands 6-11: the next or previous colony, idle fleet or trade sector
+    // after from (null: the selected one), wrapping round.
+    void CycleColony(StarSystem* from, bool switchToMap, bool forwards);
+    void CycleIdleFleet(StarFleet* from, bool switchToMap, bool forwards);
+    void CycleTradeSector(TradeSector* from, bool forwards);
+    // The fleets CycleIdleFleet walks.
+    bool IsIdleFleet(const StarFleet* fleet) const;
+    // A pad asks to close: its edited text is ordered, and it goes next frame.
+    void CloseNotePanel(NotePanel* panel);
+    NotePanel* FindNotePanel(const StarSystem* system) const;
+    const std::vector<NotePanel*>& GetNotePanels() const { return m_NotePanels; }
     // IStarMapHudCommands: the system HUDs' rows and buttons.
     void SelectObject(StarMapNode* object) override;
     void RunRefuelCommand() override { ShowRefuel(); }
@@ -176,6 +206,30 @@ public:
     void AddOpenDialog(Panel* dialog);
     void RemoveOpenDialog(Panel* dialog);
     const std::vector<Panel*>& GetOpenDialogs() const { return m_OpenDialogs; }
+    // The screen's own dialogs (StarMapScreenDialogs.cpp): placed, shown and
+    // kept until their close function runs.
+    void ShowDialog(MainScreenDialogRecord record);
+    void PlaceDialog(MainScreenDialogRecord& record);
+    // The standard close function (data: the screen): the record goes and its dialog with it.
+    static void CloseDialogRecord(Dialog* dialog, int32_t result, void* screen);
+    // Splashes wait, first in first out, and show one at a time while no dialog is up.
+    void QueueSplash(MainScreenDialogRecord record);
+    void ShowNextSplash();
+    const std::deque<MainScreenDialogRecord>& GetPendingSplashes() const { return m_PendingSplashes; }
+    const std::vector<MainScreenDialogRecord>& GetDialogRecords() const { return m_DialogRecords; }
+    // At most one action dialog: a new one closes the open one first.
+    void OpenActionDialog(std::unique_ptr<ShipActionDialog> dialog);
+    ShipActionDialog* GetActionDialog() const { return m_pActionDialog; }
+    // A move order from the map: at once, or after the route's warnings.
+    void MoveFleet(StarFleet* fleet, StarMapNode* const* waypoints, int32_t count);
+    void ShowAbandonDialog(StarSystem* system);
+    // Client event 35: the rebellion, elimination and game-over splashes.
+    void OnTurnResults(const TurnReportEventRecord& results);
+    // Orders whose confirmation speech waits, by key; ClearPendingEvents says
+    // it (UI event 20) and forgets them.
+    void AddPendingEvent(int32_t key, int32_t value);
+    void ClearPendingEvents();
+    bool HasPendingEvents() const { return m_bEventsPending; }
 
     // Turn flow.
     void OnClientEvent(int32_t kind, const StrategyEvent* data) override;
@@ -192,6 +246,8 @@ public:
 
     // IClientScreens.
     void RefreshTurnStart() override { RefreshSelection(); }
+    // The client's system-rates order queued new rates for the system.
+    void RefreshSystem(StarSystem* system) override { OnSystemRatesChanged(system); }
 
     // Map options of the current profile (GameOptions DefaultHideFleetLines,
     // DefaultSubdueStars).
@@ -221,7 +277,7 @@ public:
     CommandMenu* GetGameMenu() const { return m_pGameMenu.get(); }
     // Asks whether to leave the game for the main menu.
     void ShowExitDialog();
-    MessageDialog* GetExitDialog() const { return m_pExitDialog.get(); }
+    MessageDialog* GetExitDialog() const { return m_pExitDialog; }
 
     // Toggles; each sets the matching screen bar button's tick mark.
     void ToggleSensorNet();
@@ -347,8 +403,20 @@ private:
     // Mode 9: what the star map view looked at before, and its area.
     int32_t m_CombatSetupFocusId = -1;
     CombatSetupFactory m_CombatSetupFactory;
-    std::unique_ptr<CommandMenu> m_pGameMenu;     // made on first use
-    std::unique_ptr<MessageDialog> m_pExitDialog; // while asking
+    std::unique_ptr<CommandMenu> m_pGameMenu; // made on first use
+    ExitGameDialog* m_pExitDialog = nullptr;  // while asking; its record owns it
+    // The screen's dialogs and the splashes that wait for their turn.
+    std::vector<MainScreenDialogRecord> m_DialogRecords;
+    std::deque<MainScreenDialogRecord> m_PendingSplashes;
+    ShipActionDialog* m_pActionDialog = nullptr;
+    static void CloseActionDialog(Dialog* dialog, int32_t result, void* screen);
+    static void CloseExitDialog(Dialog* dialog, int32_t result, void* screen);
+    // The open note pads, one per system at most.
+    std::vector<NotePanel*> m_NotePanels;
+    // The fleet a removal is about, left out of every new choice meanwhile.
+    StarFleet* m_pRemovingFleet = nullptr;
+    std::map<int32_t, int32_t> m_PendingEvents;
+    bool m_bEventsPending = false;
 };
 
 // Whether a click on the event ticker plays its event's sound: more than half

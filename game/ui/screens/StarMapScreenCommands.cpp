@@ -20,6 +20,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeSector.h"
 #include "game/ui/controls/BarColours.h"
+#include "game/ui/controls/FleetActionDialogs.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/screens/CombatSetupFrame.h"
@@ -303,19 +304,16 @@ void StarMapScreen::RunCommand(int32_t id)
         return;
     case UIC_PREV_COLONY:
     case UIC_NEXT_COLONY:
-        // The colony cycle comes with the main screen's selection and navigation.
-        if (m_Mode != MODE_BUILD)
-            SwitchMode(MODE_STAR_MAP);
+        // The build screen stays and follows the colony.
+        CycleColony(nullptr, m_Mode != MODE_BUILD, id == UIC_NEXT_COLONY);
         return;
     case UIC_PREV_IDLE_FLEET:
     case UIC_NEXT_IDLE_FLEET:
-        // The idle fleet cycle comes with the main screen's selection and navigation.
-        if (m_Mode != MODE_EMPIRE)
-            SwitchMode(MODE_STAR_MAP);
+        CycleIdleFleet(nullptr, m_Mode != MODE_EMPIRE, id == UIC_NEXT_IDLE_FLEET);
         return;
     case UIC_PREV_TRADESECTOR:
     case UIC_NEXT_TRADESECTOR:
-        // The trade sector cycle comes with the main screen's selection and navigation.
+        CycleTradeSector(nullptr, id == UIC_NEXT_TRADESECTOR);
         return;
     case UIC_TOGGLE_BUILD:
         ToggleMode(MODE_BUILD);
@@ -377,7 +375,7 @@ void StarMapScreen::RunCommand(int32_t id)
         ToggleSensorNet();
         return;
     case UIC_NOTES:
-        // The notes dialog comes with the main screen's selection and navigation.
+        OpenNotes(m_pSelectedSystem);
         return;
     case UIC_MOVE_FLEET:
         ToggleFleetMoveMode();
@@ -397,14 +395,28 @@ void StarMapScreen::RunCommand(int32_t id)
         m_pStarMapView->CycleZoom();
         return;
     case UIC_COLONIZE:
+        OpenActionDialog(std::make_unique<ColonizeDialog>());
+        return;
     case UIC_DEPLOY:
+        OpenActionDialog(std::make_unique<DeployGateDialog>());
+        return;
     case UIC_REFINE:
+        OpenActionDialog(std::make_unique<RefineDialog>());
+        return;
     case UIC_MINE:
+        OpenActionDialog(std::make_unique<MineDialog>());
+        return;
     case UIC_STOP:
+        OpenActionDialog(std::make_unique<StopActionDialog>());
+        return;
     case UIC_DUMP_ORE:
+        OpenActionDialog(std::make_unique<DumpOreDialog>());
+        return;
     case UIC_SCUTTLE:
+        OpenActionDialog(std::make_unique<ScuttleDialog>());
+        return;
     case UIC_DUMP_SLAVES:
-        // The fleet action dialogs come with the main screen's dialogs.
+        OpenActionDialog(std::make_unique<DumpSlavesDialog>());
         return;
     case UIC_REFUEL:
         ToggleMode(MODE_REFUEL);
@@ -448,27 +460,22 @@ void StarMapScreen::ShowExitDialog()
 {
     if (m_pExitDialog)
         return;
-    MessageDialogDesc desc;
-    std::copy(GetStarMapBarColour(), GetStarMapBarColour() + 4, desc.m_BorderColor);
-    std::copy(GetStarMapBarBackgroundColour(), GetStarMapBarBackgroundColour() + 4, desc.m_FillColor);
-    desc.m_Text = Localize("@STRATDLG_TEXT_QUITTOMAINMENU");
-    m_pExitDialog = std::make_unique<MessageDialog>(desc);
-    // Leaving goes through the application's request once the player agrees.
-    m_pExitDialog->SetCallback(
-        [](Dialog* dialog, int32_t result, void* data) {
-            auto* screen = static_cast<StarMapScreen*>(data);
-            screen->RemoveOpenDialog(dialog);
-            if (result == 1)
-                screen->m_Host.RequestLeaveGame();
-            screen->m_Graveyard.push_back(screen->m_pExitDialog.release());
-        },
-        this);
-    const Rect& own = m_pExitDialog->GetRect();
-    const Rect& rect = GetRect();
-    m_pExitDialog->Show(Rect{rect.x + (rect.width - own.width) / 2, rect.y + (rect.height - own.height) / 2,
-                             own.width, own.height},
-                        true, this);
-    AddOpenDialog(m_pExitDialog.get());
+    auto dialog = std::make_unique<ExitGameDialog>(m_Host);
+    m_pExitDialog = dialog.get();
+    MainScreenDialogRecord record;
+    record.m_Width = dialog->ComputeWidth();
+    record.m_Height = dialog->ComputeHeight();
+    record.m_pDialog = std::move(dialog);
+    record.m_Close = CloseExitDialog;
+    ShowDialog(std::move(record));
+}
+
+void StarMapScreen::CloseExitDialog(Dialog* dialog, int32_t result, void* data)
+{
+    auto* screen = static_cast<StarMapScreen*>(data);
+    if (screen->m_pExitDialog == dialog)
+        screen->m_pExitDialog = nullptr;
+    CloseDialogRecord(dialog, result, data);
 }
 
 void StarMapScreen::EndTurn()
@@ -789,13 +796,9 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
             if (auto* system = dynamic_cast<StarSystem*>(node)) {
                 SelectSystem(system);
             } else if (auto* fleet = dynamic_cast<StarFleet*>(node)) {
-                if (fleet->GetNodeOwner() == m_Client.GetLocalPlayer()) {
-                    auto* location = dynamic_cast<StarSystem*>(fleet->GetLocationSystem());
-                    if (location && location != m_pSelectedSystem)
-                        SelectSystem(location);
-                    else
-                        SelectFleet(fleet);
-                }
+                // Only the local player's fleets are picked by a click.
+                if (fleet->GetNodeOwner() == m_Client.GetLocalPlayer())
+                    SelectFleet(fleet);
             } else if (auto* sector = dynamic_cast<TradeSector*>(node)) {
                 SelectTradeSector(sector, true);
             }
@@ -809,13 +812,10 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
             return true;
         }
         if (code == StarMapViewNotification::CODE_MOVE_ORDER && sender == m_pStarMapView.get()) {
-            // The move confirmation comes with the main screen's dialogs; the
-            // view's route is sent as it stands.
             const auto* targets = static_cast<const std::vector<StarMapNode*>*>(note->m_pData);
             if (m_pSelectedFleet)
-                m_Client.OrderFleetMove(m_pSelectedFleet,
-                                        targets && !targets->empty() ? targets->data() : nullptr,
-                                        targets ? static_cast<int32_t>(targets->size()) : 0);
+                MoveFleet(m_pSelectedFleet, targets && !targets->empty() ? targets->data() : nullptr,
+                          targets ? static_cast<int32_t>(targets->size()) : 0);
             m_pStarMapView->SetOrderMode(StarMapView::ORDER_NONE);
             return true;
         }

@@ -5,6 +5,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/BalancePulse.h"
@@ -31,14 +32,12 @@ void StarMapScreen::OnClientEvent(int32_t kind, const StrategyEvent* data)
 {
     switch (kind) {
     case SEFleetDeleted:
-        // The fleet being removed leaves the selection; the panels that list
-        // fleets hear of it with their own code.
-        if (const auto* record = dynamic_cast<const ValueEventRecord*>(data);
-            record && m_pSelectedFleet && static_cast<int32_t>(m_pSelectedFleet->GetID()) == record->m_Value)
-            SelectFleet(nullptr);
+        if (const auto* record = dynamic_cast<const ObjectEventRecord*>(data))
+            OnFleetRemoved(dynamic_cast<StarFleet*>(record->m_pObject));
         break;
     case SEShipRemoved:
-        // The ship lists come with the fleet panels.
+        if (const auto* record = dynamic_cast<const ObjectEventRecord*>(data))
+            OnShipRemoved(dynamic_cast<StarShip*>(record->m_pObject));
         break;
     case SEAllianceNotify:
     case SEAllianceInviteProgress:
@@ -51,7 +50,8 @@ void StarMapScreen::OnClientEvent(int32_t kind, const StrategyEvent* data)
         UpdateEndTurnButton();
         break;
     case SETurnReport:
-        // The turn results' splashes come with the main screen's dialogs.
+        if (const auto* results = dynamic_cast<const TurnReportEventRecord*>(data))
+            OnTurnResults(*results);
         break;
     case SETurnStart:
         OnNewTurn();
@@ -88,6 +88,7 @@ void StarMapScreen::RefreshForNewTurn()
     m_Host.FlashWindow();
     // 6. The selection reconciles with the panels that show it.
     SwitchMode(MODE_STAR_MAP);
+    ReconcileSelection();
     // 7.
     m_pSystemInfoPanel->Refresh();
     m_pSystemButtonBar->SetOwnedSystem(m_pSelectedSystem &&

@@ -33,4 +33,14 @@ public:
     virtual bool IsServerProcessingTurn() = 0;
     // Leave the game for the main menu, through the application's request.
     virtual void RequestLeaveGame() = 0;
+    // The host of a networked game with other players in it, whose game is
+    // not decided yet, hands the game over instead of leaving: whether the
+    // hand-over started.
+    virtual bool StartHostMigrationOnExit() { return false; }
+    // A game won or lost with the species, counted once per game id in the
+    // current profile's statistics; false when nothing was recorded.
+    virtual bool RecordGameWon(int32_t gameId, int32_t species) { return false; }
+    virtual bool RecordGameLost(int32_t gameId, int32_t species) { return false; }
+    // The current profile's games won with the species; 0 without a profile.
+    virtual int32_t GetProfileWinCount(int32_t species) { return 0; }
 };

@@ -541,12 +541,16 @@ TEST_F(StarMapScreenTest, RepairIsOfferedForAnyFleetAtAnOwnSystem)
     uint32_t state = 0;
     screen->GetCommandState(37, &state);
     EXPECT_EQ(state & 1u, 1u) << "own system";
-    // Away from an own system the repair validator decides; an undamaged fleet is refused.
-    screen->SelectSystem(nullptr);
+    // Away from an own system the repair validator decides; an undamaged fleet
+    // is refused. A fleet on its way stands at no system.
+    StarMapNode* location = fleets[0]->GetLocation();
+    fleets[0]->SetLocation(nullptr);
     screen->SelectFleet(fleets[0]);
+    EXPECT_EQ(screen->GetSelectedSystem(), nullptr);
     state = 1;
     screen->GetCommandState(37, &state);
     EXPECT_EQ(state & 1u, 0u);
+    fleets[0]->SetLocation(location);
     // Guard follows the fleet's flag; commands outside 5-52 are left alone.
     screen->SelectSystem(home);
     screen->SelectFleet(fleets[0]);
