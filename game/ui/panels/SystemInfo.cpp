@@ -37,7 +37,8 @@ constexpr int32_t kMaxTicks = 64;
 
 int32_t DefaultHeight()
 {
-    return DefaultUIFontDesc(0).m_Height;
+    const GUIResources* resources = GUIResources::Get();
+    return resources ? resources->GetDefaultFontDesc().m_Height : GetDefaultFontDesc().m_Height;
 }
 
 int32_t TextWidthOf(const TextBox& box, const std::string& text)
@@ -264,7 +265,8 @@ void SystemInfo::Refresh()
         m_Infrastructure.SetHidden(true);
         m_Values[1].SetHidden(true);
     }
-    if (std::fabs(system.GetSuitabilityDistance(owner)) < 0.005) {
+    // The same test as the output rule's, which then keeps the share at 0.
+    if (system.m_Suitability == owner->m_IdealSuitability) {
         m_Terraforming.SetValue(0.0f, false);
         m_Terraforming.SetEnabled(false);
         m_Captions[ROW_TERRAFORMING].SetHidden(true);
@@ -298,28 +300,27 @@ void SystemInfo::Refresh()
 
 void SystemInfo::Rebalance(int32_t moved)
 {
+    // The shares start from the system's own (the sliders hold them only to
+    // a hundredth), the moved one from its slider.
+    PlayerRates rates = m_pSystem->m_OutputRates;
+    float* shares[ROW_COUNT] = {&rates.m_OverHarvest, &rates.m_Trade, &rates.m_Terraforming,
+                                &rates.m_Infrastructure, &rates.m_ShipConstruction};
+    *shares[moved] = m_pSliders[moved]->GetValue();
     // 1. The other enabled shares take the rest by their values, each counted
-    // at least 0.01 so that shares at 0 get some back.
+    // at least 0.01 so that shares at 0 get some back. Overharvest stands apart.
     if (moved != ROW_OVERHARVEST) {
-        std::vector<Slider*> others;
+        std::vector<int32_t> others;
         for (int32_t row : {ROW_TRADE, ROW_SHIPCON, ROW_TERRAFORMING, ROW_INFRASTRUCTURE})
             if (row != moved && m_pSliders[row]->IsEnabled())
-                others.push_back(m_pSliders[row]);
+                others.push_back(row);
         double weight = 0.0;
-        for (Slider* slider : others)
-            weight += slider->GetValue() + 0.01;
-        const double rest = 1.0 - m_pSliders[moved]->GetValue();
-        if (weight > 0.0)
-            for (Slider* slider : others)
-                slider->SetValue(static_cast<float>((slider->GetValue() + 0.01) / weight * rest), false);
+        for (int32_t row : others)
+            weight += *shares[row] + 0.01;
+        const double rest = 1.0 - *shares[moved];
+        for (int32_t row : others)
+            *shares[row] = static_cast<float>((*shares[row] + 0.01) / weight * rest);
     }
     // 2. The system's output rule has the last word.
-    PlayerRates rates = m_pSystem->m_OutputRates;
-    rates.m_OverHarvest = m_Overharvest.GetValue();
-    rates.m_Trade = m_Trade.GetValue();
-    rates.m_ShipConstruction = m_ShipConstruction.GetValue();
-    rates.m_Terraforming = m_Terraforming.GetValue();
-    rates.m_Infrastructure = m_Infrastructure.GetValue();
     int32_t share = PlayerRates::SHARE_NONE;
     switch (moved) {
     case ROW_TRADE:

@@ -7,6 +7,7 @@
 #include "engine/core/StringUtil.h"
 #include "engine/render/SpriteTable.h"
 #include "engine/ui/Control.h"
+#include "engine/ui/GUIResources.h"
 #include "engine/ui/RectHelpers.h"
 #include "game/defs/GameEnums.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -51,7 +52,8 @@ int32_t LineHeightOf(const Font& font, int32_t fallback)
 
 int32_t DefaultFontHeight()
 {
-    return DefaultUIFontDesc(0).m_Height;
+    const GUIResources* resources = GUIResources::Get();
+    return resources ? resources->GetDefaultFontDesc().m_Height : GetDefaultFontDesc().m_Height;
 }
 
 std::string Caption(const char* label)
