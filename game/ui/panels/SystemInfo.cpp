@@ -107,7 +107,7 @@ void TradeRangeSlider::Draw()
         const int32_t top = track.y + (track.height - trackH) / 2;
         for (float tick : m_Ticks) {
             const int32_t x = GetValueX(tick);
-            resources->DrawRectOutline(Rect{x, top + 1, 1, std::max(0, trackH - 2)}, kWhite, 1);
+            resources->DrawWhiteBlock(Rect{x, top + 1, 1, std::max(0, trackH - 2)}, kWhite);
         }
     }
     DrawThumb(&track, nullptr);

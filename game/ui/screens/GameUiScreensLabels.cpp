@@ -7,6 +7,7 @@ void RegisterSystemSummaryLabels();
 void RegisterSystemInfoLabels();
 void RegisterSystemInfoPanelLabels();
 void RegisterSysInfoButtonBarLabels();
+void RegisterSystemSummaryListLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -16,4 +17,5 @@ void RegisterGameUiScreensLabels()
     RegisterSystemInfoLabels();
     RegisterSystemInfoPanelLabels();
     RegisterSysInfoButtonBarLabels();
+    RegisterSystemSummaryListLabels();
 }
