@@ -36,6 +36,10 @@ DECLARE_LOCALIZED_STRING(s_CostProhibitive, "SYSSUM_COSTPROHIBITIVE");
 DECLARE_LOCALIZED_STRING(s_Output, "SYSSUM_OUTPUT");
 DECLARE_LOCALIZED_STRING(s_Income, "SYSSUM_INCOME");
 DECLARE_LOCALIZED_STRING(s_LongestLine, "SYSSUM_LONGESTLINE");
+DECLARE_LOCALIZED_STRING(s_NameArea, "SYSSUM_NAME");
+DECLARE_LOCALIZED_STRING(s_Gates, "SYSSUM_GATES");
+DECLARE_LOCALIZED_STRING(s_Defences, "SYSSUM_DEFSATS");
+DECLARE_LOCALIZED_STRING(s_Owner, "SYSSUM_OWNER");
 
 const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const float kAbandonColour[4] = {1.0f, 0.0f, 0.0f, 0.65f};
@@ -253,6 +257,38 @@ int32_t SystemSummary::AreaOfKind(uint8_t kind)
         return AREA_INCOME;
     default:
         return AREA_NONE;
+    }
+}
+
+const char* SystemSummary::GetAreaLabel(int32_t area)
+{
+    switch (area) {
+    case AREA_NAME:
+        return s_NameArea;
+    case AREA_HAZARD:
+        return s_Hazard;
+    case AREA_INFRASTRUCTURE:
+        return s_Infrastructure;
+    case AREA_SIZE:
+        return s_Size;
+    case AREA_POPULATION:
+        return s_Population;
+    case AREA_INCOME:
+        return s_Income;
+    case AREA_COST:
+        return s_Cost;
+    case AREA_RESOURCES:
+        return s_Resources;
+    case AREA_OUTPUT:
+        return s_Output;
+    case AREA_OCCUPANTS:
+        return s_Gates;
+    case AREA_DEFENCE:
+        return s_Defences;
+    case AREA_OWNER:
+        return s_Owner;
+    default:
+        return "";
     }
 }
 

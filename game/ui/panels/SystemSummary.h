@@ -131,6 +131,9 @@ public:
     const Font& GetValueFont() const { return m_ValueFont; }
     int32_t GetValueFontHeight() const { return m_ValueFontHeight; }
     static int32_t GetInstanceCount() { return s_Instances; }
+    // The text that names an area (the system list's sort menu shows it); ""
+    // for the icon and outside the areas.
+    static const char* GetAreaLabel(int32_t area);
     // The area of a row kind (AREA_NONE for ROW_NONE).
     static int32_t AreaOfKind(uint8_t kind);
 

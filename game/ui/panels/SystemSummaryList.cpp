@@ -2,7 +2,6 @@
 
 #include "engine/core/CommonLabels.h"
 #include "engine/core/GlobalConsts.h"
-#include "engine/core/LocalizedString.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/PanelManager.h"
@@ -19,52 +18,6 @@
 #include <strings.h>
 
 namespace {
-
-DECLARE_LOCALIZED_STRING(s_SortName, "SYSSUM_NAME");
-DECLARE_LOCALIZED_STRING(s_SortHazard, "SYSSUM_HAZARD");
-DECLARE_LOCALIZED_STRING(s_SortInfrastructure, "SYSSUM_INFRASTRUCTURE");
-DECLARE_LOCALIZED_STRING(s_SortSize, "SYSSUM_SIZE");
-DECLARE_LOCALIZED_STRING(s_SortPopulation, "SYSSUM_POPULATION");
-DECLARE_LOCALIZED_STRING(s_SortIncome, "SYSSUM_INCOME");
-DECLARE_LOCALIZED_STRING(s_SortCost, "SYSSUM_COST");
-DECLARE_LOCALIZED_STRING(s_SortResources, "SYSSUM_RESOURCES");
-DECLARE_LOCALIZED_STRING(s_SortOutput, "SYSSUM_OUTPUT");
-DECLARE_LOCALIZED_STRING(s_SortGates, "SYSSUM_GATES");
-DECLARE_LOCALIZED_STRING(s_SortDefence, "SYSSUM_DEFSATS");
-DECLARE_LOCALIZED_STRING(s_SortOwner, "SYSSUM_OWNER");
-
-// The menu's label of each key; key 9 has none.
-const char* SortLabel(int32_t key)
-{
-    switch (key) {
-    case SystemSummaryList::SORT_NAME:
-        return s_SortName;
-    case SystemSummaryList::SORT_HAZARD:
-        return s_SortHazard;
-    case SystemSummaryList::SORT_INFRASTRUCTURE:
-        return s_SortInfrastructure;
-    case SystemSummaryList::SORT_SIZE:
-        return s_SortSize;
-    case SystemSummaryList::SORT_POPULATION:
-        return s_SortPopulation;
-    case SystemSummaryList::SORT_INCOME:
-        return s_SortIncome;
-    case SystemSummaryList::SORT_COST:
-        return s_SortCost;
-    case SystemSummaryList::SORT_RESOURCES:
-        return s_SortResources;
-    case SystemSummaryList::SORT_OUTPUT:
-        return s_SortOutput;
-    case SystemSummaryList::SORT_GATES:
-        return s_SortGates;
-    case SystemSummaryList::SORT_DEFENCE:
-        return s_SortDefence;
-    case SystemSummaryList::SORT_OWNER:
-        return s_SortOwner;
-    default:
-        return "";
-    }
-}
 
 int32_t CompareNames(const char* a, const char* b)
 {
@@ -114,11 +67,6 @@ double SortValue(const StarSystem& system, int32_t key, const StrategyPlayer* pl
 }
 
 } // namespace
-
-void RegisterSystemSummaryListLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
-}
 
 // --- SystemSummaryRow ---
 
@@ -293,7 +241,7 @@ std::vector<MenuItem> SystemSummaryList::GetSortMenuEntries() const
     entries.push_back(MenuItem{-1, MENU_ITEM_DISABLED, g_strCommonSortBy});
     const TechTree* tree = m_pViewer ? m_pViewer->GetTechTree() : nullptr;
     for (int32_t key = 0; key < SORT_KEY_COUNT; ++key) {
-        const char* label = SortLabel(key);
+        const char* label = SystemSummary::GetAreaLabel(key);
         if (!*label)
             continue;
         if (key == SORT_GATES && !(tree && tree->HasTechNamed(kGateTech)))

@@ -7,7 +7,6 @@ void RegisterSystemSummaryLabels();
 void RegisterSystemInfoLabels();
 void RegisterSystemInfoPanelLabels();
 void RegisterSysInfoButtonBarLabels();
-void RegisterSystemSummaryListLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -17,5 +16,4 @@ void RegisterGameUiScreensLabels()
     RegisterSystemInfoLabels();
     RegisterSystemInfoPanelLabels();
     RegisterSysInfoButtonBarLabels();
-    RegisterSystemSummaryListLabels();
 }
