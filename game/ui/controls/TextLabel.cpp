@@ -74,6 +74,12 @@ void TextLabel::SetValue(const std::string& value)
     m_bLayoutDirty = true;
 }
 
+void TextLabel::SetFont(const Font& font)
+{
+    m_Font = font;
+    m_bLayoutDirty = true;
+}
+
 void TextLabel::SetValueSign(float sign)
 {
     m_ValueSign = sign;

@@ -27,6 +27,8 @@ public:
     // Only the sign counts.
     void SetValueSign(float sign);
     void SetFormat(const TextAlign& format);
+    // Another font for caption and value (a card that shrinks its rows).
+    void SetFont(const Font& font);
     void SetAlpha(float alpha) { m_Alpha = alpha; }
     // The layout step: the caption and value rectangles and the value colour.
     void UpdateLayout();

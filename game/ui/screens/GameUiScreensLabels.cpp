@@ -5,6 +5,10 @@ void RegisterStarMapScreenLabels();
 void RegisterStrategyScreenTextsLabels();
 void RegisterEndGameSplashLabels();
 void RegisterNotePanelLabels();
+void RegisterSystemSummaryLabels();
+void RegisterSystemInfoLabels();
+void RegisterSystemInfoPanelLabels();
+void RegisterSysInfoButtonBarLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -12,4 +16,8 @@ void RegisterGameUiScreensLabels()
     RegisterStrategyScreenTextsLabels();
     RegisterEndGameSplashLabels();
     RegisterNotePanelLabels();
+    RegisterSystemSummaryLabels();
+    RegisterSystemInfoLabels();
+    RegisterSystemInfoPanelLabels();
+    RegisterSysInfoButtonBarLabels();
 }

@@ -41,19 +41,6 @@ private:
 };
 
 // The strategy panels fill these in.
-class SystemInfoPanel : public MainScreenSidePanel {
-public:
-    SystemInfoPanel() : MainScreenSidePanel(300, 260) {}
-};
-class SystemButtonBar : public MainScreenSidePanel {
-public:
-    SystemButtonBar() : MainScreenSidePanel(300, 36) {}
-    void SetOwnedSystem(bool owned) { m_bOwned = owned; }
-    bool IsOwnedSystem() const { return m_bOwned; }
-
-private:
-    bool m_bOwned = false;
-};
 class FleetInfoPanel : public MainScreenSidePanel {
 public:
     FleetInfoPanel() : MainScreenSidePanel(300, 200) {}

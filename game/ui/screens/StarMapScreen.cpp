@@ -21,6 +21,8 @@
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/panels/NotePanel.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
@@ -126,8 +128,8 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     AttachChild(m_pFadedEdge.get(), this);
     SetResizeNotify(true);
     // 7-9.
-    m_pSystemButtonBar = std::make_unique<SystemButtonBar>();
-    m_pSystemInfoPanel = std::make_unique<SystemInfoPanel>();
+    m_pSystemButtonBar = std::make_unique<SysInfoButtonBar>();
+    m_pSystemInfoPanel = std::make_unique<SystemInfoPanel>(client);
     m_pFleetInfoPanel = std::make_unique<FleetInfoPanel>();
     m_pEmpireInfoPanel = std::make_unique<EmpireInfoPanel>();
     AttachChild(m_pEmpireInfoPanel.get(), this);

@@ -70,7 +70,7 @@ class StatusBox;
 class StrategyClient;
 class StrategyPlayer;
 class SyncErrorOverlay;
-class SystemButtonBar;
+class SysInfoButtonBar;
 class SystemInfoPanel;
 class TradeScreen;
 class TradeSector;
@@ -354,7 +354,7 @@ private:
     bool m_bPoliticalShown = false;
     Rect m_ViewArea{0, 0, 0, 0};
     std::unique_ptr<SystemInfoPanel> m_pSystemInfoPanel;
-    std::unique_ptr<SystemButtonBar> m_pSystemButtonBar;
+    std::unique_ptr<SysInfoButtonBar> m_pSystemButtonBar;
     std::unique_ptr<FleetInfoPanel> m_pFleetInfoPanel;
     std::unique_ptr<EmpireInfoPanel> m_pEmpireInfoPanel;
     std::unique_ptr<DiplomacyScreen> m_pDiplomacyScreen;

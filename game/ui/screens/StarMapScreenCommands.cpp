@@ -23,6 +23,8 @@
 #include "game/ui/controls/FleetActionDialogs.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -824,6 +826,33 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
         if (m_pSelectedSystem)
             CenterViewOnObject(m_pSelectedSystem, true);
         return true;
+    }
+    if (code == 0 && m_pSystemButtonBar->IndexOf(sender) >= 0) {
+        // The bar's buttons run the commands the hot keys and the screen bar run.
+        static constexpr int32_t kBarCommands[SysInfoButtonBar::BUTTON_COUNT] = {
+            UIC_TOGGLE_RESEARCH, UIC_TOGGLE_DESIGN, UIC_TOGGLE_BUILD};
+        const int32_t command = kBarCommands[m_pSystemButtonBar->IndexOf(sender)];
+        if (CommandRegistry* registry = GetRegistry())
+            registry->Execute(command, true);
+        else
+            RunCommand(command);
+        return true;
+    }
+    if (code == 0 && m_pSelectedSystem && m_pSelectedSystem->GetOwner() == m_Client.GetLocalPlayer()) {
+        SystemInfoPanel& info = *m_pSystemInfoPanel;
+        if (sender == &info.GetCancelAbandonButton()) {
+            if (m_pSelectedSystem->IsAbandoned() && m_Client.OrderAbandon(m_pSelectedSystem, false))
+                info.Refresh();
+            return true;
+        }
+        if (sender == &info.GetSlaveToggle()) {
+            ToggleSlaves(!IsSlavesShown(), true);
+            return true;
+        }
+        if (sender == &info.GetAbandonButton()) {
+            // The abandon confirmation comes with the main screen's dialogs.
+            return true;
+        }
     }
     if (sender == m_pEventTicker.get() && code == 0) {
         const auto* note = static_cast<const EventTickerNotification*>(data);

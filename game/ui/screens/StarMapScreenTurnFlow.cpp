@@ -10,6 +10,8 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/BalancePulse.h"
 #include "game/ui/controls/ScreenBar.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StarMapScreen.h"

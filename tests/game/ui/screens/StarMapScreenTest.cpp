@@ -12,6 +12,7 @@
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/client/ClientUI.h"
 #include "game/ui/controls/ScreenBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
