@@ -3,9 +3,11 @@
 // One per file of this library that declares texts or constants.
 void RegisterStarMapScreenLabels();
 void RegisterStrategyScreenTextsLabels();
+void RegisterFleetInfoPanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
     RegisterStarMapScreenLabels();
     RegisterStrategyScreenTextsLabels();
+    RegisterFleetInfoPanelLabels();
 }

@@ -20,6 +20,7 @@
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
@@ -126,7 +127,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     // 7-9.
     m_pSystemButtonBar = std::make_unique<SystemButtonBar>();
     m_pSystemInfoPanel = std::make_unique<SystemInfoPanel>();
-    m_pFleetInfoPanel = std::make_unique<FleetInfoPanel>();
+    m_pFleetInfoPanel = std::make_unique<FleetInfoPanel>(&client);
     m_pEmpireInfoPanel = std::make_unique<EmpireInfoPanel>();
     AttachChild(m_pEmpireInfoPanel.get(), this);
     m_pRankingsPanel = std::make_unique<RankingsPanel>();

@@ -22,6 +22,7 @@
 #include "game/ui/controls/BarColours.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"

@@ -10,6 +10,7 @@
 #include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"

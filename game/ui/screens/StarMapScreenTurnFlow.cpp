@@ -9,6 +9,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/BalancePulse.h"
 #include "game/ui/controls/ScreenBar.h"
+#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -35,9 +36,10 @@ void StarMapScreen::OnClientEvent(int32_t kind, const StrategyEvent* data)
         if (const auto* record = dynamic_cast<const ValueEventRecord*>(data);
             record && m_pSelectedFleet && static_cast<int32_t>(m_pSelectedFleet->GetID()) == record->m_Value)
             SelectFleet(nullptr);
+        m_pFleetInfoPanel->OnClientEvent(kind, data);
         break;
     case SEShipRemoved:
-        // The ship lists come with the fleet panels.
+        m_pFleetInfoPanel->OnClientEvent(kind, data);
         break;
     case SEAllianceNotify:
     case SEAllianceInviteProgress:
