@@ -10,6 +10,7 @@
 #include "game/defs/GameEnums.h"
 #include "game/defs/ShipClass.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/model/CommandCost.h"
 #include "game/strategy/model/ModelIdFields.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
@@ -81,6 +82,41 @@ void FleetLayout::Clear()
 {
     m_FormationPoints.m_Positions.clear();
     m_ExtraShipIds.clear();
+}
+
+int32_t FleetLayout::IndexOfShip(int32_t shipId) const
+{
+    if (shipId == 0)
+        return -1;
+    const std::vector<FleetTemplatePosition>& points = m_FormationPoints.m_Positions;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (points[i].m_ShipId == shipId)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+StarShip* FleetLayout::GetBestCommandShip(const StarFleet& fleet) const
+{
+    StarShip* best = nullptr;
+    int32_t bestRating = kDefaultCommandQuota;
+    for (const FleetTemplatePosition& point : m_FormationPoints.m_Positions) {
+        StarShip* ship = fleet.FindGameShip(static_cast<uint32_t>(point.m_ShipId));
+        const int32_t rating = ShipCommandRating(ship);
+        if (ship && rating > bestRating) {
+            best = ship;
+            bestRating = rating;
+        }
+    }
+    return best;
+}
+
+int32_t FleetLayout::GetTotalCommandCost(const StarFleet& fleet) const
+{
+    int32_t total = 0;
+    for (const FleetTemplatePosition& point : m_FormationPoints.m_Positions)
+        if (const StarShip* ship = fleet.FindGameShip(static_cast<uint32_t>(point.m_ShipId)))
+            total += ShipCommandCost(ship);
+    return total;
 }
 
 template <class F> void FleetLayout::Fields(F& f)
@@ -548,6 +584,12 @@ IStarSystem* StarFleet::FindSystem(uint32_t id) const
     const NetworkIDMap* ids = GetIDMap();
     StarMapNode* node = ids ? ResolveMapNode(*ids, id, StarMapNode::KIND_STARSYSTEM) : nullptr;
     return node ? node->AsStarSystem() : nullptr;
+}
+
+StarShip* StarFleet::FindGameShip(uint32_t id) const
+{
+    const NetworkIDMap* ids = GetIDMap();
+    return ids && id != 0 ? dynamic_cast<StarShip*>(ids->Find(id)) : nullptr;
 }
 
 const NetworkIDMap* StarFleet::GetIDMap() const

@@ -34,6 +34,14 @@ public:
     bool IsPresent() const { return !m_FormationPoints.m_Positions.empty() || !m_ExtraShipIds.empty(); }
     void Clear();
 
+    // The index of the first formation point of the ship; -1 for none or id 0.
+    int32_t IndexOfShip(int32_t shipId) const;
+    // Over the placed ships that the fleet's game still holds: the one of the
+    // highest command rating above 12 (the first on ties; null for none), and
+    // the sum of their command costs.
+    StarShip* GetBestCommandShip(const StarFleet& fleet) const;
+    int32_t GetTotalCommandCost(const StarFleet& fleet) const;
+
     void Load(IDataStream& stream) override;
     void Save(IDataStream& stream) override;
     template <class F> void Fields(F& f);
@@ -179,6 +187,8 @@ public:
     StarMapNode* FindNode(uint32_t id) const;
     // The star system of a network id, or null.
     IStarSystem* FindSystem(uint32_t id) const;
+    // A ship of the fleet's game by network id, in whatever fleet; null when gone.
+    StarShip* FindGameShip(uint32_t id) const;
 
     // Routes: by which transport the fleet can go from one node to another, and
     // why it cannot. A fleet given as the start stands for its location. The

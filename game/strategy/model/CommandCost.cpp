@@ -7,6 +7,7 @@
 #include "game/strategy/model/GalaxyLinks.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyPlayer.h"
 
 #include <algorithm>
 
@@ -114,4 +115,35 @@ int32_t CombatShipCommandQuota(const ICombatCommandShip* ship, const CombatTechM
         quota = std::max(quota, sectionQuota);
     }
     return CommandQuotaWithBonus(quota, playerTechs);
+}
+
+int32_t ShipCommandRating(const StarShip* ship)
+{
+    if (!ship)
+        return 0;
+    const ShipDesign* design = ship->m_pDesign;
+    int32_t rating = kDefaultCommandQuota;
+    if (design && design->GetSection(SECTION_COMMAND)) {
+        rating = 0;
+        for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot)
+            if (const SectionDictionary::Section* section = design->GetSection(slot))
+                if (!ship->IsSectionLost(slot))
+                    rating = std::max(rating, section->m_CommandQuota);
+    }
+    if (rating > kDefaultCommandQuota && ship->m_pOwner) {
+        const uint32_t techs = ship->m_pOwner->m_CombatTechs.m_Low;
+        if (techs & CTLOW_COMBAT_ALGORITHMS)
+            rating += 2;
+        if (techs & CTLOW_HOLO_TACTICAL)
+            rating += 2;
+    }
+    return rating;
+}
+
+int32_t ShipCommandCost(const StarShip* ship)
+{
+    if (!ship)
+        return 0;
+    const int32_t shipClass = ship->m_pDesign ? ship->m_pDesign->GetShipClass() : SHIPCLASS_DESTROYER;
+    return CommandCost(shipClass, CommandCategory(ship));
 }

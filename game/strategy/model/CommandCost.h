@@ -51,3 +51,12 @@ int32_t CommandQuotaWithBonus(int32_t quota, const CombatTechMask& playerTechs);
 // The largest section quota (a destroyed section counts 12 unless the ship is
 // a dreadnought), with the bonus.
 int32_t CombatShipCommandQuota(const ICombatCommandShip* ship, const CombatTechMask& playerTechs);
+
+// A strategy ship's command rating: the largest quota of its working sections,
+// 12 without a command section (or design); above 12 each of the owner's two
+// command technologies (combat algorithms, holo-tactical) adds 2. A ship
+// rated above 12 is a command ship. 0 for no ship.
+int32_t ShipCommandRating(const StarShip* ship);
+// What the ship costs of a command quota: CommandCost of its design's class
+// and its category (2, 6 and 18 for the three warship classes); 0 for no ship.
+int32_t ShipCommandCost(const StarShip* ship);

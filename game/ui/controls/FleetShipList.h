@@ -161,6 +161,8 @@ public:
     void SetFleetRowsSelected(uint32_t fleetId, bool selected);
     void SetEntryActive(uint32_t fleetId, bool active);
     void SetLayoutButtonChecked(uint32_t fleetId, bool checked);
+    // Opens or folds the fleet's entry at once (no slide), with its button's look.
+    void SetEntryExpanded(uint32_t fleetId, bool expanded);
     void GetFleetIds(std::vector<uint32_t>& out) const;
     const std::vector<uint32_t>& GetSelectedShips() const { return m_SelectedShips; }
     const std::vector<uint32_t>& GetSelectedFleets() const { return m_SelectedFleets; }

@@ -115,6 +115,18 @@ void FleetShipList::SetLayoutButtonChecked(uint32_t fleetId, bool checked)
     entry->m_pLayoutButton->SetChecked(checked);
 }
 
+void FleetShipList::SetEntryExpanded(uint32_t fleetId, bool expanded)
+{
+    FleetShipEntry* entry = EntryOfFleet(fleetId);
+    if (!entry)
+        return;
+    entry->m_bExpanded = expanded;
+    entry->m_VisibleHeight = expanded ? entry->m_FullHeight : 0;
+    SetExpandLook(*entry);
+    RecomputeSize();
+    Layout();
+}
+
 bool FleetShipList::OnMouseButton(const MouseButtonEventData& data)
 {
     // 1. The release that ended a drop over the list is no click.

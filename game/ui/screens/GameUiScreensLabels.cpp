@@ -9,6 +9,7 @@ void RegisterSystemSummaryLabels();
 void RegisterSystemInfoLabels();
 void RegisterSystemInfoPanelLabels();
 void RegisterSysInfoButtonBarLabels();
+void RegisterFleetInfoPanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -20,4 +21,5 @@ void RegisterGameUiScreensLabels()
     RegisterSystemInfoLabels();
     RegisterSystemInfoPanelLabels();
     RegisterSysInfoButtonBarLabels();
+    RegisterFleetInfoPanelLabels();
 }

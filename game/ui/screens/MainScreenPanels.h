@@ -41,16 +41,6 @@ private:
 };
 
 // The strategy panels fill these in.
-class FleetInfoPanel : public MainScreenSidePanel {
-public:
-    FleetInfoPanel() : MainScreenSidePanel(300, 200) {}
-    // The height the panel leaves free at the screen's bottom.
-    void SetBottomHeight(int32_t height) { m_BottomHeight = height; }
-    int32_t GetBottomHeight() const { return m_BottomHeight; }
-
-private:
-    int32_t m_BottomHeight = 0;
-};
 class EmpireInfoPanel : public MainScreenSidePanel {
 public:
     EmpireInfoPanel() : MainScreenSidePanel(300, 96) {}

@@ -23,6 +23,7 @@
 #include "game/ui/panels/NotePanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
@@ -130,7 +131,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     // 7-9.
     m_pSystemButtonBar = std::make_unique<SysInfoButtonBar>();
     m_pSystemInfoPanel = std::make_unique<SystemInfoPanel>(client);
-    m_pFleetInfoPanel = std::make_unique<FleetInfoPanel>();
+    m_pFleetInfoPanel = std::make_unique<FleetInfoPanel>(&client);
     m_pEmpireInfoPanel = std::make_unique<EmpireInfoPanel>();
     AttachChild(m_pEmpireInfoPanel.get(), this);
     m_pRankingsPanel = std::make_unique<RankingsPanel>();

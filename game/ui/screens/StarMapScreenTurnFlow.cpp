@@ -12,6 +12,7 @@
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -36,10 +37,12 @@ void StarMapScreen::OnClientEvent(int32_t kind, const StrategyEvent* data)
     case SEFleetDeleted:
         if (const auto* record = dynamic_cast<const ObjectEventRecord*>(data))
             OnFleetRemoved(dynamic_cast<StarFleet*>(record->m_pObject));
+        m_pFleetInfoPanel->OnClientEvent(kind, data);
         break;
     case SEShipRemoved:
         if (const auto* record = dynamic_cast<const ObjectEventRecord*>(data))
             OnShipRemoved(dynamic_cast<StarShip*>(record->m_pObject));
+        m_pFleetInfoPanel->OnClientEvent(kind, data);
         break;
     case SEAllianceNotify:
     case SEAllianceInviteProgress:
