@@ -17,6 +17,7 @@ void RegisterShipActionDialogLabels();
 void RegisterPanelTextsLabels();
 void RegisterEmpireSummaryPanelLabels();
 void RegisterPageIconPanelLabels();
+void RegisterWeaponListTabLabels();
 
 void RegisterGameUiControlsLabels()
 {
@@ -36,4 +37,5 @@ void RegisterGameUiControlsLabels()
     RegisterPanelTextsLabels();
     RegisterEmpireSummaryPanelLabels();
     RegisterPageIconPanelLabels();
+    RegisterWeaponListTabLabels();
 }

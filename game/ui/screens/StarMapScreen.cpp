@@ -21,6 +21,7 @@
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
@@ -169,7 +170,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pEndTurnButton = m_pScreenBar->GetMainButton();
     UpdateScreenBarButtons();
     // 13.
-    m_pDesignScreen = std::make_unique<DesignScreen>();
+    m_pDesignScreen = std::make_unique<DesignScreen>(&client, -1);
     AttachChild(m_pDesignScreen.get(), this);
     m_pResearchScreen = std::make_unique<ResearchScreen>();
     m_pChatOverlay = std::make_unique<ChatOverlay>();

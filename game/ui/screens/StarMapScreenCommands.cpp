@@ -23,6 +23,7 @@
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"

@@ -11,6 +11,7 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
