@@ -11,6 +11,7 @@
 #include "game/ui/screens/DesignScreen.h"
 
 #include <algorithm>
+#include <strings.h>
 
 namespace {
 
@@ -231,6 +232,73 @@ void DesignOptionList::OnGroupChanged()
     NotifyParents(&code);
 }
 
+void DesignOptionList::SetAlwaysShown(const Tech* option, bool always)
+{
+    auto found = std::find(m_AlwaysShown.begin(), m_AlwaysShown.end(), option);
+    if (always && found == m_AlwaysShown.end())
+        m_AlwaysShown.push_back(option);
+    else if (!always && found != m_AlwaysShown.end())
+        m_AlwaysShown.erase(found);
+}
+
+void DesignOptionList::ShowOptions(const std::vector<std::string>& names)
+{
+    for (const auto& group : m_Groups)
+        for (size_t i = 0; i < group->GetBoxCount(); ++i) {
+            const Tech* option = group->GetOptions()[i];
+            const bool always =
+                std::find(m_AlwaysShown.begin(), m_AlwaysShown.end(), option) != m_AlwaysShown.end();
+            group->GetBox(i).SetHidden(!always);
+        }
+    for (const std::string& name : names) {
+        bool shown = false;
+        for (const auto& group : m_Groups)
+            for (size_t i = 0; i < group->GetBoxCount() && !shown; ++i) {
+                const Tech* option = group->GetOptions()[i];
+                if (option && strcasecmp(option->m_Name.c_str(), name.c_str()) == 0) {
+                    group->GetBox(i).SetHidden(false);
+                    shown = true;
+                }
+            }
+    }
+    LayoutRows(GetRect());
+}
+
+bool DesignOptionList::HitTest(const Point& point, const Tech*& outOption, int32_t& outListId) const
+{
+    const Rect& r = GetRect();
+    if (IsHidden() || point.x < r.x || point.y < r.y || point.x >= r.x + r.width || point.y >= r.y + r.height)
+        return false;
+    for (const auto& group : m_Groups)
+        for (size_t i = 0; i < group->GetBoxCount(); ++i) {
+            const LabeledCheckbox& box = group->GetBox(i);
+            const Rect& b = box.GetRect();
+            if (!box.IsHidden() && point.x >= b.x && point.y >= b.y && point.x < b.x + b.width &&
+                point.y < b.y + b.height) {
+                outOption = group->GetOptions()[i];
+                outListId = m_ListId;
+                return true;
+            }
+        }
+    return false;
+}
+
+void OptionListGroup::ShowOptions(int32_t index, const std::vector<std::string>& names)
+{
+    if (index >= 0 && index < 3 && m_Lists[index])
+        m_Lists[index]->ShowOptions(names);
+}
+
+bool OptionListGroup::HitTest(const Point& point, const Tech*& outOption, int32_t& outListId) const
+{
+    if (m_bHidden)
+        return false;
+    for (DesignOptionList* list : m_Lists)
+        if (list && list->HitTest(point, outOption, outListId))
+            return true;
+    return false;
+}
+
 // --- DesignSectionPanel ---
 
 DesignSectionPanel::DesignSectionPanel(DesignScreen* owner, const TechTree* techTree, int32_t slot)
@@ -247,6 +315,7 @@ DesignSectionPanel::DesignSectionPanel(DesignScreen* owner, const TechTree* tech
         m_DropList.SetSmallFont(gui->GetDefaultFont());
     }
     m_DropList.SetParent(this);
+    m_OptionList.SetListId(slot);
     m_OptionList.SetParent(this);
 }
 

@@ -78,6 +78,16 @@ public:
     const Tech* OptionAt(const Point& point) const;
     // A group's choice changed: the parents hear 3.
     void OnGroupChanged();
+    // Hides every option but those always shown, then shows the first
+    // option of each name (case ignored), and lays the list out again.
+    void ShowOptions(const std::vector<std::string>& names);
+    // An option kept by ShowOptions whatever the names.
+    void SetAlwaysShown(const Tech* option, bool always);
+    // The visible option under the point (left and top edges inside) and the
+    // list's id; false when the list is hidden or the point outside it.
+    bool HitTest(const Point& point, const Tech*& outOption, int32_t& outListId) const;
+    void SetListId(int32_t id) { m_ListId = id; }
+    int32_t GetListId() const { return m_ListId; }
 
     const std::vector<std::unique_ptr<DesignOptionGroup>>& GetGroups() const { return m_Groups; }
     int32_t LayoutRows(const Rect& rect);
@@ -86,7 +96,29 @@ private:
     const TechTree* m_pTechTree = nullptr;
     const SectionDictionary::Section* m_pSection = nullptr;
     std::vector<std::unique_ptr<DesignOptionGroup>> m_Groups;
+    std::vector<const Tech*> m_AlwaysShown;
+    int32_t m_ListId = 0;
 };
+
+// The option lists of the three section slots, asked together.
+class OptionListGroup {
+public:
+    OptionListGroup(DesignOptionList* first, DesignOptionList* second, DesignOptionList* third)
+        : m_Lists{first, second, third}
+    {
+    }
+    void ShowOptions(int32_t index, const std::vector<std::string>& names);
+    // False while hidden; otherwise the first of the three lists that has an option there.
+    bool HitTest(const Point& point, const Tech*& outOption, int32_t& outListId) const;
+    void SetHidden(bool hidden) { m_bHidden = hidden; }
+
+private:
+    DesignOptionList* m_Lists[3];
+    bool m_bHidden = false;
+};
+
+// The option list of the design screens goes by both names.
+using OptionList = DesignOptionList;
 
 class DesignSectionPanel : public Panel {
 public:

@@ -152,6 +152,10 @@ DesignScreen::DesignScreen(StrategyClient* client, int32_t species)
         m_pSectionPanels[slot]->SetParent(this);
     }
 
+    m_pOptionLists = std::make_unique<OptionListGroup>(&m_pSectionPanels[0]->GetOptionList(),
+                                                       &m_pSectionPanels[1]->GetOptionList(),
+                                                       &m_pSectionPanels[2]->GetOptionList());
+
     m_NameBox.GetTextBlock().SetAlignment(TextAlign(0, 1, 0));
     m_NameBox.SetStyleFlags(TEXTBOX_SHOW_SCROLLBAR, false);
     LoadTextBoxFont(m_NameBox, DefaultUIFontDesc(kNameFontHeight));
@@ -180,6 +184,9 @@ DesignScreen::DesignScreen(StrategyClient* client, int32_t species)
     m_pWeaponBanks->SetParent(this);
     m_pWeaponSelector = std::make_unique<WeaponSelectorPopup>(m_pDefaults, m_pWeapons);
 
+    // The section panels lie over the section view's columns.
+    for (auto& panel : m_pSectionPanels)
+        panel->BringToFront();
     SetSpeciesAndClass(m_Species, 0);
     Refresh();
 }
@@ -259,6 +266,16 @@ void DesignScreen::Draw()
 
 void DesignScreen::Update()
 {
+    // A click on a child takes the keyboard; the screen takes it back (a
+    // text field keeps it) so that Escape and Delete work after any click.
+    if (PanelManager* panels = GetPanels(); panels && GetParent()) {
+        Panel* focus = panels->GetFocus();
+        bool inside = false;
+        for (Panel* panel = focus; panel && !inside; panel = panel->GetParent())
+            inside = panel == this;
+        if (inside && focus != this && !focus->WantsTextInput())
+            panels->SetFocus(this);
+    }
     UpdateMainButton();
     m_pSectionView->GetPreview().Update();
 }

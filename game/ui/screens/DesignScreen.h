@@ -38,6 +38,7 @@ class DefaultWeaponTable;
 class DesignErrorPanel;
 class DesignSectionPanel;
 class DesignSectionView;
+class OptionListGroup;
 class Dialog;
 class GroupedDesignList;
 class ScreenBar;
@@ -189,6 +190,7 @@ private:
     std::unique_ptr<GroupedDesignList> m_pDesignList;
     std::unique_ptr<ShipSizeSelector> m_pSizeSelector;
     std::array<std::unique_ptr<DesignSectionPanel>, kSlotCount> m_pSectionPanels;
+    std::unique_ptr<OptionListGroup> m_pOptionLists;
     std::string m_DesignName;
     TextBox m_NameBox;
     std::unique_ptr<DesignSectionView> m_pSectionView;

@@ -535,13 +535,18 @@ void DesignScreen::UpdateHoverText()
         return;
     Point mouse;
     panels->GetMousePosition(mouse.x, mouse.y);
-    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        const DesignSectionPanel& panel = *m_pSectionPanels[slot];
-        if (panel.IsHidden())
-            continue;
-        const Tech* option = m_pSectionPanels[slot]->GetOptionList().OptionAt(mouse);
-        if (!option)
-            continue;
+    // The box pressed or under the mouse, else any option listed there.
+    const Tech* option = nullptr;
+    int32_t slot = -1;
+    for (int32_t s = 0; s < kSlotCount && !option; ++s)
+        if (!m_pSectionPanels[s]->IsHidden())
+            if ((option = m_pSectionPanels[s]->GetOptionList().OptionAt(mouse)))
+                slot = s;
+    if (!option && !m_pOptionLists->HitTest(mouse, option, slot))
+        return;
+    if (!option || slot < 0 || slot >= kSlotCount)
+        return;
+    {
         const bool linked =
             std::find(m_LinkedOptions.begin(), m_LinkedOptions.end(), option) != m_LinkedOptions.end();
         bool any = false;

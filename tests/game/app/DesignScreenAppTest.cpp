@@ -20,6 +20,10 @@
 #include "engine/ui/PanelManager.h"
 #include "game/app/Application.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/combat/session/CombatLobbyScreen.h"
+#include "game/combat/session/CombatSessionLinks.h"
+#include "game/combat/session/SpeciesPicker.h"
+#include "game/defs/Tech.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerSlotList.h"
@@ -29,6 +33,7 @@
 #include "game/ui/controls/GroupedDesignList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/panels/CreateDesignDialog.h"
+#include "game/ui/panels/DesignSectionPanel.h"
 #include "game/ui/panels/WeaponBanksDialog.h"
 #include "game/ui/panels/WeaponSelectorPopup.h"
 #include "game/ui/screens/DesignScreen.h"
@@ -264,6 +269,97 @@ TEST(DesignScreenAppTest, DesignsAreNamedAddedRemovedAndOrderedThroughTheWindow)
         }
         application.RequestLeaveStrategyGame();
         EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
+        application.Shutdown();
+    }
+    FileSystem::Shutdown();
+}
+
+// The battle lobby's design screen (no game: every section and option of the
+// species is offered), through the window: the mission drop list's arrow
+// picks an autonomous section, which clears command and engine, and the next
+// normal one brings them back; a click on stealth armour in one section ticks
+// it in all three.
+TEST(DesignScreenAppTest, AutonomousMissionsAndTheLinkedOptionThroughTheWindow)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    qvtest::WriteFile("qvne.cfg", "democombat CombatMissions/Skirmish/OpenSpace.combat\n");
+    {
+        Application application;
+        StartupInfo info;
+        info.m_ShowCommand = 0;
+        ASSERT_TRUE(application.Startup(info));
+        // No ASSERT from here on: the application must shut down.
+        auto* lobby = dynamic_cast<CombatLobbyScreen*>(application.GetActivePanelRoot());
+        EXPECT_NE(lobby, nullptr);
+        if (lobby && RunFramesUntil(application, [&] { return lobby->GetShipSelectButton().IsEnabled(); })) {
+            Click(application, lobby->GetShipSelectButton());
+            application.RunFrame();
+            Click(application, lobby->GetSpeciesPicker().GetSpeciesButton(0));
+            EXPECT_TRUE(RunFramesUntil(
+                application, [&] { return lobby->GetDesignScreen() != nullptr; }, 10.0));
+        }
+        ILobbyDesignScreen* shown = lobby ? lobby->GetDesignScreen() : nullptr;
+        if (shown) {
+            auto& design = dynamic_cast<DesignScreen&>(shown->GetPanel());
+            application.RunFrame();
+            // Through the mission list's arrow to the first autonomous section.
+            DesignSectionPanel& mission = design.GetSectionPanel(0);
+            const int32_t command = design.GetSelectedChoice(1);
+            const int32_t engine = design.GetSelectedChoice(2);
+            EXPECT_GE(command, 0);
+            EXPECT_GE(engine, 0);
+            const size_t choices = design.GetChoices(0).size();
+            for (size_t i = 0; i < choices && !design.IsAutonomousMode(); ++i) {
+                Click(application, mission.GetDropList().GetNextButton());
+                application.RunFrame();
+            }
+            EXPECT_TRUE(design.IsAutonomousMode()) << "the species offers an autonomous mission section";
+            EXPECT_EQ(design.GetSelectedChoice(1), -1);
+            EXPECT_EQ(design.GetSelectedChoice(2), -1);
+            for (size_t i = 0; i < choices && design.IsAutonomousMode(); ++i) {
+                Click(application, mission.GetDropList().GetNextButton());
+                application.RunFrame();
+            }
+            EXPECT_FALSE(design.IsAutonomousMode());
+            EXPECT_EQ(design.GetSelectedChoice(1), command)
+                << "a normal mission brings the command section back";
+            EXPECT_EQ(design.GetSelectedChoice(2), engine);
+
+            // Stealth armour ticked in the command section goes on all three.
+            const Tech* stealth = design.GetLinkedOptions().empty() ? nullptr : design.GetLinkedOptions()[0];
+            EXPECT_NE(stealth, nullptr);
+            LabeledCheckbox* box = nullptr;
+            if (stealth)
+                for (const auto& group : design.GetSectionPanel(1).GetOptionList().GetGroups())
+                    if (LabeledCheckbox* found = group->FindBox(stealth))
+                        box = found;
+            EXPECT_NE(box, nullptr);
+            bool offeredEverywhere = true;
+            for (int32_t slot = 0; slot < 3 && stealth; ++slot)
+                offeredEverywhere =
+                    offeredEverywhere && design.GetSectionPanel(slot).GetOptionList().OffersOption(stealth);
+            EXPECT_TRUE(offeredEverywhere);
+            if (box && offeredEverywhere) {
+                Click(application, *box);
+                for (int32_t slot = 0; slot < 3; ++slot)
+                    EXPECT_TRUE(design.GetSectionPanel(slot).GetOptionList().IsOptionChecked(stealth))
+                        << slot;
+                Click(application, *box);
+                for (int32_t slot = 0; slot < 3; ++slot)
+                    EXPECT_FALSE(design.GetSectionPanel(slot).GetOptionList().IsOptionChecked(stealth))
+                        << slot;
+            }
+            // Without a game the add button opens no dialog; the lobby takes the ship.
+            if (design.GetAddButton())
+                Click(application, *design.GetAddButton());
+            EXPECT_TRUE(design.GetOpenDialogs().empty());
+            EXPECT_EQ(lobby->GetSelection().size(), 1u);
+            application.RunFrame();
+            PressKey(application, KEY_ESCAPE);
+            EXPECT_EQ(lobby->GetDesignScreen(), nullptr) << "Escape leaves the design screen";
+        }
         application.Shutdown();
     }
     FileSystem::Shutdown();

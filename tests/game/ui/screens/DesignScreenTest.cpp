@@ -257,6 +257,38 @@ TEST_F(DesignScreenTest, OptionGroupsHoldOneChoiceAndARequiredGroupExactlyOne)
         }
 }
 
+TEST_F(DesignScreenTest, OptionListsShowOnlyTheNamedOptionsAndAnswerHitsThere)
+{
+    DesignSectionPanel panel(nullptr, nullptr, 2);
+    panel.SetRect(Rect{0, 0, 300, 500});
+    panel.ShowSection(Section("DECommand"));
+    DesignOptionList& list = panel.GetOptionList();
+    ASSERT_GE(list.GetGroups().size(), 2u);
+    const Tech* first = list.GetGroups()[0]->GetOptions()[0];
+    const Tech* kept = list.GetGroups()[1]->GetOptions()[0];
+    list.SetAlwaysShown(kept, true);
+    list.ShowOptions({});
+    EXPECT_TRUE(list.GetGroups()[0]->GetBox(0).IsHidden()) << "an empty list leaves the always-shown only";
+    EXPECT_FALSE(list.GetGroups()[1]->GetBox(0).IsHidden());
+    std::string shouted = first->m_Name;
+    for (char& c : shouted)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    list.ShowOptions({shouted});
+    EXPECT_FALSE(list.GetGroups()[0]->GetBox(0).IsHidden()) << "names match ignoring case";
+
+    const Rect box = list.GetGroups()[0]->GetBox(0).GetRect();
+    const Tech* hit = nullptr;
+    int32_t id = -1;
+    EXPECT_TRUE(list.HitTest(Point{box.x, box.y}, hit, id)) << "the left and top edges are inside";
+    EXPECT_EQ(hit, first);
+    EXPECT_EQ(id, 2);
+    OptionListGroup lists(nullptr, nullptr, &list);
+    EXPECT_TRUE(lists.HitTest(Point{box.x + 1, box.y + 1}, hit, id));
+    lists.SetHidden(true);
+    EXPECT_FALSE(lists.HitTest(Point{box.x + 1, box.y + 1}, hit, id));
+    EXPECT_FALSE(list.HitTest(Point{box.x - 1, box.y}, hit, id));
+}
+
 TEST_F(DesignScreenTest, AnAutonomousMissionClearsCommandAndEngineUntilANormalOneReturns)
 {
     auto screen = MakeScreen();
