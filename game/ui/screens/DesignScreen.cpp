@@ -193,6 +193,8 @@ DesignScreen::DesignScreen(StrategyClient* client, int32_t species)
 
 DesignScreen::~DesignScreen()
 {
+    // The hover text is a member the bar holds: it goes before the bar.
+    m_pScreenBar->SetMiddlePanel(nullptr, nullptr, false);
     HideWeaponPopup();
     m_OpenDialogs.clear();
     for (Panel* child : std::vector<Panel*>(GetChildren()))
