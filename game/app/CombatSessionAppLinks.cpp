@@ -4,6 +4,7 @@
 #include "game/app/Application.h"
 #include "game/app/LoadProgressBar.h"
 #include "game/app/LoadingScreen.h"
+#include "game/app/LobbyDesignScreen.h"
 #include "game/app/MusicCues.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/app/StrategyApp.h"
@@ -64,6 +65,12 @@ void CombatSessionAppLinks::ToggleHUD()
 {
     if (auto* application = dynamic_cast<Application*>(IApplication::Get()))
         application->SetUIVisible(!application->IsUIVisible());
+}
+
+std::unique_ptr<ILobbyDesignScreen> CombatSessionAppLinks::CreateLobbyDesignScreen(int32_t species,
+                                                                                   Panel& /*parent*/)
+{
+    return std::make_unique<LobbyDesignScreen>(species);
 }
 
 void CombatSessionAppLinks::OpenLobbyScreen(Panel& screen)

@@ -31,6 +31,8 @@ public:
     void OpenLobbyScreen(Panel& screen) override;
     void CloseLobbyScreen(Panel& screen) override;
     std::string GetLobbyBackground(int32_t region[4]) override;
+    // The design screen without a game for the species.
+    std::unique_ptr<ILobbyDesignScreen> CreateLobbyDesignScreen(int32_t species, Panel& parent) override;
 
     static CombatSessionAppLinks& Get();
 };

@@ -53,6 +53,13 @@ bool ReadTokens(ScriptReader& reader, char (*tokens)[kTokenSize], int count, boo
     return true;
 }
 
+// A weapon sits on mounts of its own size and up to two larger (one for a tiny weapon).
+bool FitsSize(const Weapon& weapon, int32_t mountSize)
+{
+    const int32_t reach = weapon.m_TurretSize == TURRET_TINY ? 1 : 2;
+    return mountSize >= weapon.m_TurretSize && mountSize <= weapon.m_TurretSize + reach;
+}
+
 bool Contains(const std::vector<int32_t>* values, int32_t value)
 {
     return values && std::find(values->begin(), values->end(), value) != values->end();
@@ -194,16 +201,38 @@ void DefaultWeaponTable::CandidateWeaponsFor(int32_t species, std::vector<Weapon
             continue;
         if (Contains(excludedNumbers, weapon->m_Number) || Contains(excludedClasses, weapon->m_WeaponClass))
             continue;
-        const int32_t reach = weapon->m_TurretSize == TURRET_TINY ? 1 : 2;
         for (size_t position : turrets) {
             const TurretEntry& entry = m_Turrets[position];
-            if (entry.m_TurretClass == weapon->m_TurretClass && entry.m_MountSize >= weapon->m_TurretSize &&
-                entry.m_MountSize <= weapon->m_TurretSize + reach) {
+            if (entry.m_TurretClass == weapon->m_TurretClass && FitsSize(*weapon, entry.m_MountSize)) {
                 out.push_back(weapon);
                 break;
             }
         }
     }
+}
+
+void DefaultWeaponTable::ListFittingWeapons(int32_t species, std::vector<Weapon*>& out,
+                                            const std::vector<int32_t>* excluded,
+                                            const std::vector<int32_t>* excludedToo, int32_t mountClass,
+                                            int32_t mountSize) const
+{
+    CandidateWeaponsFor(species, out, excluded, nullptr, mountClass, mountSize);
+    if (!excludedToo)
+        return;
+    std::vector<Weapon*> kept;
+    for (Weapon* weapon : out)
+        if (!Contains(excludedToo, weapon->m_Number))
+            kept.push_back(weapon);
+    out = std::move(kept);
+}
+
+bool WeaponFitsMount(const Weapon* weapon, int32_t turretClass, int32_t turretSize)
+{
+    if (!weapon)
+        return false;
+    const bool classFits = weapon->m_TurretClass == turretClass ||
+                           (weapon->m_TurretClass == TURRET_MISSILE && turretClass == TURRET_STANDARD);
+    return classFits && FitsSize(*weapon, turretSize);
 }
 
 size_t DefaultWeaponTable::SelectAvailableWeaponsFor(int32_t species, const TechTree* techTree,

@@ -89,6 +89,12 @@ public:
                              const std::vector<int32_t>* excludedNumbers,
                              const std::vector<int32_t>* excludedClasses, int32_t mountClass,
                              int32_t mountSize) const;
+    // The design screens' weapon list for a mount: the candidates of that
+    // species (-1: none given, any) that fit one of the table's turrets of the
+    // mount class and size, leaving out the weapon numbers of both lists.
+    void ListFittingWeapons(int32_t species, std::vector<Weapon*>& out, const std::vector<int32_t>* excluded,
+                            const std::vector<int32_t>* excludedToo, int32_t mountClass,
+                            int32_t mountSize) const;
     // The candidates whose techs the player has researched, at most capacity.
     size_t SelectAvailableWeaponsFor(int32_t species, const TechTree* techTree,
                                      const std::vector<int32_t>* excludedNumbers,
@@ -116,6 +122,11 @@ private:
 // Family and turret size -1: any.
 Weapon* PickBestWeapon(const std::vector<Weapon*>& weapons, size_t count, int32_t family, int32_t turretSize,
                        bool tiny, bool skipGuided);
+
+// The weapon can sit on a bank of that turret class and size: its size up to
+// two above its own (one for a tiny weapon), and the class its own, or the
+// standard class for a missile weapon. False without a weapon.
+bool WeaponFitsMount(const Weapon* weapon, int32_t turretClass, int32_t turretSize);
 
 // The best researched weapon for the mount; without a turret table or a tree,
 // or (with fallBack) when nothing fits, the default weapon of the mount.

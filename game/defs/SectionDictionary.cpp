@@ -1,4 +1,5 @@
 #include "game/defs/SectionDictionary.h"
+#include "game/defs/TechTree.h"
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/GlobalConsts.h"
@@ -710,4 +711,17 @@ bool SectionDictionary::ParseSectionChunk(ScriptReader& reader, Section& s, int&
 void RegisterSectionDictionaryLabels()
 {
     RegisterConstantsDeclaredIn(__FILE__);
+}
+
+void SectionDictionary::ListDesignableSections(int32_t species, int32_t shipClass, const TechTree* techTree,
+                                               std::vector<const Section*>& out) const
+{
+    out.clear();
+    for (const std::unique_ptr<Section>& section : m_Sections) {
+        if (section->m_NoDesign || section->m_Species != species || section->m_ShipClass != shipClass)
+            continue;
+        if (techTree && !techTree->AreRequirementsMet(section->m_Prerequisites))
+            continue;
+        out.push_back(section.get());
+    }
 }

@@ -18,6 +18,7 @@
 class MasterTechTree;
 class ScriptReader;
 class Tech;
+class TechTree;
 
 // What a section's figures ask of the player they are shown to: whether it is
 // a rebel computer player. The strategy and the combat players implement it;
@@ -224,6 +225,12 @@ public:
                                   const MasterTechTree* techTree);
 
     const MasterTechTree* GetTechTree() const { return m_pTechTree; }
+
+    // The sections a designer may choose for that species and ship class, in
+    // dictionary order: not kept off the design screens, and with their
+    // prerequisites researched in the tree (every one without a tree).
+    void ListDesignableSections(int32_t species, int32_t shipClass, const TechTree* techTree,
+                                std::vector<const Section*>& out) const;
 
 private:
     void LoadSpecies(int32_t species);

@@ -556,6 +556,15 @@ std::string MakeUniqueDesignName(const std::string& baseName, int32_t shipClass,
     return stem;
 }
 
+std::string UniqueDesignName(const ShipDesign& design,
+                             std::initializer_list<const std::vector<ShipDesign*>*> designLists)
+{
+    int32_t shipClass = design.GetShipClass();
+    if (shipClass < 0)
+        shipClass = design.m_Blueprint.GetShipClass();
+    return MakeUniqueDesignName(design.m_Blueprint.m_Name, shipClass, designLists);
+}
+
 uint32_t ShipDesign::SyncLogState() const
 {
     using lockstep::Bits;

@@ -196,3 +196,7 @@ std::string StripMarkSuffix(const std::string& name, int32_t& outNumber);
 // the class on the lists; the plain stem when none is there.
 std::string MakeUniqueDesignName(const std::string& baseName, int32_t shipClass,
                                  std::initializer_list<const std::vector<ShipDesign*>*> designLists);
+// The design's own name made unique against the lists (MakeUniqueDesignName
+// for the design's name and ship class).
+std::string UniqueDesignName(const ShipDesign& design,
+                             std::initializer_list<const std::vector<ShipDesign*>*> designLists);

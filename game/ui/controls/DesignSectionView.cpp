@@ -17,6 +17,11 @@ GlobalConstEntry s_DesignBorderColor(g_DesignBorderColor, "DESIGN_BORDER_COLOR",
 
 } // namespace
 
+const float* GetDesignBorderColour()
+{
+    return g_DesignBorderColor;
+}
+
 void RegisterDesignSectionViewLabels()
 {
     RegisterConstantsDeclaredIn(__FILE__);

@@ -62,5 +62,8 @@ private:
     int32_t m_TabStripHeight = 0;
 };
 
+// DESIGN_BORDER_COLOR (Data/globals.txt): the design screens' frame colour.
+const float* GetDesignBorderColour();
+
 // The section columns of the build and design screens go by both names.
 using SectionColumns = DesignSectionView;

@@ -55,6 +55,13 @@ void DesignRow::Draw()
             resources->DrawWhiteBlock(GetRect(), nullptr);
 }
 
+void DesignRow::OnSelectionChanged()
+{
+    static const float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    m_Caption.SetTextColour(IsSelected() ? kBlack : kWhite);
+}
+
 DesignGroupList::DesignGroupList()
 {
     // Every row shares one font: a row made for measuring gives the height.

@@ -28,6 +28,8 @@ public:
 
     void Draw() override;
     void OnResize(const Rect& rect) override { m_Caption.SetRect(rect); }
+    // The caption turns black on the white block of a selected row.
+    void OnSelectionChanged() override;
 
     const ShipDesign* GetDesign() const { return m_pDesign; }
     TextBox& GetCaption() { return m_Caption; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
+#include "engine/ui/UIMetrics.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/Weapon.h"
@@ -92,19 +93,42 @@ void SectionDescription::OnResize(const Rect&)
     Layout();
 }
 
+int32_t SectionDescription::FirstIconColumn(int32_t captionX, int32_t captionWidth, int32_t separation,
+                                            int32_t cellWidth)
+{
+    if (cellWidth <= 0)
+        return captionX + captionWidth;
+    return captionX + cellWidth * ((separation + captionWidth + cellWidth - 1) / cellWidth);
+}
+
 void SectionDescription::Layout()
 {
     const Rect& r = GetRect();
-    m_Title.SetRect(Rect{r.x, r.y, r.width, kTitleHeight});
-    // The icon cells in a row under the title, the text filling the rest.
-    int32_t x = r.x;
-    const int32_t y = r.y + kTitleHeight;
+    const int32_t sep = GetPanelSeparation();
+    // 1. The caption as wide as its text and a separation, one cell high.
+    const int32_t captionWidth = FontTextWidth(m_Title.GetBlock().GetFont(), m_Title.GetText()) + sep;
+    m_Title.SetRect(Rect{r.x, r.y, captionWidth, m_CellHeight});
+    // 2. The icons in whole cells after the caption, wrapping to the left edge.
+    int32_t x = FirstIconColumn(r.x, captionWidth, sep, m_CellWidth);
+    int32_t y = r.y;
+    int32_t bottom = r.y + m_CellHeight;
     for (const auto& cell : m_TechIcons) {
+        if (cell->IsHidden())
+            continue;
+        if (x + m_CellWidth > r.x + r.width && x > r.x) {
+            x = r.x;
+            y += m_CellHeight;
+        }
         cell->SetRect(Rect{x, y, m_CellWidth, m_CellHeight});
+        bottom = std::max(bottom, y + m_CellHeight);
         x += m_CellWidth;
     }
-    const int32_t top = m_TechIcons.empty() ? y : y + m_CellHeight;
-    m_Description.SetRect(Rect{r.x, top, r.width, std::max(r.y + r.height - top, 0)});
+    // 3. The detail text centred in the space below the icons.
+    const int32_t textHeight = m_Description.GetPreferredHeight(r.width);
+    const int32_t top = bottom + sep;
+    const int32_t space = std::max(0, r.y + r.height - top);
+    m_Description.SetRect(
+        Rect{r.x, top + std::max(0, (space - textHeight) / 2), r.width, std::min(textHeight, space)});
 }
 
 void SectionDescription::Draw()

@@ -1,8 +1,9 @@
 #pragma once
 // One section column of the design screens: the section type's name as a
-// title, the row of technology icons of the section's weapons, and the
-// section's description text ("SECTIONDESC_" and the section's name), which
-// starts hidden and shows with the section details.
+// caption, the technology icons of the section's weapons in 34-pixel cells
+// after the caption (wrapping to the column's left edge), and the section's
+// description text ("SECTIONDESC_" and the section's name), which starts
+// hidden and shows with the section details, centred below the icons.
 #include "engine/ui/Panel.h"
 #include "engine/ui/TextBox.h"
 #include "game/defs/SectionDictionary.h"
@@ -39,6 +40,11 @@ public:
 
     // The technologies of the section's bank weapons, in bank order, each once.
     static std::vector<const Tech*> WeaponTechs(const SectionDictionary::Section& section);
+    int32_t GetCellWidth() const { return m_CellWidth; }
+    // Where the first icon cell starts: the first whole cell that leaves a
+    // separation after the caption.
+    static int32_t FirstIconColumn(int32_t captionX, int32_t captionWidth, int32_t separation,
+                                   int32_t cellWidth);
 
 private:
     void Layout();
@@ -54,3 +60,6 @@ private:
     int32_t m_CellHeight = 34;
     std::vector<std::unique_ptr<TechIconCell>> m_TechIcons;
 };
+
+// The section panel of the section columns goes by both names.
+using SectionPanel = SectionDescription;

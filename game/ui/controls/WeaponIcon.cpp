@@ -42,6 +42,20 @@ int32_t s_PreferredHeight = 0;
 
 } // namespace
 
+const float* GetWeaponIconBorderColour(int32_t state, bool on)
+{
+    switch (state) {
+    case 1:
+        return on ? s_OnDisabled : s_OffDisabled;
+    case 2:
+        return on ? s_OnPressed : s_OffPressed;
+    case 3:
+        return on ? s_OnMouseOver : s_OffMouseOver;
+    default:
+        return on ? s_OnIdle : s_OffIdle;
+    }
+}
+
 void RegisterWeaponIconLabels()
 {
     RegisterConstantsDeclaredIn(__FILE__);

@@ -34,4 +34,8 @@ private:
     int32_t m_ImageInset = 2;
 };
 
+// The icon border colour of a control state (0 idle, 1 disabled, 2 pressed,
+// 3 mouse-over), on or off (WEAPONPANEL_ICONBORDER_ON_* and _OFF_*).
+const float* GetWeaponIconBorderColour(int32_t state, bool on);
+
 void RegisterWeaponIconLabels();

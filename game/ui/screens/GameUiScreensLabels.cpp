@@ -10,6 +10,8 @@ void RegisterSystemInfoLabels();
 void RegisterSystemInfoPanelLabels();
 void RegisterSysInfoButtonBarLabels();
 void RegisterFleetInfoPanelLabels();
+void RegisterDesignScreenLabels();
+void RegisterWeaponBanksDialogLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -22,4 +24,6 @@ void RegisterGameUiScreensLabels()
     RegisterSystemInfoPanelLabels();
     RegisterSysInfoButtonBarLabels();
     RegisterFleetInfoPanelLabels();
+    RegisterDesignScreenLabels();
+    RegisterWeaponBanksDialogLabels();
 }

@@ -142,15 +142,7 @@ public:
     // The key events of the mode while it is shown.
     bool OnKey(const KeyEventData& /*data*/) override { return false; }
 };
-// The main screen calls each screen's enter and leave steps in pairs; the
-// screens' own work in them comes with the strategy main screens and panels.
-class DesignScreen : public ModeScreen {
-public:
-    virtual void OnEnter() {}
-    virtual void OnLeave() {}
-    // The page of the design list last shown (the build screen opens on it).
-    virtual int32_t GetDesignPage() const { return 0; }
-};
+// The design screen (mode 0) is game/ui/screens/DesignScreen.h.
 class BuildScreen : public ModeScreen {
 public:
     void SetSystem(StarSystem* system) { m_pSystem = system; }

@@ -25,6 +25,7 @@
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
@@ -174,7 +175,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pEndTurnButton = m_pScreenBar->GetMainButton();
     UpdateScreenBarButtons();
     // 13.
-    m_pDesignScreen = std::make_unique<DesignScreen>();
+    m_pDesignScreen = std::make_unique<DesignScreen>(&client, -1);
     AttachChild(m_pDesignScreen.get(), this);
     m_pResearchScreen = std::make_unique<ResearchScreen>();
     m_pChatOverlay = std::make_unique<ChatOverlay>();

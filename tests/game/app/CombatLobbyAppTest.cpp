@@ -1,9 +1,10 @@
 // The skirmish lobby in the running game: a "democombat" scenario hosts its
 // battle at start-up and the lobby screen opens as the active screen, drawn
 // over the settings' background. The player clicks "Ship Select", picks a
-// species in the pop-up and clicks "Launch Game"; the battle loads with that
-// species and the lobby's screen goes. QV_TEST_SHOTS=<folder> keeps a
-// picture of the lobby there.
+// species in the pop-up, adds a ship on the ship design screen that opens
+// (the design screen without a game), leaves it and clicks "Launch Game";
+// the battle loads with that species and the lobby's screen goes.
+// QV_TEST_SHOTS=<folder> keeps a picture of the lobby there.
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
 #include "engine/render/DrawDevice.h"
@@ -12,8 +13,11 @@
 #include "game/app/Application.h"
 #include "game/combat/session/CombatLobbyScreen.h"
 #include "game/combat/session/CombatPlayer.h"
+#include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/ui/controls/ScreenBar.h"
+#include "game/ui/screens/DesignScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +127,26 @@ TEST(CombatLobbyAppTest, ADemoSkirmishOpensTheLobbyWhereThePlayerPicksASpeciesAn
             Click(application, picker.GetSpeciesButton(2));
             EXPECT_TRUE(RunUntil(application, [&] { return screen->GetChosenSpecies() == SPECIES_REDEDO; }));
             EXPECT_TRUE(picker.IsHidden());
+
+            // The species' design screen covers the lobby: its add button
+            // adds the composed ship, its exit sends the selection.
+            ILobbyDesignScreen* design = screen->GetDesignScreen();
+            EXPECT_NE(design, nullptr);
+            if (design) {
+                auto& designScreen = dynamic_cast<DesignScreen&>(design->GetPanel());
+                EXPECT_FALSE(designScreen.HasGame());
+                EXPECT_EQ(designScreen.GetSpecies(), SPECIES_REDEDO);
+                application.RunFrame();
+                if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/lobbydesign.tga").c_str(), false);
+                EXPECT_NE(designScreen.GetAddButton(), nullptr);
+                if (designScreen.GetAddButton())
+                    Click(application, *designScreen.GetAddButton());
+                EXPECT_EQ(screen->GetSelection().size(), 1u) << "the add button adds the composed ship";
+                Click(application, *designScreen.GetScreenBar().GetExitButton());
+                EXPECT_EQ(screen->GetDesignScreen(), nullptr) << "the exit closes the design screen";
+                application.RunFrame();
+            }
 
             Click(application, screen->GetLaunchButton());
             EXPECT_TRUE(RunUntil(application, [&] { return GameCombatSim::GetInstance() != nullptr; }));

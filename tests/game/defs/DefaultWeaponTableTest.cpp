@@ -212,6 +212,42 @@ TEST_F(DefaultWeaponTableTest, CandidatesAndAvailability)
     EXPECT_EQ(err.Text(), "Warning: SelectAvailableWeaponsFor: maxout\n");
 }
 
+TEST_F(DefaultWeaponTableTest, DesignScreenListsFittingWeaponsWithoutEitherExclusion)
+{
+    auto table = MakeTable(kTurrets, "standard small a.weapon\n");
+    const std::vector<int32_t> excluded{2};
+    const std::vector<int32_t> excludedToo{7, 8};
+    std::vector<Weapon*> out;
+    table->ListFittingWeapons(-1, out, &excluded, &excludedToo, TURRET_STANDARD, TURRET_SMALL);
+    std::vector<std::string> names;
+    for (const Weapon* weapon : out)
+        names.push_back(weapon->m_Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "d", "f"}));
+    table->ListFittingWeapons(SPECIES_HUMAN, out, nullptr, nullptr, TURRET_STANDARD, TURRET_SMALL);
+    EXPECT_EQ(out.size(), 5u) << "the Rededo weapon is left out";
+}
+
+TEST_F(DefaultWeaponTableTest, WeaponFitsMountOfItsClassAndSizesUpToItsReach)
+{
+    struct Case {
+        const char* weapon;
+        int32_t turretClass;
+        int32_t turretSize;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a", TURRET_STANDARD, TURRET_SMALL, true},  {"a", TURRET_STANDARD, TURRET_LARGE, true},
+        {"a", TURRET_STANDARD, TURRET_TINY, false},  {"a", TURRET_MISSILE, TURRET_SMALL, false},
+        {"g", TURRET_STANDARD, TURRET_SMALL, true},  {"g", TURRET_STANDARD, TURRET_MEDIUM, false},
+        {"d", TURRET_STANDARD, TURRET_SMALL, true},  {"d", TURRET_MISSILE, TURRET_MEDIUM, true},
+        {"c", TURRET_STANDARD, TURRET_SMALL, false}, {"c", TURRET_BEAM, TURRET_MEDIUM, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WeaponFitsMount(W(c.weapon), c.turretClass, c.turretSize), c.fits)
+            << c.weapon << " " << c.turretClass << "/" << c.turretSize;
+    EXPECT_FALSE(WeaponFitsMount(nullptr, TURRET_STANDARD, TURRET_SMALL));
+}
+
 TEST_F(DefaultWeaponTableTest, BestWeapon)
 {
     auto table = MakeTable(kTurrets, "standard small g.weapon\nstandard medium c.weapon\n");

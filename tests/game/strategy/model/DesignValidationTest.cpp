@@ -234,6 +234,10 @@ TEST(DesignNames, MarkNumbersMakeNamesUnique)
     player.m_Designs = current;
     player.m_LegacyDesigns = legacy;
     EXPECT_EQ(player.MakeUniqueDesignName("Warship", SHIPCLASS_CRUISER), "Warship Mk 3");
+    // A design's own name and class.
+    auto fresh = designNamed("Warship", SHIPCLASS_CRUISER);
+    EXPECT_EQ(UniqueDesignName(*fresh, {&current, &legacy}), "Warship Mk 3");
+    EXPECT_EQ(UniqueDesignName(*fresh, {}), "Warship");
 }
 
 TEST(DesignNames, DefaultNamesFromTheMissionSection)
