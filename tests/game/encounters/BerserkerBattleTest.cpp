@@ -5,7 +5,9 @@
 #include "TestSupport.h"
 #include "game/combat/session/BattleTestSupport.h"
 
+#include "engine/core/FileSystem.h"
 #include "engine/core/MathOps.h"
+#include "engine/fx/ParticleSystemManager.h"
 #include "game/combat/entities/Planet.h"
 #include "game/combat/entities/Shield.h"
 #include "game/combat/entities/ShipBase.h"
@@ -16,6 +18,7 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/session/Reserves.h"
 #include "game/defs/GameDefinitions.h"
+#include "game/defs/SectionDictionary.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/encounters/EncounterFramework.h"
 #include "game/encounters/combat/Berserker.h"
@@ -32,8 +35,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -639,6 +644,68 @@ TEST_F(BerserkerBattleTest, TheResultIsTwoWhileTheBerserkerLivesOverADeadPlanetA
         encounter->FillResult(result);
         EXPECT_EQ(result.m_Outcome, c.outcome);
     }
+}
+
+// ------------------------------------------------------------ content
+
+TEST_F(BerserkerBattleTest, EveryNameTheBerserkerUsesIsInTheData)
+{
+    // The sections the encounter builds from.
+    const SectionDictionary* sections = m_pDefinitions->GetSectionDictionary();
+    ASSERT_NE(sections, nullptr);
+    std::vector<std::string> paths = {BerserkerEncounter::kBerserkerSection,
+                                      BerserkerEncounter::kPyramidSection};
+    for (int32_t kind = 0; kind < VNDisc::kKindCount; ++kind)
+        paths.push_back(DiscSectionPath(kind));
+    for (const std::string& path : paths)
+        EXPECT_NE(sections->FindSection(path), nullptr) << path;
+    // The effects load; the sounds are RIFF/WAVE files.
+    ParticleSystemManager* particles = ParticleSystemManager::Create();
+    ASSERT_NE(particles, nullptr);
+    for (const char* effect : {VNPyramid::kDustEffect, VNEMPulsar::kEffect})
+        EXPECT_NE(particles->Load(effect), nullptr) << effect;
+    ParticleSystemManager::Destroy(&particles);
+    for (const char* sound : {VNPyramid::kDustSound, VNEMPulsar::kSound}) {
+        MemoryFile* file = nullptr;
+        ASSERT_TRUE(LoadDataFile(sound, file)) << sound;
+        ASSERT_GT(file->GetSize(), 44u) << sound;
+        EXPECT_EQ(std::memcmp(file->GetData(), "RIFF", 4), 0) << sound;
+        EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(file->GetData()) + 8, "WAVE", 4), 0) << sound;
+        file->Release();
+    }
+    // The tunable has its line in the data (the code's default is 10000).
+    MemoryFile* tunables = nullptr;
+    ASSERT_TRUE(LoadDataFile("Data/encounters.txt", tunables));
+    const std::string text(reinterpret_cast<const char*>(tunables->GetData()), tunables->GetSize());
+    tunables->Release();
+    EXPECT_NE(text.find("\nBERSERKER_STERILIZER_BEAM_DAMAGE_POP_RATE "), std::string::npos);
+    EXPECT_GT(g_BerserkerSterilizerBeamDamagePopRate, 0.0f);
+    // The models' frames: fourteen pyramid nodes and the disc launcher on the
+    // Berserker, the beam's frame on the pyramid (whole and damaged).
+    GameCombatSim battle(MachinesLaunch(true), 0);
+    Berserker* berserker = GetBerserkerEncounter(&battle)->GetBerserker();
+    ASSERT_NE(berserker, nullptr);
+    for (int32_t i = 1; i <= 14; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "PyramidNode%02d", i);
+        std::vector<Frame*> frames;
+        berserker->FindSectionNodes(0, name, frames);
+        EXPECT_EQ(frames.size(), 1u) << name;
+    }
+    std::vector<Frame*> launchers;
+    berserker->FindSectionNodes(0, "DiscLauncher", launchers);
+    EXPECT_EQ(launchers.size(), 1u);
+    VNPyramid* pyramid = FieldPyramid(battle, Vec3(20000.0f, 0.0f, 0.0f), 0.0f);
+    std::vector<Frame*> dusters;
+    pyramid->FindSectionNodes(0, VNPyramid::kDusterFrame, dusters);
+    EXPECT_EQ(dusters.size(), 1u);
+    const SectionDictionary::Section* definition = sections->FindSection(BerserkerEncounter::kPyramidSection);
+    ASSERT_NE(definition, nullptr);
+    MemoryFile* damaged = nullptr;
+    ASSERT_TRUE(LoadDataFile(definition->m_DamagedModel, damaged)) << definition->m_DamagedModel;
+    const std::string model(reinterpret_cast<const char*>(damaged->GetData()), damaged->GetSize());
+    damaged->Release();
+    EXPECT_NE(model.find(std::string(" Frame ") + VNPyramid::kDusterFrame + " {"), std::string::npos);
 }
 
 } // namespace
