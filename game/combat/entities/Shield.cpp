@@ -138,9 +138,15 @@ void Shield::SetVisible(bool on)
     UpdateAttachment();
 }
 
+void Shield::SetProjected(bool on)
+{
+    m_bProjected = on;
+    UpdateAttachment();
+}
+
 void Shield::UpdateAttachment()
 {
-    const bool attach = m_bSpawned && m_bVisible && m_bActive && m_bAttachable;
+    const bool attach = m_bSpawned && m_bVisible && m_bActive && m_bAttachable && m_bProjected;
     for (SceneObject* object : m_Instances) {
         if (attach) {
             if (object->GetEntity() != &m_Ship)
@@ -239,4 +245,10 @@ void ShipBase::SetShieldVisible(bool on)
 {
     if (m_pShield)
         m_pShield->SetVisible(on);
+}
+
+void ShipBase::SetShieldProjected(bool on)
+{
+    if (m_pShield)
+        m_pShield->SetProjected(on);
 }

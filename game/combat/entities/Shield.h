@@ -61,6 +61,10 @@ public:
 
     void SetSpawned(bool on);
     void SetVisible(bool on);
+    // A condition another ship holds for this one (a projected shield): the
+    // hull is up only while it holds, as it does until first cleared.
+    void SetProjected(bool on);
+    bool IsProjected() const { return m_bProjected; }
     // Brings a collapsed shield back once its recharge time is reached.
     void Update();
     void Collapse();
@@ -93,5 +97,6 @@ private:
     bool m_bVisible = true;
     bool m_bActive = true;
     bool m_bAttachable = true;
+    bool m_bProjected = true;
     bool m_bAttached = false;
 };

@@ -318,7 +318,7 @@ int Carrier::ParseFighter(ScriptReader& reader)
     return status;
 }
 
-bool Carrier::AddRunway(int32_t section, const char* origin, float length, int32_t kind)
+bool Carrier::AddRunway(int32_t section, const char* origin, float length, int32_t kind, Frame* exit)
 {
     static const char* const kTypeNames[3] = {"mission", "command", "engine"};
     ShipSectionInstance* instance = GetSection(section);
@@ -338,6 +338,7 @@ bool Carrier::AddRunway(int32_t section, const char* origin, float length, int32
     runway->m_Section = section;
     runway->m_Kind = kind;
     runway->m_pOrigin = node;
+    runway->m_pDirection = exit;
     runway->m_Length = length;
     m_Runways.push_back(std::move(runway));
     return true;

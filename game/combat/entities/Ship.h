@@ -185,7 +185,9 @@ public:
 
     int ParseRunway(ScriptReader& reader);
     int ParseFighter(ScriptReader& reader);
-    bool AddRunway(int32_t section, const char* origin, float length, int32_t kind);
+    // The exit frame, when given, sets the way along which fighters leave
+    // (its forward axis); else the origin's.
+    bool AddRunway(int32_t section, const char* origin, float length, int32_t kind, Frame* exit = nullptr);
     bool AddFighter(Ship* fighter, int32_t kind, const Mat4* placement);
     void PlaceFighterOnRunway(size_t waitingIndex, Runway& runway);
     void FillRunways();

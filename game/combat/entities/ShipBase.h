@@ -410,6 +410,9 @@ public:
     bool HasIntangTech() const;
     // The orders reach the ship and, recursively, the riders its rider guns launched.
     void SetCloakOrder(bool on);
+    // Another ship projects this one's shield: while cleared the shield's
+    // hull is down (a ship without a shield ignores it).
+    void SetShieldProjected(bool on);
     void SetIntangOrder(bool on);
     // The computer's order: intangibility when the ship (its parent, for a
     // rider) has it, else the cloak when it has one.

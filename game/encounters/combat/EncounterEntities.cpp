@@ -1,5 +1,6 @@
 #include "game/encounters/combat/EncounterEntities.h"
 
+#include "game/encounters/combat/BerserkerEncounter.h"
 #include "game/encounters/combat/CrowDefendersEncounter.h"
 #include "game/encounters/combat/DerelictEncounter.h"
 #include "game/encounters/combat/GravTrapEncounter.h"
@@ -27,7 +28,6 @@ template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
 template class KindEncounter<ENCOUNTER_GASCLOUD>;
 template class KindEncounter<ENCOUNTER_CROWSNEST>;
-template class KindEncounter<ENCOUNTER_BERSERKER>;
 
 void LinkEncounterEntities()
 {
@@ -42,6 +42,7 @@ void LinkEncounterEntities()
     LinkSlaversRefuelEncounter();
     LinkGravTrapEncounter();
     LinkCrowDefendersEncounter();
+    LinkBerserkerEncounter();
 }
 
 void RegisterEncounterCombatLabels()

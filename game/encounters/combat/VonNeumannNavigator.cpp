@@ -44,3 +44,25 @@ CombatWaypoint VonNeumannFleePoint(const ShipBase& machine)
     QuatFromMat3(point.Orientation, axes);
     return point;
 }
+
+void VNCraftNavigator::Compute(ShipMovement& nav, CombatWaypoint& target, ShipDynamics& limits, float)
+{
+    target = nav.m_Waypoint;
+    limits = m_Ship.m_forceLimits;
+    const Vec3& at = m_Ship.GetRigidBody().m_ActiveConfig.m_Centroid;
+    const float dx = target.Position.x - at.x;
+    const float dy = target.Position.y - at.y;
+    const float dz = target.Position.z - at.z;
+    const bool detour = !m_bFacing || std::sqrt(dx * dx + dy * dy + dz * dz) > kDirectReach;
+    if (detour && nav.GetTrafficManager() && nav.GetAgent()) {
+        MovementPlan plan;
+        nav.GetTrafficManager()->PlanDetour(*nav.GetAgent(), target, plan);
+        target.Position = plan.m_Waypoint.Position;
+        target.Velocity = plan.m_Waypoint.Velocity;
+    }
+    nav.m_SteeringWaypoint = target;
+    if (!m_bFacing) {
+        target.Orientation = m_Ship.GetRigidBody().m_ActiveConfig.m_Orientation;
+        target.RotVelocity = Vec3();
+    }
+}

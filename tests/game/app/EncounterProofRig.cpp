@@ -16,6 +16,8 @@
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/CombatScreen.h"
 #include "game/encounters/EncounterFramework.h"
+#include "game/encounters/combat/Berserker.h"
+#include "game/encounters/combat/BerserkerEncounter.h"
 #include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/encounters/strategy/SystemEncounterScript.h"
@@ -25,8 +27,10 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterCombatData.h"
+#include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/EncounterResult.h"
+#include "game/strategy/model/EncounterRewardTunables.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
@@ -41,6 +45,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +70,18 @@ constexpr double kStepSeconds = 60.0;
 ProofOptions g_Options;
 MachineReport g_Seen;
 
+// The Berserker is the Von Neumann machines' revenge: their script sends it.
+bool IsRevenge()
+{
+    return g_Options.m_Kind == ENCOUNTER_BERSERKER;
+}
+
+// The kind whose script the rig wraps.
+int32_t ScriptKind()
+{
+    return IsRevenge() ? ENCOUNTER_VONNEUMANN : g_Options.m_Kind;
+}
+
 // The kind's script as the game makes it, wrapped: the wrapped script hears
 // every event first and keeps its saved state; the wrapper brings the kind
 // to the host's home once the joining player's fleet stands there (after the
@@ -78,6 +95,8 @@ public:
 
     int32_t HandleEvent(int32_t code, ScriptEventArgs& args) override
     {
+        if (code == CODE_TURN_PROCESSED && IsRevenge())
+            ArmRevenge();
         return m_pKindScript ? m_pKindScript->Dispatch(code, args) : 0;
     }
     void HookShipAction(StarShip* ship, int32_t action, bool& ioHandled) override
@@ -104,7 +123,9 @@ public:
             return;
         for (StarFleet* fleet : home->m_Fleets)
             if (fleet && fleet->m_pOwner && fleet->m_pOwner != home->m_pOwner && !fleet->m_pOwner->IsNPC()) {
-                if (!g_Options.m_bResidentGuard) {
+                if (IsRevenge()) {
+                    // The machines' script sends it (ArmRevenge).
+                } else if (!g_Options.m_bResidentGuard) {
                     game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!m_bGuardPlaced) {
                     auto* resident = dynamic_cast<SystemEncounterScript*>(m_pKindScript.get());
@@ -128,7 +149,7 @@ public:
     }
     void OnEncounterResult(TurnEncounter* encounter, CombatResultRecord* result) override
     {
-        const int32_t kind = GetEncounterKind();
+        const int32_t kind = g_Options.m_Kind;
         if (!encounter || !result || (encounter->m_KindMask & (1u << kind)) == 0)
             return;
         m_bHeard = true;
@@ -145,6 +166,9 @@ public:
         if (const auto* machines = dynamic_cast<const VonNeumannScript*>(m_pKindScript.get())) {
             g_Seen.m_ScriptDefeats = static_cast<int32_t>(machines->GetDefeats().size());
             g_Seen.m_ScriptBank = machines->GetBank();
+            g_Seen.m_ScriptDefeatTimes = 0;
+            for (const VonNeumannDefeat& defeat : machines->GetDefeats())
+                g_Seen.m_ScriptDefeatTimes += defeat.m_Times;
         }
         // Every machine applies the result here alike: the roll goes back to chance.
         if (g_Options.m_bRandomEncounter)
@@ -163,6 +187,31 @@ public:
     }
 
 private:
+    // Each turn a foreign fleet stands at the host's home until a Berserker
+    // battle has reported, just before the machines' script hears event 7:
+    // a defeat there to avenge (once) and the RUs for one Berserker. The
+    // script sends it itself; the players' first meeting there is peaceful,
+    // so it may have to send another.
+    void ArmRevenge()
+    {
+        StarSystem* home = Home();
+        auto* machines = dynamic_cast<VonNeumannScript*>(m_pKindScript.get());
+        if (m_bHeard || !home || !machines)
+            return;
+        bool foreign = false;
+        for (StarFleet* fleet : home->m_Fleets)
+            foreign = foreign || (fleet && fleet->m_pOwner && fleet->m_pOwner != home->m_pOwner &&
+                                  !fleet->m_pOwner->IsNPC());
+        if (!foreign)
+            return;
+        const auto id = static_cast<int32_t>(home->GetID());
+        const std::vector<VonNeumannDefeat>& defeats = machines->GetDefeats();
+        if (std::none_of(defeats.begin(), defeats.end(),
+                         [id](const VonNeumannDefeat& defeat) { return defeat.m_SystemId == id; }))
+            machines->RecordDefeat(id);
+        machines->SetBank(std::max(machines->GetBank(), g_VNeumannBerserkerRUCost));
+    }
+
     static StrategyServer* Server()
     {
         const StrategyApp* app = StrategyApp::GetInstance();
@@ -187,7 +236,7 @@ private:
 std::unique_ptr<ScriptObject> MakeProofScript(int32_t kind)
 {
     std::unique_ptr<ScriptObject> made = MakeEncounterScript(kind);
-    if (kind != g_Options.m_Kind)
+    if (kind != ScriptKind())
         return made;
     return std::make_unique<ProofScript>(kind, std::move(made));
 }
@@ -231,14 +280,69 @@ void MakeProofEncounters(GameCombatSim& battle, const CombatEncounterRecord& enc
     entity->Init(encounter, std::move(own));
 }
 
+// The Berserker's encounter as the game makes it, whose Berserker the
+// defenders' guns bring down early: 20 seconds after it reaches the field it
+// takes a hit of the planet owner's greater than its health, on every machine
+// at the same frame.
+class DoomedBerserkerEncounter : public BerserkerEncounter {
+public:
+    static constexpr float kLifetime = 20.0f;
+    const ClassDesc& GetClassDesc() const override { return s_ClassDesc; }
+    void Update() override
+    {
+        BerserkerEncounter::Update();
+        Berserker* berserker = GetBerserker();
+        GameCombatSim* battle = GameCombatSim::Of(GetWorld());
+        if (!battle || !berserker || !berserker->IsSpawned() || berserker->IsArriving() ||
+            berserker->IsKilled() || berserker->HasDied())
+            return;
+        if (m_FieldedAt < 0.0f)
+            m_FieldedAt = battle->GetTime();
+        if (battle->GetTime() < m_FieldedAt + kLifetime)
+            return;
+        DamageInfo hit;
+        hit.attacker = battle->GetPlayer(0);
+        hit.amount = 10.0f * berserker->GetMaxHealth();
+        hit.flags = DamageInfo::FLAG_IGNORE_ALLIANCE;
+        berserker->Damage(hit);
+    }
+    static ClassDesc s_ClassDesc;
+
+private:
+    float m_FieldedAt = -1.0f;
+};
+
+const EntityFactoryOf<DoomedBerserkerEncounter> s_DoomedBerserkerFactory;
+ClassDesc DoomedBerserkerEncounter::s_ClassDesc("EncounterProofDoomedBerserker", "BerserkerEncounter",
+                                                &s_DoomedBerserkerFactory);
+
+void MakeDoomedBerserker(GameCombatSim& battle, const CombatEncounterRecord& encounter,
+                         const std::vector<ShipLaunchParams>& ships)
+{
+    const uint32_t bit = 1u << ENCOUNTER_BERSERKER;
+    CombatEncounterRecord others = encounter;
+    others.m_KindMask = static_cast<int32_t>(static_cast<uint32_t>(encounter.m_KindMask) & ~bit);
+    CreateCombatEncounters(battle, others, ships);
+    if ((static_cast<uint32_t>(encounter.m_KindMask) & bit) == 0)
+        return;
+    auto* entity = dynamic_cast<DoomedBerserkerEncounter*>(
+        battle.CreateEntityByName("EncounterProofDoomedBerserker", 0));
+    if (entity)
+        entity->Init(encounter, {});
+}
+
 // The Von Neumann tunables a variant changes, as the data gave them.
 struct VariantTunables {
     float m_ArriveAt = g_VNeumannMomArriveAtRange;
     int32_t m_MomCost = g_VNeumannMomRUCost;
     float m_MomTime = g_VNeumannMomIntegrateTime;
     float m_Reached = g_VNeumannReachedFleeDest;
+    int32_t m_BerserkerTurn = g_VNeumannBerserkerMinTurn;
+    float m_SterilizerRate = g_BerserkerSterilizerBeamDamagePopRate;
     void Restore() const
     {
+        g_VNeumannBerserkerMinTurn = m_BerserkerTurn;
+        g_BerserkerSterilizerBeamDamagePopRate = m_SterilizerRate;
         g_VNeumannMomArriveAtRange = m_ArriveAt;
         g_VNeumannMomRUCost = m_MomCost;
         g_VNeumannMomIntegrateTime = m_MomTime;
@@ -267,6 +371,15 @@ void ApplyProofVariant(int32_t variant)
         // She never saves enough to leave: only the time limit ends it.
         g_VNeumannMomRUCost = 2147483647;
         break;
+    case VARIANT_BERSERKER_DESTROYED:
+        // The revenge may come in the first turns.
+        g_VNeumannBerserkerMinTurn = 0;
+        break;
+    case VARIANT_BERSERKER_STERILISES:
+        // One frame of one beam on station empties the planet.
+        g_VNeumannBerserkerMinTurn = 0;
+        g_BerserkerSterilizerBeamDamagePopRate = 1.0e15f;
+        break;
     default:
         break;
     }
@@ -288,7 +401,9 @@ void InstallProofKind(const ProofOptions& options)
     ApplyProofVariant(options.m_Variant);
     g_Seen = MachineReport();
     SetScriptObjectMakers(&MakeProofScript, &MakeExtraScript, &MakeScenarioScript);
-    SetCombatEncounterMaker(options.m_bTestKind ? &MakeProofEncounters : nullptr);
+    SetCombatEncounterMaker(options.m_bTestKind                                ? &MakeProofEncounters
+                            : options.m_Variant == VARIANT_BERSERKER_DESTROYED ? &MakeDoomedBerserker
+                                                                               : nullptr);
 }
 
 void RemoveProofKind()
@@ -359,7 +474,7 @@ public:
             // A kind that no new game starts with gets its script here, on
             // every machine before the first turn.
             if (NPCPlayer* actor = GetNPCPlayer())
-                actor->GetOrCreateEncounterScript(g_Options.m_Kind);
+                actor->GetOrCreateEncounterScript(ScriptKind());
         }
         const int32_t turn = game->GetCurrentTurn();
         m_Turn = turn;
@@ -473,9 +588,9 @@ pid_t StartJoiningProcess(const fs::path& dir, const ProofOptions& options, int&
 {
     const std::string role = (dir / "joining").string() + " " + (dir / "joining.txt").string() + " " +
                              std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0") + " " +
-                             (options.m_bRandomEncounter ? "1" : "0") + " " + std::to_string(options.m_Variant) +
-                             " " + (options.m_bResidentGuard ? "1" : "0") + " " +
-                             (options.m_bEndsGame ? "1" : "0");
+                             (options.m_bRandomEncounter ? "1" : "0") + " " +
+                             std::to_string(options.m_Variant) + " " +
+                             (options.m_bResidentGuard ? "1" : "0") + " " + (options.m_bEndsGame ? "1" : "0");
     return appprocess::StartJoiningTest(kJoinEnvironment, role, kJoinFilter, controlFd);
 }
 
@@ -589,7 +704,8 @@ std::string MachineReport::Format() const
     text << m_Turn << ' ' << m_Checksum << ' ' << m_BattlesLoaded << ' ' << m_BattleSyncError << ' '
          << m_SyncErrorFrame << ' ' << m_ResultsHeard << ' ' << m_Outcome << ' ' << m_Harvested << ' '
          << m_KindReports << ' ' << m_Bounties << ' ' << m_HomeKind << ' ' << m_KindFleets << ' '
-         << m_HomeProjects << ' ' << m_SavingsBonus << ' ' << m_ScriptDefeats << ' ' << m_ScriptBank;
+         << m_HomeProjects << ' ' << m_SavingsBonus << ' ' << m_ScriptDefeats << ' ' << m_ScriptBank << ' '
+         << m_ScriptDefeatTimes;
     return text.str();
 }
 
@@ -598,7 +714,8 @@ bool MachineReport::Parse(const std::string& text)
     std::istringstream in(text);
     in >> m_Turn >> m_Checksum >> m_BattlesLoaded >> m_BattleSyncError >> m_SyncErrorFrame >>
         m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties >> m_HomeKind >>
-        m_KindFleets >> m_HomeProjects >> m_SavingsBonus >> m_ScriptDefeats >> m_ScriptBank;
+        m_KindFleets >> m_HomeProjects >> m_SavingsBonus >> m_ScriptDefeats >> m_ScriptBank >>
+        m_ScriptDefeatTimes;
     return !in.fail();
 }
 
@@ -699,8 +816,8 @@ bool RunJoiningProcessIfAsked()
     int randomEncounter = 0;
     int residentGuard = 0;
     int endsGame = 0;
-    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind, &testKind,
-               &randomEncounter, &options.m_Variant, &residentGuard, &endsGame) != 9)
+    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind,
+               &testKind, &randomEncounter, &options.m_Variant, &residentGuard, &endsGame) != 9)
         _exit(9);
     options.m_bTestKind = testKind != 0;
     options.m_bRandomEncounter = randomEncounter != 0;

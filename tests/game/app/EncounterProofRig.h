@@ -74,6 +74,12 @@ enum ProofVariant : int32_t {
     VARIANT_VONNEUMANN_MOTHER_DIES = 1,
     VARIANT_VONNEUMANN_MOTHER_LEAVES = 2,
     VARIANT_VONNEUMANN_TIME_LIMIT = 3,
+    // The Berserker (the machines' revenge, m_Kind ENCOUNTER_BERSERKER): the
+    // Von Neumann script itself sends it once the rig has given it a defeat
+    // at the host's home and the RUs for it; the Berserker is destroyed
+    // early in its battle, or its pyramids' beams depopulate the planet.
+    VARIANT_BERSERKER_DESTROYED = 4,
+    VARIANT_BERSERKER_STERILISES = 5,
 };
 
 // The combat data value the test kind's script hands its battle, and the
@@ -108,6 +114,8 @@ struct MachineReport {
     // The Von Neumann script after the result: its defeat records and bank.
     int32_t m_ScriptDefeats = -1;
     int32_t m_ScriptBank = -1;
+    // The times the machines were defeated, over all its records.
+    int32_t m_ScriptDefeatTimes = -1;
 
     std::string Format() const;
     bool Parse(const std::string& text);

@@ -328,3 +328,52 @@ TEST(EncounterProof, AVonNeumannBattleToItsTimeLimitBanksTheMothersRUsOnBothMach
 }
 
 } // namespace
+
+namespace {
+
+// The machines' revenge: once the joining player's fleet stands at the
+// host's home, the rig gives the Von Neumann script a defeat there and the
+// RUs for a Berserker; the script sends it itself, and its battle is fought
+// on both machines.
+encounterproof::ProofRun RunBerserkerProof(int32_t variant)
+{
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_BERSERKER;
+    options.m_Variant = variant;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    return run;
+}
+
+TEST(EncounterProof, ABerserkerDestroyedIsRecordedAsAnotherDefeatOnBothMachines)
+{
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the revenge comes some turns into the game";
+    const encounterproof::ProofRun run = RunBerserkerProof(encounterproof::VARIANT_BERSERKER_DESTROYED);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_EQ(run.m_Host.m_Outcome, ENCOUNTER_OUTCOME_ENTITYDEFEAT);
+    EXPECT_EQ(run.m_Host.m_ScriptDefeats, 1) << "the home is still to be avenged";
+    EXPECT_EQ(run.m_Host.m_ScriptDefeatTimes, 2) << "the first defeat and the Berserker's";
+    EXPECT_EQ(run.m_Host.m_ScriptBank, 0) << "the Berserker was paid for";
+    EXPECT_EQ(run.m_Joiner.m_ScriptDefeats, run.m_Host.m_ScriptDefeats);
+    EXPECT_EQ(run.m_Joiner.m_ScriptDefeatTimes, run.m_Host.m_ScriptDefeatTimes);
+    EXPECT_EQ(run.m_Joiner.m_ScriptBank, run.m_Host.m_ScriptBank);
+}
+
+TEST(EncounterProof, ABerserkerThatDepopulatesThePlanetEndsTheRevengeOnBothMachines)
+{
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
+    const encounterproof::ProofRun run = RunBerserkerProof(encounterproof::VARIANT_BERSERKER_STERILISES);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_EQ(run.m_Host.m_Outcome, ENCOUNTER_OUTCOME_ENTITYVICTORY);
+    EXPECT_EQ(run.m_Host.m_ScriptDefeats, 0) << "the revenge is over";
+    EXPECT_EQ(run.m_Joiner.m_ScriptDefeats, run.m_Host.m_ScriptDefeats);
+    EXPECT_EQ(run.m_Joiner.m_ScriptBank, run.m_Host.m_ScriptBank);
+}
+
+} // namespace

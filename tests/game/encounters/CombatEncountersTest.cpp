@@ -182,11 +182,7 @@ TEST_F(CombatEncountersTest, TheBattleReportsEachKindsResultWhenItCloses)
     int32_t kind = -1;
     EXPECT_EQ(battle.TakeEncounterResult(0, kind), nullptr) << "nothing before the battle closes";
 
-    qvtest::LogCapture log(4);
     battle.FinishEncounters();
-    EXPECT_NE(log.Text().find("[BerserkerEncounter] Flagging the encounter unresolved by default.\n"),
-              std::string::npos)
-        << log.Text();
     std::vector<int32_t> kinds;
     for (int32_t i = 0; i < battle.GetEncounterEntityCount(); ++i) {
         kind = -1;

@@ -274,4 +274,35 @@ TEST_F(VonNeumannScriptTest, AnAutomaticallyResolvedBattleTeachesTheScriptAlike)
     }
 }
 
+// A Berserker battle of computer players alone is resolved automatically;
+// its result feeds or ends the revenge as a fought one does.
+TEST_F(VonNeumannScriptTest, AnAutomaticallyResolvedBerserkerBattleFeedsOrEndsTheRevengeAlike)
+{
+    Report(kVonNeumann, m_pOwned, Result(ENCOUNTER_VONNEUMANN, ENCOUNTER_OUTCOME_ENTITYDEFEAT));
+    TurnEncounter encounter;
+    encounter.m_KindMask = kBerserker;
+    encounter.InitAtLocation(m_pOwned);
+    TurnEncounter::Participant owner;
+    owner.m_pPlayer = m_pOwned->GetOwner();
+    for (StarFleet* fleet : m_pOwned->m_Fleets)
+        if (fleet && fleet->m_pOwner == owner.m_pPlayer)
+            owner.AddFleet(fleet);
+    ASSERT_FALSE(owner.m_Fleets.empty());
+    encounter.m_Participants.push_back(owner);
+    CombatParticipantList decisions;
+    CombatResultRecord result;
+    RandomSource random(17);
+    ASSERT_TRUE(AutoResolverHandle(random, encounter, decisions, result).Run(m_pServer->GetCurrentTurn()));
+    const EncounterResult* record = FindEncounterResult(result, ENCOUNTER_BERSERKER);
+    ASSERT_NE(record, nullptr) << "the Berserker came for the owned planet";
+    m_pScript->OnEncounterResult(&encounter, &result);
+    const std::vector<VonNeumannDefeat>& defeats = m_pScript->GetDefeats();
+    if (record->m_Outcome == ENCOUNTER_OUTCOME_ENTITYVICTORY || !m_pOwned->GetOwner()) {
+        EXPECT_TRUE(defeats.empty()) << "the revenge is over there";
+    } else {
+        ASSERT_EQ(defeats.size(), 1u);
+        EXPECT_EQ(defeats[0].m_Times, record->m_Outcome == ENCOUNTER_OUTCOME_ENTITYDEFEAT ? 2 : 1);
+    }
+}
+
 } // namespace
