@@ -108,6 +108,8 @@ struct MachineReport {
     // The Von Neumann script after the result: its defeat records and bank.
     int32_t m_ScriptDefeats = -1;
     int32_t m_ScriptBank = -1;
+    // The ships the kind's record says the monster took over (PuppetMaster).
+    int32_t m_Controlled = -1;
 
     std::string Format() const;
     bool Parse(const std::string& text);
