@@ -268,9 +268,14 @@ void PuppetMasterEncounter::Think()
         const Vec3 at = PositionOf(*master);
         Actor* next = PickBeamTarget(at);
         Actor* current = GetBeamTarget();
+        // A planet scores above every ship, so a master that aimed at it while
+        // no ship was in the field would never look at the ships that come:
+        // any ship takes the beam from the planet.
+        const bool fromPlanet = dynamic_cast<Planet*>(current) && next && !dynamic_cast<Planet*>(next);
         const bool change =
-            next && (!current || (next != current &&
-                                  BeamTargetScore(at, next) - BeamTargetScore(at, current) >= kRetargetGain));
+            next &&
+            (!current || fromPlanet ||
+             (next != current && BeamTargetScore(at, next) - BeamTargetScore(at, current) >= kRetargetGain));
         if (change) {
             m_BeamTarget.Assign(next);
             TargetRef target;

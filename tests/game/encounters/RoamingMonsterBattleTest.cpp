@@ -291,6 +291,41 @@ TEST_F(PuppetMasterBattleTest, TwoStrikesStartOneConversionAndTheTurnedShipIsHan
     EXPECT_EQ(report->m_Outcome, ENCOUNTER_OUTCOME_UNRESOLVED) << "the master lives and stays";
 }
 
+TEST_F(PuppetMasterBattleTest, TheMastersBeamSeizesTheEnemyShipItAimsAt)
+{
+    GameCombatSim battle(MonsterLaunch(ENCOUNTER_PUPPETMASTER, 0.0f), 0);
+    PuppetMasterEncounter* encounter = Prepare(battle, 20);
+    ASSERT_NE(encounter, nullptr);
+    PuppetMaster* master = encounter->GetMaster();
+    ASSERT_NE(master, nullptr);
+    // The reserves bring it in; then it stands near its target.
+    while ((!master->IsSpawned() || master->IsArriving()) && battle.GetTime() < 60.0f)
+        battle.Update(kFrame, true);
+    ASSERT_TRUE(master->IsSpawned());
+    StandShip(*master, Vec3(0.0f, 3000.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f));
+    // Only the beam fires: the grapple would fling the target away.
+    for (WeaponBank& bank : master->GetWeapons()->GetBanks())
+        bank.SetHoldFire(bank.GetWeapon()->m_Name != PuppetMasterEncounter::kBeamWeapon);
+    const Vec3 at = master->GetRigidBody().m_ActiveConfig.m_Centroid;
+    // A built ship, with the hull a beam strikes.
+    auto* cruiser =
+        static_cast<ShipBase*>(battle.CreateEntity(&Ship::s_ClassDesc, CombatSim::CREATE_NO_SPAWN));
+    ASSERT_TRUE(cruiser->Spawn(MonsterSpawnRecord(battle, 0, "Species/Human/sections/CRArmor.shipsection")));
+    cruiser->m_bDeathByPlanetProximity = false;
+    StandShip(*cruiser, Vec3(at.x + 800.0f, at.y, at.z), Vec3(0.0f, 1.0f, 0.0f));
+    battle.OnShipEvent(cruiser, SHIP_EVENT_RESERVE_FIELDED);
+    cruiser->EntityBase::Spawn();
+    cruiser->m_StrategyId = 99;
+    for (int32_t frame = 0; frame < 1800 && cruiser->GetPlayerIndex() != 2; ++frame) {
+        battle.Update(kFrame, true);
+        battle.GetPlayer(2)->m_CommandQuota = 20;
+    }
+    EXPECT_EQ(cruiser->GetPlayerIndex(), 2) << "the beam struck it and it turned";
+    std::vector<int32_t> held;
+    EXPECT_TRUE(battle.GetPuppetMasterShips(held));
+    EXPECT_EQ(held, std::vector<int32_t>{99});
+}
+
 TEST_F(PuppetMasterBattleTest, APendingCruiserUsesTheCommandASecondCruiserWouldNeed)
 {
     GameCombatSim battle(MonsterLaunch(ENCOUNTER_PUPPETMASTER, 0.0f), 0);
