@@ -80,6 +80,8 @@ public:
     static constexpr uint8_t FLAG2_TERRAIN = 0x04;
     // The battle's lazy checks visit the actor while it is in the world.
     static constexpr uint8_t FLAG2_LAZY = 0x08;
+    // Every player sees the actor, whatever its sensors (the huge monsters).
+    static constexpr uint8_t FLAG2_ALWAYS_VISIBLE = 0x10;
 
     Actor();
     ~Actor() override;
@@ -163,6 +165,8 @@ public:
     bool GetArrivalFlag() const { return (m_Flags2 & FLAG2_ARRIVAL) != 0; }
     bool IsTerrain() const { return (m_Flags2 & FLAG2_TERRAIN) != 0; }
     bool IsLazyChecked() const { return (m_Flags2 & FLAG2_LAZY) != 0; }
+    bool IsAlwaysVisible() const { return (m_Flags2 & FLAG2_ALWAYS_VISIBLE) != 0; }
+    void SetAlwaysVisible(bool on) { SetFlag(m_Flags2, FLAG2_ALWAYS_VISIBLE, on); }
     void SetTargetable(bool on) { SetFlag(m_Flags, FLAG_TARGETABLE, on); }
     void SetSelectable(bool on) { SetFlag(m_Flags, FLAG_SELECTABLE, on); }
     void SetAcceptsMoveOrders(bool on) { SetFlag(m_Flags, FLAG_ACCEPTS_MOVE_ORDERS, on); }

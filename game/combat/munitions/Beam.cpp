@@ -271,6 +271,8 @@ void Beam::Update(float dt)
             planet->DamagePlanet(edict->GetPlayerIndex(), weapon->m_Number, dt * payload->m_DamagePopulation,
                                  dt * payload->m_DamageInfrastructure,
                                  static_cast<int32_t>(dt * payload->m_DamageTerraforming), 0);
+        // The encounters hear every beam strike (the puppet master seizes by it).
+        battle->NotifyWeaponHit(target, edict, info);
         m_HitFlags &= ~kDirectHitFlag;
     }
     // 12.

@@ -87,16 +87,26 @@ void CombatEncounterBase::Init(const CombatEncounterRecord& encounter, std::vect
     m_pPlayer = battle && encounter.m_ActorIndex >= 0 ? battle->GetPlayer(encounter.m_ActorIndex) : nullptr;
 }
 
+std::unique_ptr<EncounterResult> CombatEncounterBase::MakeResultRecord() const
+{
+    return EncounterResultFactory(m_Kind);
+}
+
 void CombatEncounterBase::FinishEncounter()
 {
-    m_pResult = EncounterResultFactory(m_Kind);
+    m_pResult = MakeResultRecord();
     if (m_pResult)
         FillResult(*m_pResult);
 }
 
 std::unique_ptr<EncounterResult> CombatEncounterBase::CopyEncounterResult() const
 {
-    return CloneEncounterRecord(m_pResult.get());
+    if (!m_pResult)
+        return nullptr;
+    std::unique_ptr<EncounterResult> copy = MakeResultRecord();
+    if (!copy || !CopyEncounterRecord(*m_pResult, *copy))
+        return nullptr;
+    return copy;
 }
 
 const char* CombatEncounterClassName(int32_t kind)
@@ -110,19 +120,24 @@ std::unique_ptr<EncounterResult> CloneEncounterRecord(const EncounterResult* rec
     if (!record)
         return nullptr;
     std::unique_ptr<EncounterResult> copy = EncounterResultFactory(record->GetKind());
-    if (!copy)
+    if (!copy || !CopyEncounterRecord(*record, *copy))
         return nullptr;
+    return copy;
+}
+
+bool CopyEncounterRecord(const EncounterResult& record, EncounterResult& into)
+{
     uint8_t buffer[128];
     BitStream out(buffer, static_cast<int32_t>(sizeof(buffer)));
-    const_cast<EncounterResult*>(record)->Save(out);
+    const_cast<EncounterResult&>(record).Save(out);
     BitStream in(static_cast<const void*>(out.GetData()), out.GetSize());
-    copy->Load(in);
+    into.Load(in);
     if (out.HasFailed() || in.HasFailed()) {
         LogWarning("CloneEncounterRecord: the %s record does not copy.\n",
-                   EncounterKindName(record->GetKind()));
-        return nullptr;
+                   EncounterKindName(record.GetKind()));
+        return false;
     }
-    return copy;
+    return true;
 }
 
 void CreateCombatEncounters(GameCombatSim& battle, const CombatEncounterRecord& encounter,

@@ -62,6 +62,13 @@ public:
     virtual void HandleShipState(ShipBase* ship, int32_t state) {}
     // A weapon effect struck the target (GameCombatSim::NotifyWeaponHit).
     virtual void OnWeaponHit(EntityBase* target, PayloadEdict* edict, const DamageInfo& info) {}
+    // The strategy ids of the ships the encounter took over, in the order it
+    // took them, for the strategy side's end of combat; false for a kind
+    // that takes none (only the puppet master does).
+    virtual bool GetControlledShips(std::vector<int32_t>& out) const { return false; }
+    // A new, empty result record of the kind (EncounterResultFactory's; a
+    // kind may hand one that answers more of the end of combat).
+    virtual std::unique_ptr<EncounterResult> MakeResultRecord() const;
 
     // Takes the non-player combat player of the record (null for -1 or a
     // player the battle lacks), a copy of the record's combat data of its
@@ -99,6 +106,9 @@ const char* CombatEncounterClassName(int32_t kind);
 // A copy of the record through a bit stream (128 bytes to start); null for
 // null or a kind without a record class.
 std::unique_ptr<EncounterResult> CloneEncounterRecord(const EncounterResult* record);
+// The record's values copied into another of its kind through a bit stream;
+// false, with a log line, when they do not copy.
+bool CopyEncounterRecord(const EncounterResult& record, EncounterResult& into);
 // Creates one entity per kind of the record's mask (1 to 16, in kind order)
 // whose class is registered, each given the ship entries of its kind in
 // their order; nothing for a mask of Standard alone. A kind whose entity

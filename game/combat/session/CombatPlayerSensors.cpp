@@ -134,7 +134,8 @@ bool CombatPlayer::IsIgnoredActor(Actor* actor) const
         LogPrint(2, "CombatPlayer::IsIgnoredActor: no actor\n");
         return false;
     }
-    if (IsFriendOf(*actor) || m_NumShipsFielded == 0 || CachedCast<const Planet>(actor))
+    if (IsFriendOf(*actor) || m_NumShipsFielded == 0 || CachedCast<const Planet>(actor) ||
+        actor->IsAlwaysVisible())
         return true;
     const Sphere& bounds = actor->GetWorldPickingSphere();
     if (!m_SpotterCover.Intersects(bounds))
@@ -155,6 +156,8 @@ bool CombatPlayer::IsExcludedTarget(Actor* actor, bool requireSensors) const
     if (IsInSensorShadow(actor))
         return false;
     const Sphere& bounds = actor->GetWorldPickingSphere();
+    if (actor->IsAlwaysVisible())
+        return true;
     if (requireSensors && (!m_SensorCover.Intersects(bounds) || m_JammerCover.Intersects(bounds)))
         return false;
     return !actor->IsCloaked() || m_CloakDetectCover.Intersects(bounds);

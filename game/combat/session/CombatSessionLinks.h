@@ -63,6 +63,8 @@ public:
     // How far a blast shakes the view's camera, and the shake itself.
     virtual float GetCameraShakeReach() const { return 0.0f; }
     virtual void ShakeCamera(float strength) {}
+    // A steady shake of the view's camera on top of any blast's (0: none).
+    virtual void SetConstantShake(float amplitude) {}
     // The HUD shows the time compression level's name ("1x" to "8x").
     virtual void ShowTimeCompression(const char* name) {}
     // The camera stops following the actor when it follows it (a ship the

@@ -1531,6 +1531,12 @@ std::unique_ptr<ISerializable> GameCombatSim::TakeEncounterResult(int32_t index,
     return encounter->CopyEncounterResult();
 }
 
+bool GameCombatSim::GetPuppetMasterShips(std::vector<int32_t>& out) const
+{
+    const CombatEncounterBase* encounter = GetEncounterEntity(kPuppetMasterKind);
+    return encounter && encounter->GetControlledShips(out);
+}
+
 void GameCombatSim::PlayCombatSpeech(int32_t speechId)
 {
     const CombatPlayer* local = GetLocalCombatPlayer();

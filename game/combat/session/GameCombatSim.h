@@ -492,7 +492,8 @@ public:
     int32_t GetEncounterEntityCount() const override;
     std::unique_ptr<ISerializable> TakeEncounterResult(int32_t index, int32_t& outKind) override;
     bool HasNonPlayerSide() const override;
-    bool GetPuppetMasterShips(std::vector<int32_t>& out) const override { return false; }
+    // Answered by the battle's encounter of kind 8.
+    bool GetPuppetMasterShips(std::vector<int32_t>& out) const override;
 
 private:
     struct DesignEntry {

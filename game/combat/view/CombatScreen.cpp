@@ -608,6 +608,12 @@ void CombatScreen::ReleaseCameraTarget(const Actor* actor)
         m_pCameraController->SetFollowTarget(nullptr, false);
 }
 
+void CombatScreen::SetConstantShake(float amplitude)
+{
+    if (m_pCameraRig)
+        m_pCameraRig->SetBaseShake(amplitude);
+}
+
 void CombatScreen::NextEnemy()
 {
     StepEnemy(true);

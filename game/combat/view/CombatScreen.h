@@ -121,6 +121,7 @@ public:
     // A tint fade from the current colour to this one over the seconds.
     void FlashTint(const float colour[4], float seconds);
     void FadeTo(const float colour[4], float seconds) override { FlashTint(colour, seconds); }
+    void SetConstantShake(float amplitude) override;
     const ScreenTint& GetTint() const { return m_Tint; }
     const LocationBanner& GetBanner() const { return m_Banner; }
     // Whether the last DrawOverlays showed the pause text.

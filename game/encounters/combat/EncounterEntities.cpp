@@ -8,9 +8,11 @@
 #include "game/encounters/combat/MeteorEncounter.h"
 #include "game/encounters/combat/MonitorEncounter.h"
 #include "game/encounters/combat/PirateEncounter.h"
+#include "game/encounters/combat/PuppetMasterEncounter.h"
 #include "game/encounters/combat/SlaversRefuelEncounter.h"
 #include "game/encounters/combat/SwarmEncounter.h"
 #include "game/encounters/combat/SwarmQueenEncounter.h"
+#include "game/encounters/combat/SystemKillerEncounter.h"
 #include "game/encounters/combat/VonNeumannEncounter.h"
 
 namespace {
@@ -24,8 +26,6 @@ template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncount
                                                                    "CombatEncounterBase",
                                                                    &s_KindFactory<Kind>);
 
-template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
-template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
 template class KindEncounter<ENCOUNTER_GASCLOUD>;
 template class KindEncounter<ENCOUNTER_CROWSNEST>;
 
@@ -43,6 +43,8 @@ void LinkEncounterEntities()
     LinkGravTrapEncounter();
     LinkCrowDefendersEncounter();
     LinkBerserkerEncounter();
+    LinkSystemKillerEncounter();
+    LinkPuppetMasterEncounter();
 }
 
 void RegisterEncounterCombatLabels()

@@ -18,8 +18,6 @@ public:
     static ClassDesc s_ClassDesc;
 };
 
-using SystemKillerEncounter = KindEncounter<ENCOUNTER_SYSTEMKILLER>;
-using PuppetMasterEncounter = KindEncounter<ENCOUNTER_PUPPETMASTER>;
 using GasCloudEncounter = KindEncounter<ENCOUNTER_GASCLOUD>;
 using CrowsNestEncounter = KindEncounter<ENCOUNTER_CROWSNEST>;
 

@@ -158,8 +158,10 @@ public:
             if (report.m_Kind == kind)
                 ++g_Seen.m_KindReports;
         g_Seen.m_Outcome = EncounterOutcome(*result, kind);
-        if (const EncounterResult* record = FindEncounterResult(*result, kind))
+        if (const EncounterResult* record = FindEncounterResult(*result, kind)) {
             g_Seen.m_Harvested = record->m_Harvested;
+            g_Seen.m_Controlled = static_cast<int32_t>(record->m_Controlled.size());
+        }
         g_Seen.m_SavingsBonus = 0;
         for (const CombatParticipantStats& stats : result->m_ParticipantStats)
             g_Seen.m_SavingsBonus += stats.m_SavingsBonus;
@@ -705,7 +707,7 @@ std::string MachineReport::Format() const
          << m_SyncErrorFrame << ' ' << m_ResultsHeard << ' ' << m_Outcome << ' ' << m_Harvested << ' '
          << m_KindReports << ' ' << m_Bounties << ' ' << m_HomeKind << ' ' << m_KindFleets << ' '
          << m_HomeProjects << ' ' << m_SavingsBonus << ' ' << m_ScriptDefeats << ' ' << m_ScriptBank << ' '
-         << m_ScriptDefeatTimes;
+         << m_ScriptDefeatTimes << ' ' << m_Controlled;
     return text.str();
 }
 
@@ -715,7 +717,7 @@ bool MachineReport::Parse(const std::string& text)
     in >> m_Turn >> m_Checksum >> m_BattlesLoaded >> m_BattleSyncError >> m_SyncErrorFrame >>
         m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties >> m_HomeKind >>
         m_KindFleets >> m_HomeProjects >> m_SavingsBonus >> m_ScriptDefeats >> m_ScriptBank >>
-        m_ScriptDefeatTimes;
+        m_ScriptDefeatTimes >> m_Controlled;
     return !in.fail();
 }
 
@@ -801,6 +803,7 @@ void ExpectMachinesAgree(const ProofRun& run)
     EXPECT_EQ(joiner.m_KindFleets, host.m_KindFleets);
     EXPECT_EQ(joiner.m_HomeProjects, host.m_HomeProjects);
     EXPECT_EQ(joiner.m_SavingsBonus, host.m_SavingsBonus);
+    EXPECT_EQ(joiner.m_Controlled, host.m_Controlled);
 }
 
 bool RunJoiningProcessIfAsked()

@@ -116,6 +116,8 @@ struct MachineReport {
     int32_t m_ScriptBank = -1;
     // The times the machines were defeated, over all its records.
     int32_t m_ScriptDefeatTimes = -1;
+    // The ships the kind's record says the monster took over (PuppetMaster).
+    int32_t m_Controlled = -1;
 
     std::string Format() const;
     bool Parse(const std::string& text);

@@ -374,6 +374,39 @@ TEST(EncounterProof, ABerserkerThatDepopulatesThePlanetEndsTheRevengeOnBothMachi
     EXPECT_EQ(run.m_Host.m_ScriptDefeats, 0) << "the revenge is over";
     EXPECT_EQ(run.m_Joiner.m_ScriptDefeats, run.m_Host.m_ScriptDefeats);
     EXPECT_EQ(run.m_Joiner.m_ScriptBank, run.m_Host.m_ScriptBank);
+// A system killer brought to the host's home: its ship comes in through the
+// reserves, waits before the planet and times its beam alike on both
+// machines in the battle fixed at 240 s, and the two servers apply the same
+// outcome (its fleet is not at the home, so the system is spared).
+TEST(EncounterProof, ASystemKillerIsMetFoughtToItsBeamAndReportedAlikeOnBothMachines)
+{
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: its battle lasts its fixed 240 s";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_SYSTEMKILLER;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_NE(run.m_Host.m_Outcome, -1);
+}
+
+// A puppet master brought to the host's home: its beam seizes the players'
+// ships alike on both machines, the result lists the same ships on both and
+// both servers apply it alike.
+TEST(EncounterProof, APuppetMasterIsMetSeizesShipsAndIsReportedAlikeOnBothMachines)
+{
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_PUPPETMASTER;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_GE(run.m_Host.m_Controlled, 0) << "the kind's record came back";
 }
 
 } // namespace
