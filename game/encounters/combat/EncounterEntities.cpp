@@ -1,7 +1,9 @@
 #include "game/encounters/combat/EncounterEntities.h"
 
 #include "game/encounters/combat/CrowDefendersEncounter.h"
+#include "game/encounters/combat/CrowsNestEncounter.h"
 #include "game/encounters/combat/DerelictEncounter.h"
+#include "game/encounters/combat/GasCloudEncounter.h"
 #include "game/encounters/combat/GravTrapEncounter.h"
 #include "game/encounters/combat/LocustEncounter.h"
 #include "game/encounters/combat/MeteorEncounter.h"
@@ -25,8 +27,6 @@ template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncount
 
 template class KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 template class KindEncounter<ENCOUNTER_PUPPETMASTER>;
-template class KindEncounter<ENCOUNTER_GASCLOUD>;
-template class KindEncounter<ENCOUNTER_CROWSNEST>;
 template class KindEncounter<ENCOUNTER_BERSERKER>;
 
 void LinkEncounterEntities()
@@ -42,6 +42,8 @@ void LinkEncounterEntities()
     LinkSlaversRefuelEncounter();
     LinkGravTrapEncounter();
     LinkCrowDefendersEncounter();
+    LinkCrowsNestEncounter();
+    LinkGasCloudEncounter();
 }
 
 void RegisterEncounterCombatLabels()

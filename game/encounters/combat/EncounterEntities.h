@@ -20,8 +20,6 @@ public:
 
 using SystemKillerEncounter = KindEncounter<ENCOUNTER_SYSTEMKILLER>;
 using PuppetMasterEncounter = KindEncounter<ENCOUNTER_PUPPETMASTER>;
-using GasCloudEncounter = KindEncounter<ENCOUNTER_GASCLOUD>;
-using CrowsNestEncounter = KindEncounter<ENCOUNTER_CROWSNEST>;
 using BerserkerEncounter = KindEncounter<ENCOUNTER_BERSERKER>;
 
 // Keeps the kinds' registrations in the program (the framework's start-up
