@@ -46,11 +46,11 @@ out vec4 outColour;
 void main()
 {
     vec2 drift = vec2(Time * 0.011, Time * 0.007);
-    vec4 wisps = textureSize(Texture, 0).x > 0 ? texture(Texture, vWorld.xy * 0.004 + drift) : vec4(1.0);
-    // Thinner where the surface turns edge-on to the battle plane's view from above.
+    vec4 wisps = textureSize(Texture, 0).x > 0 ? texture(Texture, (vWorld.xy + vWorld.zz) * 0.02 + drift) : vec4(1.0);
+    // Brighter where the surface faces up or down, the way the battle is seen.
     float facing = abs(normalize(vNormal).z);
-    float alpha = clamp(MaterialDiffuse.a * (0.25 + 0.75 * wisps.a) * (0.2 + 0.8 * facing), 0.0, 1.0);
-    outColour = vec4(MaterialDiffuse.rgb * (0.6 + 0.8 * wisps.rgb), alpha * 0.8);
+    float alpha = clamp(MaterialDiffuse.a * (0.35 + 0.65 * wisps.a), 0.0, 1.0);
+    outColour = vec4(MaterialDiffuse.rgb * (1.2 + 1.6 * wisps.rgb) * (0.6 + 0.4 * facing), alpha * 0.7);
 }
 }
 

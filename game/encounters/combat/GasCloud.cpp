@@ -382,12 +382,16 @@ void GasCloud::UpdateLooks(GameCombatSim& battle)
         if (m_pTexture)
             m_Params.SetTexture(PARAM_TEXTURE, m_pTexture);
     }
-    for (ShipSectionInstance& section : m_Sections)
+    if (m_bLooksBound)
+        return;
+    for (ShipSectionInstance& section : m_Sections) {
         if (Model* model = section.GetCurrentModel())
             for (const std::unique_ptr<ModelMeshList>& list : model->GetMeshLists())
                 if (list) {
                     list->SetEffect(m_pEffect);
                     list->SetParamBlock(&m_Params);
                 }
+        section.RefreshDrawnParts();
+    }
     m_bLooksBound = true;
 }
