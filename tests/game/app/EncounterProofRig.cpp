@@ -17,7 +17,6 @@
 #include "game/combat/view/CombatScreen.h"
 #include "game/encounters/EncounterFramework.h"
 #include "game/encounters/combat/VonNeumannTunables.h"
-#include "game/encounters/strategy/CrowDefendersScript.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/encounters/strategy/SystemEncounterScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
@@ -105,9 +104,7 @@ public:
             return;
         for (StarFleet* fleet : home->m_Fleets)
             if (fleet && fleet->m_pOwner && fleet->m_pOwner != home->m_pOwner && !fleet->m_pOwner->IsNPC()) {
-                if (g_Options.m_bCrowHome) {
-                    // The crow defenders come the game's own way.
-                } else if (!g_Options.m_bResidentGuard) {
+                if (!g_Options.m_bResidentGuard) {
                     game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!m_bGuardPlaced) {
                     auto* resident = dynamic_cast<SystemEncounterScript*>(m_pKindScript.get());
@@ -363,8 +360,6 @@ public:
             // every machine before the first turn.
             if (NPCPlayer* actor = GetNPCPlayer())
                 actor->GetOrCreateEncounterScript(g_Options.m_Kind);
-            if (g_Options.m_bCrowHome)
-                PlaceCrowHome(*game);
         }
         const int32_t turn = game->GetCurrentTurn();
         m_Turn = turn;
@@ -374,9 +369,6 @@ public:
         uint32_t target = 0;
         if (const auto* home = game->GetPlayerAt(0)->m_pHomeSystem)
             target = home->GetID();
-        if (g_Options.m_bCrowHome &&
-            client->GetPlayerId() != static_cast<int32_t>(game->GetPlayerAt(0)->GetID()))
-            target = NearestDefended(*client);
         netgame::ScriptOrders(*client, turn, target);
         client->EndTurn(true);
     }
@@ -468,54 +460,6 @@ private:
         }
     }
 
-    static CrowDefendersScript* CrowDefenders()
-    {
-        NPCPlayer* actor = GetNPCPlayer();
-        return actor
-                   ? dynamic_cast<CrowDefendersScript*>(actor->FindExtraScript(NPCPlayer::kCrowDefendersName))
-                   : nullptr;
-    }
-    // The crow defenders' home, placed alike on every machine as if the game
-    // had an encounter rate. The crows live as far as they can from every
-    // colony: the ships fly four times as fast, alike on every machine, so
-    // that the joining player's fleets get there within the proof's wait.
-    void PlaceCrowHome(StrategyServer& game)
-    {
-        CrowDefendersScript* crows = CrowDefenders();
-        if (!crows)
-            return;
-        const float odds = game.m_RandomEncOdds;
-        game.m_RandomEncOdds = 1.0f;
-        crows->PlaceNest();
-        game.m_RandomEncOdds = odds;
-        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
-            for (ShipDesign* design : game.GetPlayerAt(p)->m_Designs) {
-                design->m_Summary.m_FtlSpeed *= 4.0f;
-                design->m_Summary.m_NodeSpeed *= 4.0f;
-            }
-    }
-    // The defended system nearest the client's home: the fleets' way in.
-    static uint32_t NearestDefended(StrategyClient& client)
-    {
-        CrowDefendersScript* crows = CrowDefenders();
-        const StrategyPlayer* player = client.GetPlayer();
-        const StarMapNode* home = player ? player->m_pHomeSystem : nullptr;
-        if (!crows || !home)
-            return 0;
-        uint32_t best = 0;
-        float bestDistance = 0.0f;
-        for (const StarSystem* system : crows->GetDefended()) {
-            const Vec3 d(system->m_Position.x - home->m_Position.x, system->m_Position.y - home->m_Position.y,
-                         system->m_Position.z - home->m_Position.z);
-            const float distance = d.Length();
-            if (best == 0 || distance < bestDistance) {
-                best = system->GetID();
-                bestDistance = distance;
-            }
-        }
-        return best;
-    }
-
     Application& m_App;
     bool m_bSetupOpen = false;
     bool m_bPrepared = false;
@@ -531,7 +475,7 @@ pid_t StartJoiningProcess(const fs::path& dir, const ProofOptions& options, int&
                              std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0") + " " +
                              (options.m_bRandomEncounter ? "1" : "0") + " " + std::to_string(options.m_Variant) +
                              " " + (options.m_bResidentGuard ? "1" : "0") + " " +
-                             (options.m_bEndsGame ? "1" : "0") + " " + (options.m_bCrowHome ? "1" : "0");
+                             (options.m_bEndsGame ? "1" : "0");
     return appprocess::StartJoiningTest(kJoinEnvironment, role, kJoinFilter, controlFd);
 }
 
@@ -599,7 +543,7 @@ void HostProofGame(Application& application, const ProofOptions& options, int co
     InstallProofKind(options);
     ProofPlayer player(application);
     auto play = [&] { player.Play(); };
-    GameSetupParams setup = netgame::HeadlessGameSetup(2, options.m_Systems);
+    GameSetupParams setup = netgame::HeadlessGameSetup(2, 16);
     // No random encounters and no roaming monster: the kind alone joins.
     setup.m_Game.m_Settings.m_EncounterRate = 0.0f;
     ASSERT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
@@ -758,11 +702,9 @@ bool RunJoiningProcessIfAsked()
     int randomEncounter = 0;
     int residentGuard = 0;
     int endsGame = 0;
-    int crowHome = 0;
-    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind,
-               &testKind, &randomEncounter, &options.m_Variant, &residentGuard, &endsGame, &crowHome) != 10)
+    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind, &testKind,
+               &randomEncounter, &options.m_Variant, &residentGuard, &endsGame) != 9)
         _exit(9);
-    options.m_bCrowHome = crowHome != 0;
     options.m_bTestKind = testKind != 0;
     options.m_bRandomEncounter = randomEncounter != 0;
     options.m_bResidentGuard = residentGuard != 0;

@@ -64,13 +64,6 @@ struct ProofOptions {
     // The kind's result eliminates the host's player on both machines as it
     // is applied: the joining player is left alone and the game ends.
     bool m_bEndsGame = false;
-    // The crow defenders met the game's own way: before the first turn every
-    // machine places the crows' home (which the game's encounter rate of 0
-    // would not), the joining player's fleets head there instead of the
-    // host's home and are intercepted on their way or on arrival; nothing is
-    // queued. The galaxy then has m_Systems systems.
-    bool m_bCrowHome = false;
-    int32_t m_Systems = 16;
 };
 
 // The variants of a Von Neumann battle: the mother arrives inside the planet

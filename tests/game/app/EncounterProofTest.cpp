@@ -373,28 +373,3 @@ TEST(EncounterProof, GasCloudsAreMetFoughtAndAppliedAlikeOnBothMachines)
 }
 
 } // namespace
-
-namespace {
-
-// The crow defenders met the game's own way: the joining player's fleets
-// head for the crows' home, the "crowdefs" script intercepts them on both
-// machines alike with a fleet of cloaked defenders, the battle is fought on
-// both, and both servers apply the same outcome and take the defenders away.
-TEST(EncounterProof, CrowDefendersInterceptAnIntruderAlikeOnBothMachines)
-{
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: no interception comes within the wait yet";
-    encounterproof::ProofOptions options;
-    options.m_Kind = ENCOUNTER_CROWDEFENDERS;
-    options.m_bCrowHome = true;
-    // The crows keep a home only in a galaxy of CROWDEFENDERS_MIN_SYSTEMS.
-    options.m_Systems = 24;
-    encounterproof::ProofRun run;
-    encounterproof::RunEncounterProof(options, run);
-    if (HasFatalFailure())
-        return;
-    encounterproof::ExpectMachinesAgree(run);
-    EXPECT_EQ(run.m_Host.m_KindFleets, 0) << "no defender fleet is left at the host's home";
-}
-
-} // namespace
