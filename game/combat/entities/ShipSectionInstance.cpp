@@ -172,6 +172,12 @@ void ShipSectionInstance::BuildModelInstances(Model* model)
     m_pRootInstance = object;
 }
 
+void ShipSectionInstance::RefreshDrawnParts()
+{
+    for (const std::unique_ptr<SceneModelAdapter>& adapter : m_Adapters)
+        adapter->Refresh();
+}
+
 void ShipSectionInstance::ShowDestroyedModel()
 {
     if (m_bDestroyedShown)

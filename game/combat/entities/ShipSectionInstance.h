@@ -68,6 +68,9 @@ public:
     void SetModel(Model* model);
     void BuildModelInstances(Model* model);
     void ReleaseModelInstances();
+    // The battle takes the drawn parts of the model again, after its meshes
+    // were given another effect (a gas cloud's shader).
+    void RefreshDrawnParts();
     // Once: the destroyed model replaces the normal one.
     void ShowDestroyedModel();
     // Renames the model's socket nodes "fore" and "aft".

@@ -2,7 +2,9 @@
 
 #include "game/encounters/combat/BerserkerEncounter.h"
 #include "game/encounters/combat/CrowDefendersEncounter.h"
+#include "game/encounters/combat/CrowsNestEncounter.h"
 #include "game/encounters/combat/DerelictEncounter.h"
+#include "game/encounters/combat/GasCloudEncounter.h"
 #include "game/encounters/combat/GravTrapEncounter.h"
 #include "game/encounters/combat/LocustEncounter.h"
 #include "game/encounters/combat/MeteorEncounter.h"
@@ -26,8 +28,6 @@ template <int32_t Kind> ClassDesc KindEncounter<Kind>::s_ClassDesc(CombatEncount
                                                                    "CombatEncounterBase",
                                                                    &s_KindFactory<Kind>);
 
-template class KindEncounter<ENCOUNTER_GASCLOUD>;
-template class KindEncounter<ENCOUNTER_CROWSNEST>;
 
 void LinkEncounterEntities()
 {
@@ -45,6 +45,8 @@ void LinkEncounterEntities()
     LinkBerserkerEncounter();
     LinkSystemKillerEncounter();
     LinkPuppetMasterEncounter();
+    LinkCrowsNestEncounter();
+    LinkGasCloudEncounter();
 }
 
 void RegisterEncounterCombatLabels()

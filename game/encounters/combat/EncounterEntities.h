@@ -18,8 +18,6 @@ public:
     static ClassDesc s_ClassDesc;
 };
 
-using GasCloudEncounter = KindEncounter<ENCOUNTER_GASCLOUD>;
-using CrowsNestEncounter = KindEncounter<ENCOUNTER_CROWSNEST>;
 
 // Keeps the kinds' registrations in the program (the framework's start-up
 // calls it).

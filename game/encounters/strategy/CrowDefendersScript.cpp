@@ -20,6 +20,7 @@
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/ScriptObject.h"
 #include "game/strategy/server/StrategyServer.h"
 
 #include <algorithm>
@@ -273,11 +274,8 @@ void CrowDefendersScript::PlaceNest()
             m_DefendedIds.push_back(SystemIdOf(system));
     }
 
-    // The script API's builders act on the running game's server only.
-    if (GetScriptServer() != server) {
-        LogWarningLevel(2, "CrowDefendersScript::PlaceNest: not the running game; no defender design\n");
-        return;
-    }
+    // The script API's builders act on this script's game.
+    const ScopedScriptEventServer scope(server);
     StrategyPlayer* npc = server->GetNPCPlayer();
     const sv_Player handle(dynamic_cast<ServerPlayer*>(npc));
     sv_BeginDesign(&handle);
@@ -318,10 +316,11 @@ int32_t CrowDefendersScript::DefenderCount(int32_t size) const
 StarFleet* CrowDefendersScript::CreateDefenders(StarSystem* system, int32_t size)
 {
     StrategyServer* server = Server();
-    // The script API's builders act on the running game's server only.
     const std::vector<ShipDesign*> designs = GetDesigns();
-    if (!server || !system || designs.empty() || GetScriptServer() != server)
+    if (!server || !system || designs.empty())
         return nullptr;
+    // The script API's builders act on this script's game.
+    const ScopedScriptEventServer scope(server);
     const int32_t n = DefenderCount(size);
     std::vector<ShipDesign*> picks;
     RandomSource& random = server->GetRandom();

@@ -1,6 +1,7 @@
 #include "game/encounters/strategy/EncounterScript.h"
 
 #include "game/encounters/scenarios/SVScenarioObject.h"
+#include "game/encounters/strategy/CrowDefendersScript.h"
 #include "game/encounters/strategy/DerelictScript.h"
 #include "game/encounters/strategy/LocustScript.h"
 #include "game/encounters/strategy/MonitorScript.h"
@@ -44,10 +45,7 @@ std::unique_ptr<ScriptObject> MakeExtraScript(const std::string& name)
     if (strcasecmp(name.c_str(), NPCPlayer::kTrapsName) == 0)
         return std::make_unique<TrapScript>();
     if (strcasecmp(name.c_str(), NPCPlayer::kCrowDefendersName) == 0)
-        // CrowDefendersScript builds its design and fleets through the script
-        // API, which acts on the process's running game; it joins the actor
-        // once it builds on its own server.
-        return std::make_unique<EncounterScript>(ENCOUNTER_CROWDEFENDERS);
+        return std::make_unique<CrowDefendersScript>();
     return nullptr;
 }
 

@@ -748,6 +748,7 @@ private:
 void RunEncounterProof(const ProofOptions& options, ProofRun& out)
 {
     const ProofMachineLock lock;
+    out.m_Kind = options.m_Kind;
     qvtest::ScopedTempDir dir;
     int controlFd = -1;
     const pid_t pid = StartJoiningProcess(dir.Path(), options, controlFd);
@@ -794,7 +795,9 @@ void ExpectMachinesAgree(const ProofRun& run)
     EXPECT_EQ(joiner.m_BattleSyncError, -1) << "the battle's checksums differ";
     EXPECT_EQ(host.m_ResultsHeard, 1);
     EXPECT_EQ(joiner.m_ResultsHeard, host.m_ResultsHeard);
-    EXPECT_EQ(host.m_KindReports, 1) << "the result carries the kind's report";
+    // The kinds without an outcome record (gas clouds and the traps) carry none.
+    EXPECT_EQ(host.m_KindReports, EncounterResultFactory(run.m_Kind) ? 1 : 0)
+        << "the result carries the kind's report";
     EXPECT_EQ(joiner.m_KindReports, host.m_KindReports);
     EXPECT_EQ(joiner.m_Outcome, host.m_Outcome);
     EXPECT_EQ(joiner.m_Harvested, host.m_Harvested);

@@ -124,6 +124,8 @@ struct MachineReport {
 };
 
 struct ProofRun {
+    // The kind proved.
+    int32_t m_Kind = 0;
     MachineReport m_Host;
     MachineReport m_Joiner;
     // The host's battle held an encounter entity of the kind.

@@ -407,6 +407,45 @@ TEST(EncounterProof, APuppetMasterIsMetSeizesShipsAndIsReportedAlikeOnBothMachin
         return;
     encounterproof::ExpectMachinesAgree(run);
     EXPECT_GE(run.m_Host.m_Controlled, 0) << "the kind's record came back";
+// The traps' battles brought to the host's home: a crow's nest whose crows
+// hunt and tow on both machines, and a gravity trap that rings the fleets
+// with rocks and holds them; each runs to its 120 seconds, and both servers
+// apply the same unresolved outcome (the traps carry no outcome record).
+void ProveTrapKind(int32_t kind)
+{
+    encounterproof::ProofOptions options;
+    options.m_Kind = kind;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_EQ(run.m_Host.m_Outcome, ENCOUNTER_OUTCOME_UNRESOLVED);
+}
+
+TEST(EncounterProof, ACrowsNestIsFoughtToItsTimeAlikeOnBothMachines)
+{
+    if (!ProofsRun())
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    ProveTrapKind(ENCOUNTER_CROWSNEST);
+}
+
+TEST(EncounterProof, AGravityTrapIsFoughtToItsTimeAlikeOnBothMachines)
+{
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
+    ProveTrapKind(ENCOUNTER_GRAVTRAP);
+}
+
+// Gas clouds met as a random encounter (the settings force the roll on both
+// machines): the clouds hunt the crews alike on both, and both servers apply
+// the same outcome.
+TEST(EncounterProof, GasCloudsAreMetFoughtAndAppliedAlikeOnBothMachines)
+{
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
+    encounterproof::ProofRun run;
+    ProveFleetKind(ENCOUNTER_GASCLOUD, run);
 }
 
 } // namespace

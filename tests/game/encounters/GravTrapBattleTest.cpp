@@ -16,6 +16,7 @@
 #include "game/encounters/EncounterFramework.h"
 #include "game/encounters/combat/GravTrapEncounter.h"
 #include "game/strategy/model/EncounterKinds.h"
+#include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/EncounterResult.h"
 
 #include <gtest/gtest.h>

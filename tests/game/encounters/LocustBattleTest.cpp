@@ -25,6 +25,7 @@
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/EncounterResult.h"
+#include "game/strategy/model/EncounterRewardTunables.h"
 
 #include <gtest/gtest.h>
 
