@@ -12,6 +12,8 @@
 #include "game/encounters/strategy/MonitorScript.h"
 #include "game/encounters/strategy/RoamingMonsterScript.h"
 #include "game/encounters/strategy/SlaversRefuelScript.h"
+#include "game/encounters/strategy/SwarmQueenScript.h"
+#include "game/encounters/strategy/SwarmScript.h"
 #include "game/script/APIContext.h"
 #include "game/strategy/model/EncounterLinks.h"
 #include "game/strategy/model/EncounterResult.h"
@@ -33,6 +35,8 @@ public:
         const StrategyServer* server = GetScriptServer();
         return server ? server->GetNPCActor() : nullptr;
     }
+    // The swarm of the game whose scripts act now.
+    ISwarmEncounter* GetSwarm() const override { return GetSwarmScript(GetEncounterScriptServer()); }
     bool ParseScenarioId(const char* name, int32_t& outId) const override
     {
         const std::optional<int32_t> id = ::ParseScenarioId(std::string_view(name));
@@ -64,5 +68,7 @@ void RegisterGameEncountersLabels()
     RegisterMonitorScriptLabels();
     RegisterSlaversRefuelScriptLabels();
     RegisterRoamingMonsterLabels();
+    RegisterSwarmScriptLabels();
+    RegisterSwarmQueenScriptLabels();
     InstallEncounterFramework();
 }

@@ -7,6 +7,8 @@
 #include "game/encounters/strategy/MonitorScript.h"
 #include "game/encounters/strategy/PuppetMasterScript.h"
 #include "game/encounters/strategy/SlaversRefuelScript.h"
+#include "game/encounters/strategy/SwarmQueenScript.h"
+#include "game/encounters/strategy/SwarmScript.h"
 #include "game/encounters/strategy/SystemKillerScript.h"
 #include "game/encounters/strategy/TrapScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
@@ -33,8 +35,9 @@ std::unique_ptr<ScriptObject> MakeEncounterScript(int32_t kind)
     case ENCOUNTER_LOCUST:
         return std::make_unique<LocustScript>();
     case ENCOUNTER_SWARM:
+        return std::make_unique<SwarmScript>();
     case ENCOUNTER_SWARMQUEEN:
-        return std::make_unique<EncounterScript>(kind);
+        return std::make_unique<SwarmQueenScript>();
     default:
         return nullptr;
     }

@@ -98,9 +98,11 @@ void TrapScript::PlaceTraps()
         StarSystem* system = server->GetStarSystem(i);
         if (!system || system->GetOwner() || !RandomChanceU32(random, chance))
             continue;
-        // The kind is drawn for its flag in the system's encounter flag word,
-        // which the galaxy model does not hold yet; the trap is armed later.
-        random.IntInRange(0, static_cast<int32_t>(kinds.size()) - 1);
+        // The kind is drawn for its flag in the system's encounter flag word;
+        // the trap is armed later.
+        const int32_t pick = random.IntInRange(0, static_cast<int32_t>(kinds.size()) - 1);
+        if (const SystemEncounterFlag* flag = FindSystemEncounterFlag(kinds[static_cast<size_t>(pick)]))
+            system->m_EncounterFlags |= static_cast<uint32_t>(flag->m_Flag);
         m_Traps.push_back({static_cast<int32_t>(system->GetID()), -1});
     }
     LogTraps();

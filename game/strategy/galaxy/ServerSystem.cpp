@@ -655,6 +655,7 @@ template <class F> void ServerSystem::Fields(F& f)
     f.Optional().Int("RfRFlags", m_PlayerHasRefinedRecently);
     f.Optional().Int("ClkFlags", m_PlayerHasCloakedShips);
     f.Int("EggScio", m_EasterEggID);
+    f.Optional().Int("EncFl", m_EncounterFlags);
     f.Int("TerrFl", m_TerrainFlags);
     f.Optional().Int("TAcq", m_TurnAcquired);
     f.Optional().Int("TFAcq", m_TurnFirstAcquired);

@@ -408,6 +408,7 @@ public:
     float m_RepairCapacity = 0.0f;            // "RepCur"
     float m_RepairCapacityMax = 0.0f;         // "RepMax"
     int32_t m_EasterEggID = -1;               // "EggScio"
+    uint32_t m_EncounterFlags = 0;            // "EncFl": SystemEncounterFlag of the kinds placed here
     PrisonerHold m_Slaves;                    // "Slvs"
     bool m_ProhibitiveForRebelAI = false;     // "NoRebAI"
     bool m_PrevProhibitiveForRebelAI = false; // "PvNoRebAI"

@@ -89,6 +89,13 @@ class ISwarmEncounter {
 public:
     virtual ~ISwarmEncounter() = default;
     virtual bool HasActivePresence(const IStarSystem* system) const = 0;
+    // A hive ship the battle destroyed whose larva escaped: the swarm swaps
+    // the ship for its larva itself, so the battle's losses leave it be.
+    virtual bool HiveBecameLarva(const StarShip* ship, const TurnEncounter* encounter,
+                                 const CombatResultRecord* result) const
+    {
+        return false;
+    }
 };
 
 // How an encounter kind fared in a battle.

@@ -177,12 +177,15 @@ void StrategyServer::LoseShipInEncounter(EncounterResultContext& context, StarSh
     }
 
     // 3. Removal, unless the swarm that owns the ship has gone and its
-    // result is marked: then the swarm takes care of it.
+    // result is marked, or its hive fell back to the larva that escaped:
+    // then the swarm takes care of it.
     const IStarSystem* system = context.m_pEncounter ? context.m_pEncounter->m_pSystem : nullptr;
     const auto* starSystem = dynamic_cast<const StarSystem*>(system);
     if (ship->m_EncounterId == kSwarmEncounterId && starSystem && !HasSwarmPresence(starSystem) &&
         context.m_pResult &&
         EncounterOutcome(*context.m_pResult, kSwarmEncounterId) != ENCOUNTER_OUTCOME_UNRESOLVED)
+        return;
+    if (HiveBecameLarva(ship, context.m_pEncounter, context.m_pResult))
         return;
     CombatDescriptor* descriptor = DescriptorOf(context);
     if (CombatPlayerStatus* status = descriptor && owner ? descriptor->FindPlayerStatus(owner) : nullptr) {

@@ -49,7 +49,19 @@ std::vector<TurnEncounter*> RawList(const std::vector<std::unique_ptr<TurnEncoun
 
 bool StrategyServer::HasSwarmPresence(const StarSystem* system) const
 {
+    // This game's own swarm first: several games may share the process.
+    if (const auto* swarm = dynamic_cast<const ISwarmEncounter*>(GetEncounterKindScript(ENCOUNTER_SWARM)))
+        return system && swarm->HasActivePresence(system);
     return SwarmHasActivePresence(system);
+}
+
+bool StrategyServer::HiveBecameLarva(const StarShip* ship, const TurnEncounter* encounter,
+                                     const CombatResultRecord* result) const
+{
+    const auto* swarm = dynamic_cast<const ISwarmEncounter*>(GetEncounterKindScript(ENCOUNTER_SWARM));
+    if (!swarm)
+        swarm = GetEncounterLinks().GetSwarm();
+    return swarm && swarm->HiveBecameLarva(ship, encounter, result);
 }
 
 void StrategyServer::FillSystemEncounter(TurnEncounter& encounter, StarSystem* system)

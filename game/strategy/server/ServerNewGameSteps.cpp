@@ -129,6 +129,8 @@ void StrategyServer::PlaceEasterEggs()
         const int32_t pick = m_pRNG->IntInRange(0, static_cast<int32_t>(allowed.size()) - 1);
         const int32_t kind = allowed[static_cast<size_t>(pick)];
         system->m_EasterEggID = kind;
+        if (const SystemEncounterFlag* flag = FindSystemEncounterFlag(kind))
+            system->m_EncounterFlags |= static_cast<uint32_t>(flag->m_Flag);
         if (++counts[kind] >= caps[kind])
             allowed.erase(allowed.begin() + pick);
     }

@@ -1189,6 +1189,9 @@ protected:
     // Whether the non-player swarm is active at the system: the encounter
     // code's swarm answers (none until it is installed).
     virtual bool HasSwarmPresence(const StarSystem* system) const;
+    // A destroyed hive ship whose larva escaped, which the swarm swaps itself.
+    bool HiveBecameLarva(const StarShip* ship, const TurnEncounter* encounter,
+                         const CombatResultRecord* result) const;
     int32_t m_NPCPlayerIndex = -1;
     std::vector<uint32_t> m_DesignIds;
     std::vector<PlayerOrders> m_TurnOrders;
