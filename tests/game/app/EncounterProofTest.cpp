@@ -374,6 +374,8 @@ TEST(EncounterProof, ABerserkerThatDepopulatesThePlanetEndsTheRevengeOnBothMachi
     EXPECT_EQ(run.m_Host.m_ScriptDefeats, 0) << "the revenge is over";
     EXPECT_EQ(run.m_Joiner.m_ScriptDefeats, run.m_Host.m_ScriptDefeats);
     EXPECT_EQ(run.m_Joiner.m_ScriptBank, run.m_Host.m_ScriptBank);
+}
+
 // A system killer brought to the host's home: its ship comes in through the
 // reserves, waits before the planet and times its beam alike on both
 // machines in the battle fixed at 240 s, and the two servers apply the same
@@ -407,6 +409,8 @@ TEST(EncounterProof, APuppetMasterIsMetSeizesShipsAndIsReportedAlikeOnBothMachin
         return;
     encounterproof::ExpectMachinesAgree(run);
     EXPECT_GE(run.m_Host.m_Controlled, 0) << "the kind's record came back";
+}
+
 // The traps' battles brought to the host's home: a crow's nest whose crows
 // hunt and tow on both machines, and a gravity trap that rings the fleets
 // with rocks and holds them; each runs to its 120 seconds, and both servers

@@ -14,6 +14,8 @@
 #include "game/strategy/model/TradeSector.h"
 #include "game/ui/controls/FleetActionDialogs.h"
 #include "game/ui/panels/EndGameSplash.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
