@@ -18,6 +18,7 @@
 #include "game/encounters/EncounterFramework.h"
 #include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/encounters/strategy/EncounterScript.h"
+#include "game/encounters/strategy/SwarmScript.h"
 #include "game/encounters/strategy/SystemEncounterScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -69,7 +70,7 @@ MachineReport g_Seen;
 // every event first and keeps its saved state; the wrapper brings the kind
 // to the host's home once the joining player's fleet stands there (after the
 // turn's movement, on every machine alike) and notes what event 8 carries.
-class ProofScript : public EncounterScript {
+class ProofScript : public EncounterScript, public ISwarmEncounter {
 public:
     ProofScript(int32_t kind, std::unique_ptr<ScriptObject> kindScript)
         : EncounterScript(kind), m_pKindScript(std::move(kindScript))
@@ -84,6 +85,18 @@ public:
     {
         if (m_pKindScript)
             m_pKindScript->HookShipAction(ship, action, ioHandled);
+    }
+    // The swarm's questions go to the wrapped swarm.
+    bool HasActivePresence(const IStarSystem* system) const override
+    {
+        const auto* swarm = dynamic_cast<const ISwarmEncounter*>(m_pKindScript.get());
+        return swarm && swarm->HasActivePresence(system);
+    }
+    bool HiveBecameLarva(const StarShip* ship, const TurnEncounter* encounter,
+                         const CombatResultRecord* result) const override
+    {
+        const auto* swarm = dynamic_cast<const ISwarmEncounter*>(m_pKindScript.get());
+        return swarm && swarm->HiveBecameLarva(ship, encounter, result);
     }
     void Save(IDataStream& stream) override
     {
@@ -108,7 +121,10 @@ public:
                     game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!m_bGuardPlaced) {
                     auto* resident = dynamic_cast<SystemEncounterScript*>(m_pKindScript.get());
-                    m_bGuardPlaced = resident && resident->SpawnGuard(*game, game->GetNPCPlayer(), home);
+                    if (auto* swarm = dynamic_cast<SwarmScript*>(resident))
+                        m_bGuardPlaced = swarm->InfestSystem(home);
+                    else
+                        m_bGuardPlaced = resident && resident->SpawnGuard(*game, game->GetNPCPlayer(), home);
                 }
                 return;
             }
@@ -473,9 +489,9 @@ pid_t StartJoiningProcess(const fs::path& dir, const ProofOptions& options, int&
 {
     const std::string role = (dir / "joining").string() + " " + (dir / "joining.txt").string() + " " +
                              std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0") + " " +
-                             (options.m_bRandomEncounter ? "1" : "0") + " " + std::to_string(options.m_Variant) +
-                             " " + (options.m_bResidentGuard ? "1" : "0") + " " +
-                             (options.m_bEndsGame ? "1" : "0");
+                             (options.m_bRandomEncounter ? "1" : "0") + " " +
+                             std::to_string(options.m_Variant) + " " +
+                             (options.m_bResidentGuard ? "1" : "0") + " " + (options.m_bEndsGame ? "1" : "0");
     return appprocess::StartJoiningTest(kJoinEnvironment, role, kJoinFilter, controlFd);
 }
 
@@ -546,6 +562,8 @@ void HostProofGame(Application& application, const ProofOptions& options, int co
     GameSetupParams setup = netgame::HeadlessGameSetup(2, 16);
     // No random encounters and no roaming monster: the kind alone joins.
     setup.m_Game.m_Settings.m_EncounterRate = 0.0f;
+    if (options.m_BattleTimeLimit > 0.0f)
+        setup.m_Timers.m_CombatLimit = options.m_BattleTimeLimit;
     ASSERT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
     StrategyNetworkServer* server = application.GetStrategyServer();
     ASSERT_TRUE(TickUntil(
@@ -699,8 +717,8 @@ bool RunJoiningProcessIfAsked()
     int randomEncounter = 0;
     int residentGuard = 0;
     int endsGame = 0;
-    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind, &testKind,
-               &randomEncounter, &options.m_Variant, &residentGuard, &endsGame) != 9)
+    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind,
+               &testKind, &randomEncounter, &options.m_Variant, &residentGuard, &endsGame) != 9)
         _exit(9);
     options.m_bTestKind = testKind != 0;
     options.m_bRandomEncounter = randomEncounter != 0;
