@@ -192,6 +192,8 @@ void CombatLaunchParams::FromEncounterLaunch(const EncounterLaunchParams& encoun
     out.m_Name = kLoadName;
     out.m_EnvironmentName = encounter.m_MissionFile;
     out.m_StrategyTurn = encounter.m_StrategyTurn;
+    // The game's battle time limit overrides the environment's.
+    out.m_TimeLimit = encounter.m_CombatTimeLimit;
     // The launcher's seed drives the world; the system index (a seed of its
     // own in deep space) the terrain and the computer players.
     out.m_WorldSeed = static_cast<int32_t>(encounter.m_RandomSeed);
@@ -255,7 +257,7 @@ void CombatLaunchParams::FromEncounterLaunch(const EncounterLaunchParams& encoun
     if (encounter.m_bHasPlanet && !encounter.m_bNoPlanet) {
         // The planet carries its system's name.
         out.SetPlanet(encounter.m_Planet.m_OwnerIndex, encounter.m_Planet.m_SystemName,
-                      encounter.m_Planet.m_Figures, 0);
+                      encounter.m_Planet.m_Figures, encounter.m_Planet.m_EncounterVariant);
         out.m_SystemName = encounter.m_Planet.m_SystemName;
     }
     if (encounter.m_bHasEncounter) {

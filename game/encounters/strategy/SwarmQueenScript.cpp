@@ -326,9 +326,11 @@ void SwarmQueenScript::Load(IDataStream& stream)
     std::vector<SwarmQueenRecord> queens;
     std::vector<int32_t> memory;
     FieldReader f(stream, {"SwarmQueenScript::Load"});
-    f.Int("QDesignID", design);
-    f.Vector("Hives", hives);
-    f.Vector("Queens", queens);
+    // Games saved before the queens kept a record hold an empty one.
+    if (!f.Optional().Int("QDesignID", design) && stream.UsesLabels() && !stream.HasFailed())
+        return;
+    if (!f.Vector("Hives", hives) || !f.Vector("Queens", queens))
+        stream.MarkFailed();
     f.Optional().Vector("SysMem", memory);
     if (stream.HasFailed()) {
         LogWarning("SwarmQueenScript: the queens' record is broken; the saved game cannot be read\n");

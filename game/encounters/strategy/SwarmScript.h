@@ -107,7 +107,7 @@ public:
     bool IsHidden(const IStarSystem* system) const;
     // The system's stage, -1 without an infestation.
     int32_t InfestationStage(const IStarSystem* system) const;
-    bool IsLarvaSystem(int32_t systemId) const;
+    bool IsLarvaSystem(int32_t systemId) const override;
 
     SwarmInfestation* FindInfestation(int32_t systemId);
     const SwarmInfestation* FindInfestation(int32_t systemId) const;

@@ -96,6 +96,9 @@ public:
     {
         return false;
     }
+    // The system's swarm is a larva (a battle there loads with the
+    // queen-larva background).
+    virtual bool IsLarvaSystem(int32_t systemId) const { return false; }
 };
 
 // How an encounter kind fared in a battle.

@@ -423,6 +423,7 @@ void BuildEncounterLaunchParams(CombatLauncher& launcher, const EncounterLaunchS
     out.m_bNodeSpace = encounter.m_bNodeSpace;
     out.m_StrategyTurn = turn;
     out.m_TimerValue = server ? server->GetTimers().m_StrategyTurnLimit : 0.0f;
+    out.m_CombatTimeLimit = server ? server->GetTimers().m_CombatLimit : 0.0f;
     out.m_ExtraList = encounter.m_SecondList;
     out.m_LaunchMessages = encounter.m_LaunchMessages;
 
@@ -461,6 +462,8 @@ void BuildEncounterLaunchParams(CombatLauncher& launcher, const EncounterLaunchS
         out.m_Planet.m_SystemName = system->m_Name;
         out.m_Planet.m_Figures = system->GetCombatPlanetFigures();
         out.m_Planet.m_SystemId = system->GetID();
+        if (server && server->IsSwarmLarvaSystem(system))
+            out.m_Planet.m_EncounterVariant = 1;
         if (const auto* serverSystem = dynamic_cast<const ServerSystem*>(system))
             out.m_TerrainFlags = serverSystem->m_TerrainFlags;
     } else {

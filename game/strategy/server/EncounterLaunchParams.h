@@ -84,6 +84,8 @@ struct LaunchPlanet {
     std::string m_SystemName;
     CombatPlanetFigures m_Figures;
     uint32_t m_SystemId = 0;
+    // The battle's encounter variant: 1 when the system's swarm is a larva.
+    int32_t m_EncounterVariant = 0;
 };
 
 // What encounter entities take part: the non-player participant, the kinds
@@ -110,6 +112,9 @@ struct EncounterLaunchParams {
     bool m_bNodeSpace = false;
     int32_t m_StrategyTurn = 0;
     float m_TimerValue = 0.0f;
+    // The game's battle time limit (GameTimers' combat limit), in seconds;
+    // 0 leaves the battle's environment its own.
+    float m_CombatTimeLimit = 0.0f;
     std::vector<int32_t> m_ExtraList;
     std::vector<LaunchPlayerOptions> m_Players;
     std::vector<ShipSpawnParams> m_Ships;

@@ -55,6 +55,14 @@ bool StrategyServer::HasSwarmPresence(const StarSystem* system) const
     return SwarmHasActivePresence(system);
 }
 
+bool StrategyServer::IsSwarmLarvaSystem(const IStarSystem* system) const
+{
+    const auto* swarm = dynamic_cast<const ISwarmEncounter*>(GetEncounterKindScript(ENCOUNTER_SWARM));
+    if (!swarm)
+        swarm = GetEncounterLinks().GetSwarm();
+    return system && swarm && swarm->IsLarvaSystem(static_cast<int32_t>(system->GetSystemID()));
+}
+
 bool StrategyServer::HiveBecameLarva(const StarShip* ship, const TurnEncounter* encounter,
                                      const CombatResultRecord* result) const
 {

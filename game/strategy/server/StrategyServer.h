@@ -716,6 +716,11 @@ public:
     static void AllShipActionKinds(std::vector<int32_t>& out);
     // False without a system node.
     bool QueueScriptedEncounter(StarMapNode* node, int32_t kind);
+    // The system's swarm is a larva.
+    bool IsSwarmLarvaSystem(const IStarSystem* system) const;
+    // A destroyed hive ship whose larva escaped, which the swarm swaps itself.
+    bool HiveBecameLarva(const StarShip* ship, const TurnEncounter* encounter,
+                         const CombatResultRecord* result) const;
     // Every player's alliance state, in player order.
     void CopyAllianceStates(std::vector<AllianceState>& out) const;
     // The players who still choose their stance in some encounter (observe,
@@ -1189,9 +1194,6 @@ protected:
     // Whether the non-player swarm is active at the system: the encounter
     // code's swarm answers (none until it is installed).
     virtual bool HasSwarmPresence(const StarSystem* system) const;
-    // A destroyed hive ship whose larva escaped, which the swarm swaps itself.
-    bool HiveBecameLarva(const StarShip* ship, const TurnEncounter* encounter,
-                         const CombatResultRecord* result) const;
     int32_t m_NPCPlayerIndex = -1;
     std::vector<uint32_t> m_DesignIds;
     std::vector<PlayerOrders> m_TurnOrders;

@@ -20,6 +20,7 @@
 #include "game/encounters/combat/BerserkerEncounter.h"
 #include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/encounters/strategy/EncounterScript.h"
+#include "game/encounters/strategy/SwarmScript.h"
 #include "game/encounters/strategy/SystemEncounterScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -86,7 +87,7 @@ int32_t ScriptKind()
 // every event first and keeps its saved state; the wrapper brings the kind
 // to the host's home once the joining player's fleet stands there (after the
 // turn's movement, on every machine alike) and notes what event 8 carries.
-class ProofScript : public EncounterScript {
+class ProofScript : public EncounterScript, public ISwarmEncounter {
 public:
     ProofScript(int32_t kind, std::unique_ptr<ScriptObject> kindScript)
         : EncounterScript(kind), m_pKindScript(std::move(kindScript))
@@ -103,6 +104,18 @@ public:
     {
         if (m_pKindScript)
             m_pKindScript->HookShipAction(ship, action, ioHandled);
+    }
+    // The swarm's questions go to the wrapped swarm.
+    bool HasActivePresence(const IStarSystem* system) const override
+    {
+        const auto* swarm = dynamic_cast<const ISwarmEncounter*>(m_pKindScript.get());
+        return swarm && swarm->HasActivePresence(system);
+    }
+    bool HiveBecameLarva(const StarShip* ship, const TurnEncounter* encounter,
+                         const CombatResultRecord* result) const override
+    {
+        const auto* swarm = dynamic_cast<const ISwarmEncounter*>(m_pKindScript.get());
+        return swarm && swarm->HiveBecameLarva(ship, encounter, result);
     }
     void Save(IDataStream& stream) override
     {
@@ -129,7 +142,10 @@ public:
                     game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!m_bGuardPlaced) {
                     auto* resident = dynamic_cast<SystemEncounterScript*>(m_pKindScript.get());
-                    m_bGuardPlaced = resident && resident->SpawnGuard(*game, game->GetNPCPlayer(), home);
+                    if (auto* swarm = dynamic_cast<SwarmScript*>(resident))
+                        m_bGuardPlaced = swarm->InfestSystem(home);
+                    else
+                        m_bGuardPlaced = resident && resident->SpawnGuard(*game, game->GetNPCPlayer(), home);
                 }
                 return;
             }
@@ -663,6 +679,8 @@ void HostProofGame(Application& application, const ProofOptions& options, int co
     GameSetupParams setup = netgame::HeadlessGameSetup(2, 16);
     // No random encounters and no roaming monster: the kind alone joins.
     setup.m_Game.m_Settings.m_EncounterRate = 0.0f;
+    if (options.m_BattleTimeLimit > 0.0f)
+        setup.m_Timers.m_CombatLimit = options.m_BattleTimeLimit;
     ASSERT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
     StrategyNetworkServer* server = application.GetStrategyServer();
     ASSERT_TRUE(TickUntil(

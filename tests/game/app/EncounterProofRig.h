@@ -32,7 +32,9 @@
 // meets it with `m_bResidentGuard`: once the joining player's fleet stands
 // at the host's home, the kind's own script puts its guard fleet there
 // (SystemEncounterScript::SpawnGuard, which gives the home the kind), and
-// the system's battle takes the guard in.
+// the system's battle takes the guard in. The swarm infests the home
+// instead (SwarmScript::InfestSystem): its hive hides there, an owned
+// system, until a fleet coming or going reveals it.
 //
 // The joining process is this test program again, running the test
 // EncounterProof.JoiningProcess (EncounterProofTest.cpp), which reads its
@@ -64,6 +66,10 @@ struct ProofOptions {
     // The kind's result eliminates the host's player on both machines as it
     // is applied: the joining player is left alone and the game ends.
     bool m_bEndsGame = false;
+    // The game's battle time limit in seconds of battle time (0 keeps the
+    // game's own): a kind whose battle is busy ends it sooner this way,
+    // its rules unchanged.
+    float m_BattleTimeLimit = 0.0f;
 };
 
 // The variants of a Von Neumann battle: the mother arrives inside the planet

@@ -28,6 +28,11 @@ bool ProofsAsked()
     return ProofsRun() && std::getenv("QV_ENCOUNTER_PROOFS") != nullptr;
 }
 
+// The battle time limit of the kinds whose battles keep both machines busy
+// (a swarm's brood, a locust nest's five hundred locusts): a minute of battle
+// time instead of the game's four.
+constexpr float kBusyBattleSeconds = 60.0f;
+
 // The joining process of every proof game: this program again, told its
 // part through the environment.
 TEST(EncounterProof, JoiningProcess)
@@ -117,13 +122,15 @@ namespace {
 
 // A swarm queen met in flight at the host's home: she comes in through the
 // reserves with her brood on both machines, and the two servers apply the
-// same outcome.
+// same outcome. Her brood keeps both machines busy: the battle is cut to a
+// minute.
 TEST(EncounterProof, ASwarmQueenIsMetFoughtAndReportedAlikeOnBothMachines)
 {
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
+    if (!ProofsRun())
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_SWARMQUEEN;
+    options.m_BattleTimeLimit = kBusyBattleSeconds;
     encounterproof::ProofRun run;
     encounterproof::RunEncounterProof(options, run);
     if (HasFatalFailure())
@@ -133,13 +140,16 @@ TEST(EncounterProof, ASwarmQueenIsMetFoughtAndReportedAlikeOnBothMachines)
 }
 
 // A locust nest met at the host's home: its locusts launch, hunt and ram
-// alike on both machines, and the two servers apply the same outcome.
+// alike on both machines, and the two servers apply the same outcome. Five
+// hundred locusts make a long battle: it is cut to a minute. Building the
+// nest's locusts on both machines still outlasts the proof's wait.
 TEST(EncounterProof, ALocustNestIsMetFoughtAndReportedAlikeOnBothMachines)
 {
     if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: its battle does not end within the wait yet";
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: its battle does not load within the wait yet";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_LOCUST;
+    options.m_BattleTimeLimit = kBusyBattleSeconds;
     encounterproof::ProofRun run;
     encounterproof::RunEncounterProof(options, run);
     if (HasFatalFailure())
@@ -152,34 +162,16 @@ TEST(EncounterProof, ALocustNestIsMetFoughtAndReportedAlikeOnBothMachines)
 
 namespace {
 
-// A swarm hive met at the host's home (the battle told the system holds a
-// hive): the hive stands, launches its swarmers and may leave its larva on
-// both machines alike, and the two servers apply the same outcome.
-TEST(EncounterProof, ASwarmHiveIsMetFoughtAndReportedAlikeOnBothMachines)
-{
-    if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: on a loaded machine its battle outlasts the wait";
-    encounterproof::ProofOptions options;
-    options.m_Kind = ENCOUNTER_SWARM;
-    options.m_bHandsCombatData = true;
-    options.m_CombatDataValue = 0;
-    encounterproof::ProofRun run;
-    encounterproof::RunEncounterProof(options, run);
-    if (HasFatalFailure())
-        return;
-    EXPECT_TRUE(run.m_bKindInBattle);
-    encounterproof::ExpectMachinesAgree(run);
-}
-
 // A resident kind met as the game meets it: the kind's script puts its guard
 // at the host's home once the joining player's fleet stands there; the
 // system's battle takes the guard in on both machines, and both servers
 // clear the home (the kind resolved) or keep the guard alike.
-void ProveResidentKind(int32_t kind, encounterproof::ProofRun& run)
+void ProveResidentKind(int32_t kind, encounterproof::ProofRun& run, float battleTimeLimit = 0.0f)
 {
     encounterproof::ProofOptions options;
     options.m_Kind = kind;
     options.m_bResidentGuard = true;
+    options.m_BattleTimeLimit = battleTimeLimit;
     encounterproof::RunEncounterProof(options, run);
     if (::testing::Test::HasFatalFailure())
         return;
@@ -199,6 +191,18 @@ TEST(EncounterProof, ADerelictGuardIsMetFoughtAndAppliedAlikeOnBothMachines)
         GTEST_SKIP() << "two whole games over the network run in the plain build only";
     encounterproof::ProofRun run;
     ProveResidentKind(ENCOUNTER_DERELICT, run);
+}
+
+// A swarm that infests the host's home: the hive hides in the owned system,
+// the players' battle there takes it in on both machines, and both servers
+// apply its stage alike: the hive deleted, fallen back to its larva or
+// standing (the kind and its fleet stay).
+TEST(EncounterProof, ASwarmHiveIsMetFoughtAndAppliedAlikeOnBothMachines)
+{
+    if (!ProofsRun())
+        GTEST_SKIP() << "two whole games over the network run in the plain build only";
+    encounterproof::ProofRun run;
+    ProveResidentKind(ENCOUNTER_SWARM, run, kBusyBattleSeconds);
 }
 
 // A monitor that survives its battle gives both players who fought it the

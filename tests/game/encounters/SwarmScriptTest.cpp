@@ -7,9 +7,12 @@
 #include "TestSupport.h"
 #include "engine/core/RandomSource.h"
 #include "engine/core/TextFileStream.h"
+#include "game/combat/session/CombatLaunchParams.h"
+#include "game/combat/session/CombatLoadScreenInfo.h"
 #include "game/encounters/strategy/SwarmQueenScript.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/CombatResultRecord.h"
 #include "game/strategy/model/EncounterCombatData.h"
 #include "game/strategy/model/EncounterKinds.h"
@@ -19,6 +22,8 @@
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/CombatLaunch.h"
+#include "game/strategy/server/EncounterLaunchParams.h"
 #include "scenarios/ScenarioGameRig.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +309,18 @@ TEST_F(SwarmScriptTest, AHiveFallsBackToItsLarvaWhichGrowsIntoAHiveAgain)
     m_pSwarm->Dispatch(ScriptObject::CODE_ASSEMBLE_BATTLE, args);
     EXPECT_EQ(args.m_Byte, 1);
     EXPECT_EQ(data.m_Value, 1);
+    // ... and load with the queen-larva background.
+    CombatLauncher launcher(m_pServer.get(), nullptr);
+    EncounterLaunchParams params;
+    BuildEncounterLaunchParams(launcher, EncounterLaunchSource::FromStrategyEncounter(encounter),
+                               CombatParticipantList(), params);
+    EXPECT_EQ(params.m_Planet.m_EncounterVariant, 1);
+    // The variant travels with the planet (an owned system's battle has one).
+    params.m_bHasPlanet = true;
+    params.m_bNoPlanet = false;
+    CombatLaunchParams launch;
+    CombatLaunchParams::FromEncounterLaunch(params, launch);
+    EXPECT_EQ(launch.m_PlanetValue2, CombatLoadScreenInfo::kLarvaVariant);
 
     m_pServer->SetCurrentTurn(mature - 1);
     Raise(ScriptObject::CODE_TURN_ENDS);
@@ -451,6 +468,11 @@ TEST_F(SwarmScriptTest, TheSwarmsRecordReadsBackAndTakesOlderRecords)
     ASSERT_TRUE(Load(bare, assignmentsOnly)) << assignmentsOnly;
     EXPECT_TRUE(bare.GetInfestations().empty());
     EXPECT_EQ(bare.GetAssignments().size(), 2u);
+
+    // A game saved before the swarm kept a record.
+    SwarmScript empty;
+    EXPECT_TRUE(Load(empty, text.substr(0, text.find("NAsg"))));
+    EXPECT_TRUE(empty.GetInfestations().empty());
 
     m_pSwarm->GetInfestations()[1].m_SystemId = m_pSwarm->GetInfestations()[0].m_SystemId;
     SwarmScript twice;
@@ -626,4 +648,37 @@ TEST_F(SwarmQueenScriptTest, ALostQueenDelaysHerHiveAndAnArrivedOneInfests)
     ASSERT_NE(Guard(*destination), nullptr);
     Raise(ScriptObject::CODE_TURN_BEGINS);
     EXPECT_NE(HiveRecord(destination), nullptr) << "the new hive is tracked from the next turn";
+}
+
+// The queens' record reads back whole; one saved before the system memory
+// was kept reads without it, and a short one changes nothing.
+TEST_F(SwarmQueenScriptTest, TheQueensRecordReadsBackWithOrWithoutItsMemory)
+{
+    Prepare(2, 2);
+    Raise(ScriptObject::CODE_TURN_BEGINS);
+    ASSERT_EQ(m_pQueens->GetQueens().size(), 2u);
+    const std::string text = Save(*m_pQueens);
+    SwarmQueenScript loaded;
+    ASSERT_TRUE(Load(loaded, text));
+    EXPECT_EQ(loaded.GetQueenDesign(), m_pQueens->GetQueenDesign());
+    ASSERT_EQ(loaded.GetHives().size(), 2u);
+    EXPECT_EQ(loaded.GetHives()[1].m_QueenId, m_pQueens->GetHives()[1].m_QueenId);
+    ASSERT_EQ(loaded.GetQueens().size(), 2u);
+    EXPECT_EQ(loaded.GetQueens()[0].m_DestinationId, m_pQueens->GetQueens()[0].m_DestinationId);
+    EXPECT_EQ(loaded.GetSystemMemory(), m_pQueens->GetSystemMemory());
+    EXPECT_EQ(Save(loaded), text);
+
+    SwarmQueenScript older;
+    ASSERT_TRUE(Load(older, text.substr(0, text.find("SysMem"))));
+    EXPECT_EQ(older.GetQueens().size(), 2u);
+    EXPECT_TRUE(older.GetSystemMemory().empty());
+
+    SwarmQueenScript cut;
+    EXPECT_FALSE(Load(cut, text.substr(0, text.find("Queens"))));
+    EXPECT_TRUE(cut.GetHives().empty()) << "a broken record changes nothing";
+
+    // A game saved before the queens kept a record.
+    SwarmQueenScript empty;
+    EXPECT_TRUE(Load(empty, text.substr(0, text.find("QDesignID"))));
+    EXPECT_TRUE(empty.GetHives().empty());
 }

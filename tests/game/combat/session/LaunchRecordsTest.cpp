@@ -318,11 +318,15 @@ TEST(PlayerLaunchParams, ColourAndPlanetContextTravelOnlyWhenSet)
 }
 
 // A real strategy server's encounter: its launch becomes the battle's launch
-// record, which reads back whole on another machine.
+// record, which reads back whole on another machine. The game's battle time
+// limit goes with it.
 TEST(CombatLaunchParams, BuiltFromARealEncounterLaunch)
 {
     servertest::ServerWorld world(3, 2);
     StrategyServer& server = world.m_Server;
+    GameTimers timers;
+    timers.m_CombatLimit = 75.0f;
+    server.SetTimers(timers);
     auto fleet = [&](int32_t player, const Vec3& at, int32_t ships) {
         StrategyPlayer* owner = &world.Player(player);
         StarFleet* made = server.CreateFleet(server.NextObjectID(), owner, at, nullptr);
@@ -359,6 +363,7 @@ TEST(CombatLaunchParams, BuiltFromARealEncounterLaunch)
 
     EXPECT_EQ(params.m_Name, "Combat");
     EXPECT_EQ(params.m_EnvironmentName, EncounterLaunchParams::kInSystemMission);
+    EXPECT_EQ(params.m_TimeLimit, 75.0f) << "the game's battle time limit, not the environment's";
     EXPECT_EQ(params.m_WorldSeed, static_cast<int32_t>(launch.m_RandomSeed));
     ASSERT_EQ(params.m_Players.size(), 2u);
     EXPECT_EQ(params.m_Players[0].m_Role, PlayerLaunchParams::kRoleAttacker);
