@@ -6,6 +6,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtil.h"
 #include "engine/net/NetworkIDMap.h"
+#include "game/defs/SharedLabels.h"
 #include "game/strategy/galaxy/ServerSystem.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ChatTranslator.h"
@@ -60,8 +61,6 @@ DECLARE_LOCALIZED_STRING(s_RecipientsAll, "COMMRECIP_SELTEXT_ALL");
 DECLARE_LOCALIZED_STRING(s_RecipientsAlliance, "COMMRECIP_SELTEXT_ALLIANCE");
 DECLARE_LOCALIZED_STRING(s_ExpiryChoiceUrgent, "COMMEXP_SELTEXT_URGENT");
 DECLARE_LOCALIZED_STRING(s_ExpiryChoiceNever, "COMMEXP_SELTEXT_NEVER");
-DECLARE_LOCALIZED_STRING(s_OneTurn, "COMMON_1TURN");
-DECLARE_LOCALIZED_STRING(s_Turns, "COMMON_NTURNS");
 DECLARE_LOCALIZED_STRING(s_MessageIntro, "COMMMSG_INTRO");
 DECLARE_LOCALIZED_STRING(s_PageChat, "COMMSYSPAGE_CHAT");
 DECLARE_LOCALIZED_STRING(s_PageBuilder, "COMMSYSPAGE_BUILDER");
@@ -421,9 +420,9 @@ bool GetChoiceText(std::string& out, const IStrategySim& game, const CommChoice&
         else if (choice.m_Value == CommMessage::kNeverExpires)
             out = s_ExpiryChoiceNever;
         else if (choice.m_Value == 1)
-            out = s_OneTurn;
+            out = g_strCommon1Turn;
         else
-            out = WithNumber(s_Turns, choice.m_Value);
+            out = WithNumber(g_strCommonNTurns, choice.m_Value);
         break;
     default:
         break;

@@ -382,27 +382,38 @@ float s_OptionIcon[2][4][4] = {
      {1.0f, 0.9f, 0.6f, 1.0f},
      {0.4f, 0.4f, 0.4f, 0.6f}}};
 
-struct OptionColourEntries {
-    OptionColourEntries()
-    {
-        const char* sides[2] = {"ON", "OFF"};
-        const char* states[4] = {"IDLE", "MOUSEOVER", "PRESSED", "DISABLED"};
-        for (int on = 0; on < 2; ++on)
-            for (int state = 0; state < 4; ++state) {
-                m_Keys[on][state][0] = std::string("GAMESETUPOPTION_BG_") + sides[on] + "_" + states[state];
-                m_Keys[on][state][1] = std::string("GAMESETUPOPTION_ICON_") + sides[on] + "_" + states[state];
-                m_Entries.push_back(std::make_unique<GlobalConstEntry>(
-                    s_OptionBackground[on][state], m_Keys[on][state][0].c_str(), ParseConstColor,
-                    kGlobalsFile, __FILE__));
-                m_Entries.push_back(
-                    std::make_unique<GlobalConstEntry>(s_OptionIcon[on][state], m_Keys[on][state][1].c_str(),
-                                                       ParseConstColor, kGlobalsFile, __FILE__));
-            }
-    }
-    std::string m_Keys[2][4][2];
-    std::vector<std::unique_ptr<GlobalConstEntry>> m_Entries;
-};
-const OptionColourEntries s_OptionColourEntries;
+GlobalConstEntry s_OptionBgOnIdleEntry(s_OptionBackground[0][0], "GAMESETUPOPTION_BG_ON_IDLE",
+                                       ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionIconOnIdleEntry(s_OptionIcon[0][0], "GAMESETUPOPTION_ICON_ON_IDLE", ParseConstColor,
+                                         kGlobalsFile);
+GlobalConstEntry s_OptionBgOnMouseoverEntry(s_OptionBackground[0][1], "GAMESETUPOPTION_BG_ON_MOUSEOVER",
+                                            ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionIconOnMouseoverEntry(s_OptionIcon[0][1], "GAMESETUPOPTION_ICON_ON_MOUSEOVER",
+                                              ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionBgOnPressedEntry(s_OptionBackground[0][2], "GAMESETUPOPTION_BG_ON_PRESSED",
+                                          ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionIconOnPressedEntry(s_OptionIcon[0][2], "GAMESETUPOPTION_ICON_ON_PRESSED",
+                                            ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionBgOnDisabledEntry(s_OptionBackground[0][3], "GAMESETUPOPTION_BG_ON_DISABLED",
+                                           ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionIconOnDisabledEntry(s_OptionIcon[0][3], "GAMESETUPOPTION_ICON_ON_DISABLED",
+                                             ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionBgOffIdleEntry(s_OptionBackground[1][0], "GAMESETUPOPTION_BG_OFF_IDLE",
+                                        ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionIconOffIdleEntry(s_OptionIcon[1][0], "GAMESETUPOPTION_ICON_OFF_IDLE",
+                                          ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionBgOffMouseoverEntry(s_OptionBackground[1][1], "GAMESETUPOPTION_BG_OFF_MOUSEOVER",
+                                             ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionIconOffMouseoverEntry(s_OptionIcon[1][1], "GAMESETUPOPTION_ICON_OFF_MOUSEOVER",
+                                               ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionBgOffPressedEntry(s_OptionBackground[1][2], "GAMESETUPOPTION_BG_OFF_PRESSED",
+                                           ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionIconOffPressedEntry(s_OptionIcon[1][2], "GAMESETUPOPTION_ICON_OFF_PRESSED",
+                                             ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionBgOffDisabledEntry(s_OptionBackground[1][3], "GAMESETUPOPTION_BG_OFF_DISABLED",
+                                            ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_OptionIconOffDisabledEntry(s_OptionIcon[1][3], "GAMESETUPOPTION_ICON_OFF_DISABLED",
+                                              ParseConstColor, kGlobalsFile);
 
 int32_t OptionStateIndex(int32_t state)
 {

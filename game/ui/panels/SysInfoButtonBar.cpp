@@ -100,6 +100,16 @@ bool SysInfoButtonBar::OnNotify(Panel* sender, const void* data)
     return true;
 }
 
+const char* GetSysInfoDesignCaption()
+{
+    return s_Design;
+}
+
+const char* GetSysInfoBuildCaption()
+{
+    return s_Build;
+}
+
 void PlaceDesignBuildButton(LCRButton* button, const Rect& rect)
 {
     if (!button)

@@ -55,3 +55,6 @@ private:
 // captions on the tab button style plus the style's right piece, at the
 // style's height. Nothing for a null button.
 void PlaceDesignBuildButton(LCRButton* button, const Rect& rect);
+// The bar's design and build captions (SYSINFO_BTN_DESIGN, SYSINFO_BTN_BUILD).
+const char* GetSysInfoDesignCaption();
+const char* GetSysInfoBuildCaption();

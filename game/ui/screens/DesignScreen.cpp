@@ -32,6 +32,7 @@
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/controls/TitleBar.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/CreateDesignDialog.h"
 #include "game/ui/panels/DesignErrorPanel.h"
 #include "game/ui/panels/DesignSectionPanel.h"
@@ -47,8 +48,6 @@ namespace {
 DECLARE_LOCALIZED_STRING(s_AddDesign, "DESIGN_ADDDESIGN_BUTTON_LABEL");
 DECLARE_LOCALIZED_STRING(s_RemoveDesign, "DESIGN_REMOVEDESIGN_BUTTON_LABEL");
 DECLARE_LOCALIZED_STRING(s_InfoTooltip, "TOOLTIP_BARBUTTON_INFO_DESIGN");
-DECLARE_LOCALIZED_STRING(s_BuildCaption, "SYSINFO_BTN_BUILD");
-DECLARE_LOCALIZED_STRING(s_DesignCaption, "SYSINFO_BTN_DESIGN");
 
 // The options that must be fitted to all three sections or to none.
 const char* const kLinkedOptionNames[] = {"IND_StlthArm"};
@@ -69,20 +68,6 @@ PanelManager* GetPanels()
 {
     IApplication* application = IApplication::Get();
     return application ? application->GetPanelManager() : nullptr;
-}
-
-// The build button keeps one width whichever caption it shows (the build
-// screen places its design button the same way).
-void PlaceBuildDesignButton(LCRButton& button, const Rect& rect)
-{
-    const std::string caption = button.GetCaption();
-    button.SetCaption(s_DesignCaption);
-    int32_t width = button.GetPreferredWidth();
-    button.SetCaption(s_BuildCaption);
-    width = std::max({width, button.GetPreferredWidth(), 0});
-    button.SetCaption(caption);
-    const int32_t height = button.GetPreferredHeight();
-    button.SetRect(Rect{rect.x + rect.width - width, rect.y, width, height});
 }
 
 } // namespace
@@ -112,7 +97,7 @@ DesignScreen::DesignScreen(StrategyClient* client, int32_t species)
 
     InitEmpirePageButtonStyle(&m_BuildButtonStyle);
     m_BuildButton.SetAppearance(&m_BuildButtonStyle);
-    m_BuildButton.SetCaption(s_BuildCaption);
+    m_BuildButton.SetCaption(GetSysInfoBuildCaption());
     m_BuildButton.SetParent(this);
 
     ScreenBarDesc bar;
@@ -256,7 +241,8 @@ void DesignScreen::OnResize(const Rect& rect)
                              d.width, d.height});
     }
     // 10.
-    PlaceBuildDesignButton(m_BuildButton, rect);
+    // The one width whichever caption it shows, as on the system button bar.
+    PlaceDesignBuildButton(&m_BuildButton, rect);
 }
 
 void DesignScreen::Draw()

@@ -852,7 +852,7 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
             return true;
         }
         if (sender == &info.GetAbandonButton()) {
-            // The abandon confirmation comes with the main screen's dialogs.
+            ShowAbandonDialog(m_pSelectedSystem);
             return true;
         }
     }
