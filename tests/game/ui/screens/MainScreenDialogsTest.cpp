@@ -12,6 +12,7 @@
 #include "game/strategy/model/PlayerOrders.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/TradeSector.h"
+#include "game/strategy/model/TradeSectorList.h"
 #include "game/ui/controls/FleetActionDialogs.h"
 #include "game/ui/panels/EndGameSplash.h"
 #include "game/ui/panels/FleetInfoPanel.h"
@@ -221,6 +222,33 @@ TEST_F(MainScreenDialogsTest, TheIdleFleetCycleWrapsAndDoesNothingWithoutIdleFle
     screen.CycleIdleFleet(nullptr, true, true);
     EXPECT_EQ(screen.GetSelectedFleet(), only) << "nothing chosen, nothing cleared";
     EXPECT_EQ(screen.GetMode(), StarMapScreen::MODE_RESEARCH);
+}
+
+// The colony cycle comes back to the only colony; the trade sector cycle
+// takes only sectors secure for the player and shows the trade screen.
+TEST_F(MainScreenDialogsTest, TheColonyAndTradeSectorCyclesTakeOnlyThePlayersOwn)
+{
+    StarMapScreen& screen = *m_pScreen;
+    StarSystem* other = Client(0).GetSystem(0) == &Home() ? Client(0).GetSystem(1) : Client(0).GetSystem(0);
+    screen.SelectSystem(other);
+    screen.CycleColony(nullptr, true, true);
+    EXPECT_EQ(screen.GetSelectedSystem(), &Home());
+
+    TradeSectorList* list = Client(0).GetTradeSectors();
+    ASSERT_NE(list, nullptr);
+    // The map's own sectors are secure for nobody here.
+    for (int32_t i = 0; i < list->GetSectorCount(); ++i)
+        list->GetSector(i)->m_SecurityMask = 0;
+    TradeSector* foreign = Client(0).CreateTradeSector(Client(0).NextObjectID());
+    TradeSector* secure = Client(0).CreateTradeSector(Client(0).NextObjectID());
+    secure->m_SecurityMask = 1u << Local().GetPlayerIndex();
+    list->AddSector(foreign);
+    list->AddSector(secure);
+    screen.CycleTradeSector(nullptr, true);
+    EXPECT_EQ(screen.GetSelectedTradeSector(), secure) << "the foreign sector is no member";
+    EXPECT_TRUE(screen.GetSystemInfoPanel()->IsHidden()) << "the trade screen takes the column";
+    screen.CycleTradeSector(nullptr, false);
+    EXPECT_EQ(screen.GetSelectedTradeSector(), secure) << "one member: itself again";
 }
 
 // --- Dialogs ---
