@@ -33,6 +33,7 @@
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/starmap/StarMapView.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,18 @@ TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTh
             EXPECT_EQ(lone->GetShipCount(), 2);
             EXPECT_EQ(screen->GetSelectedFleet(), lone);
             EXPECT_EQ(panel->GetFleet(), lone);
+
+            // Move toggles the map's move mode; Manage Fleets opens the fleet manager's mode.
+            const Point move = FleetCentre(panel->GetMoveButton().GetRect());
+            FleetClick(application, move.x, move.y);
+            EXPECT_EQ(screen->GetStarMapView()->GetOrderMode(), StarMapView::ORDER_MOVE);
+            FleetClick(application, move.x, move.y);
+            EXPECT_EQ(screen->GetStarMapView()->GetOrderMode(), StarMapView::ORDER_NONE);
+            const Point manage = FleetCentre(panel->GetManageButton().GetRect());
+            FleetClick(application, manage.x, manage.y);
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_FLEET_MANAGER);
+            screen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
+            application.RunFrame();
 
             // Once the turn is ended only Move stays enabled.
             client->EndTurn(true);
