@@ -64,6 +64,8 @@ protected:
 
 TEST_F(FleetInfoPanelTest, WithoutAFleetNothingShowsAndEveryButtonIsDisabled)
 {
+    // The screen may start on the home system's own fleet: no fleet now.
+    m_pScreen->SelectFleet(nullptr);
     m_pScreen->Update(0.0f);
     EXPECT_EQ(m_pPanel->GetFleet(), nullptr);
     EXPECT_EQ(m_pPanel->GetTitle().GetText(), "");
