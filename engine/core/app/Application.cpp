@@ -288,6 +288,11 @@ bool IApplication::Startup(const StartupInfo& info)
     if (!OpenSessionLog())
         return false;
     bool ok = true;
+    // A constant table loaded outside an application (a tool, a test) is let
+    // go of: start-up registers its constants afresh and loads them once, as
+    // after the last application's shutdown.
+    if (GlobalConsts::IsLoaded())
+        GlobalConsts::Reset();
     RegisterLabels();
 
     // 2. Processor affinity.
