@@ -21,6 +21,7 @@
 #include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/encounters/strategy/SwarmScript.h"
+#include "game/encounters/strategy/RoamingMonsterScript.h"
 #include "game/encounters/strategy/SystemEncounterScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -70,6 +71,8 @@ constexpr double kStepSeconds = 60.0;
 // The kind this process proves and what it saw; one game per process.
 ProofOptions g_Options;
 MachineReport g_Seen;
+// The host's home, kept for a monster that may destroy it.
+uint32_t g_HomeId = 0;
 
 // The Berserker is the Von Neumann machines' revenge: their script sends it.
 bool IsRevenge()
@@ -138,6 +141,13 @@ public:
             if (fleet && fleet->m_pOwner && fleet->m_pOwner != home->m_pOwner && !fleet->m_pOwner->IsNPC()) {
                 if (IsRevenge()) {
                     // The machines' script sends it (ArmRevenge).
+                } else if (g_Options.m_Variant == VARIANT_ROAMING_ON_PATH) {
+                    // The roaming monster comes by itself, at the next turn's
+                    // start; the system's battle that turn meets its fleet.
+                    auto* monster = dynamic_cast<RoamingMonsterScript*>(m_pKindScript.get());
+                    if (ShipDesign* design = monster ? monster->GetDesign() : nullptr)
+                        design->m_Summary.m_FtlSpeed = 1.0e6f;
+                    game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!g_Options.m_bResidentGuard) {
                     game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!m_bGuardPlaced) {
@@ -203,6 +213,8 @@ public:
                 ++g_Seen.m_Bounties;
             }
     }
+
+    ScriptObject* GetKindScript() const { return m_pKindScript.get(); }
 
 private:
     // Each turn a foreign fleet stands at the host's home until a Berserker
@@ -418,6 +430,7 @@ void InstallProofKind(const ProofOptions& options)
     g_Options = options;
     ApplyProofVariant(options.m_Variant);
     g_Seen = MachineReport();
+    g_HomeId = 0;
     SetScriptObjectMakers(&MakeProofScript, &MakeExtraScript, &MakeScenarioScript);
     SetCombatEncounterMaker(options.m_bTestKind                                ? &MakeProofEncounters
                             : options.m_Variant == VARIANT_BERSERKER_DESTROYED ? &MakeDoomedBerserker
@@ -491,8 +504,11 @@ public:
                         fleet->GetShip(s)->m_Range = 500.0f;
             // A kind that no new game starts with gets its script here, on
             // every machine before the first turn.
-            if (NPCPlayer* actor = GetNPCPlayer())
-                actor->GetOrCreateEncounterScript(ScriptKind());
+            if (NPCPlayer* actor = GetNPCPlayer()) {
+                ScriptObject* script = actor->GetOrCreateEncounterScript(ScriptKind());
+                if (g_Options.m_Variant == VARIANT_ROAMING_ON_PATH)
+                    StartRoamingMonster(*game, script);
+            }
         }
         const int32_t turn = game->GetCurrentTurn();
         m_Turn = turn;
@@ -541,6 +557,40 @@ public:
     bool m_bKindInBattle = false;
 
 private:
+    // The monster's script starts it now, alike on every machine: its
+    // start roll cannot fail and its path is the host's home alone; its
+    // fleet waits where it starts until the joining player's fleet stands
+    // at the home, then reaches it in one turn.
+    static void StartRoamingMonster(StrategyServer& game, ScriptObject* script)
+    {
+        auto* proof = dynamic_cast<ProofScript*>(script);
+        auto* monster = proof ? dynamic_cast<RoamingMonsterScript*>(proof->GetKindScript()) : nullptr;
+        const auto* home = dynamic_cast<const StarSystem*>(game.GetPlayerAt(0)->m_pHomeSystem);
+        if (!monster || !home)
+            return;
+        const bool killer = g_Options.m_Kind == ENCOUNTER_SYSTEMKILLER;
+        float* odds = killer ? &g_SystemKillerOdds : &g_PuppetMasterOdds;
+        int32_t* minTurn = killer ? &g_SystemKillerMinTurn : &g_PuppetMasterMinTurn;
+        int32_t* minSystems = killer ? &g_SystemKillerMinSystems : &g_PuppetMasterMinSystems;
+        const float savedRate = game.m_RandomEncOdds;
+        const float savedOdds = *odds;
+        const int32_t savedTurn = *minTurn;
+        const int32_t savedSystems = *minSystems;
+        game.m_RandomEncOdds = 1.0f;
+        *odds = 1000.0f;
+        *minTurn = 0;
+        *minSystems = 0;
+        monster->TryStart();
+        game.m_RandomEncOdds = savedRate;
+        *odds = savedOdds;
+        *minTurn = savedTurn;
+        *minSystems = savedSystems;
+        monster->SetPath({static_cast<int32_t>(home->GetID())}, monster->GetEndPoint());
+        if (ShipDesign* design = monster->GetDesign())
+            design->m_Summary.m_FtlSpeed = 0.0f;
+        g_HomeId = home->GetID();
+    }
+
     // What the kind left at the host's home.
     void ReadHome(MachineReport& report) const
     {
@@ -548,9 +598,18 @@ private:
         if (!game || game->GetPlayerCount() == 0)
             return;
         const auto* home = dynamic_cast<const StarSystem*>(game->GetPlayerAt(0)->m_pHomeSystem);
+        // A destroyed home is no longer its player's: it is found by its id.
+        for (int32_t i = 0; !home && g_HomeId != 0 && i < game->GetSystemCount(); ++i)
+            if (const StarSystem* system = game->GetStarSystem(i); system && system->GetID() == g_HomeId)
+                home = system;
         if (!home)
             return;
         report.m_HomeKind = home->m_EasterEggID;
+        report.m_HomeDestroyed = home->IsDestroyed() ? 1 : 0;
+        if (NPCPlayer* actor = GetNPCPlayer())
+            if (auto* proof = dynamic_cast<ProofScript*>(actor->GetOrCreateEncounterScript(g_Options.m_Kind)))
+                if (auto* monster = dynamic_cast<RoamingMonsterScript*>(proof->GetKindScript()))
+                    report.m_MonsterShips = monster->GetFleet() ? monster->GetFleet()->GetNumShips() : -1;
         report.m_KindFleets = 0;
         for (const StarFleet* fleet : home->m_Fleets)
             if (fleet && fleet->GetEncounterId() == g_Options.m_Kind)
@@ -725,7 +784,7 @@ std::string MachineReport::Format() const
          << m_SyncErrorFrame << ' ' << m_ResultsHeard << ' ' << m_Outcome << ' ' << m_Harvested << ' '
          << m_KindReports << ' ' << m_Bounties << ' ' << m_HomeKind << ' ' << m_KindFleets << ' '
          << m_HomeProjects << ' ' << m_SavingsBonus << ' ' << m_ScriptDefeats << ' ' << m_ScriptBank << ' '
-         << m_ScriptDefeatTimes << ' ' << m_Controlled;
+         << m_ScriptDefeatTimes << ' ' << m_Controlled << ' ' << m_HomeDestroyed << ' ' << m_MonsterShips;
     return text.str();
 }
 
@@ -735,7 +794,7 @@ bool MachineReport::Parse(const std::string& text)
     in >> m_Turn >> m_Checksum >> m_BattlesLoaded >> m_BattleSyncError >> m_SyncErrorFrame >>
         m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties >> m_HomeKind >>
         m_KindFleets >> m_HomeProjects >> m_SavingsBonus >> m_ScriptDefeats >> m_ScriptBank >>
-        m_ScriptDefeatTimes >> m_Controlled;
+        m_ScriptDefeatTimes >> m_Controlled >> m_HomeDestroyed >> m_MonsterShips;
     return !in.fail();
 }
 
@@ -825,6 +884,8 @@ void ExpectMachinesAgree(const ProofRun& run)
     EXPECT_EQ(joiner.m_HomeProjects, host.m_HomeProjects);
     EXPECT_EQ(joiner.m_SavingsBonus, host.m_SavingsBonus);
     EXPECT_EQ(joiner.m_Controlled, host.m_Controlled);
+    EXPECT_EQ(joiner.m_HomeDestroyed, host.m_HomeDestroyed);
+    EXPECT_EQ(joiner.m_MonsterShips, host.m_MonsterShips);
 }
 
 bool RunJoiningProcessIfAsked()

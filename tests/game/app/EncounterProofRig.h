@@ -86,6 +86,11 @@ enum ProofVariant : int32_t {
     // early in its battle, or its pyramids' beams depopulate the planet.
     VARIANT_BERSERKER_DESTROYED = 4,
     VARIANT_BERSERKER_STERILISES = 5,
+    // A roaming monster (SystemKiller, PuppetMaster) started by its own
+    // script before the first turn, its path set to the host's home and its
+    // fleet fast enough to stand there at the next turn's start: the home's
+    // battle meets the monster's fleet itself.
+    VARIANT_ROAMING_ON_PATH = 6,
 };
 
 // The combat data value the test kind's script hands its battle, and the
@@ -124,6 +129,10 @@ struct MachineReport {
     int32_t m_ScriptDefeatTimes = -1;
     // The ships the kind's record says the monster took over (PuppetMaster).
     int32_t m_Controlled = -1;
+    // A roaming monster's side after the result: whether the host's home is
+    // destroyed (1) and the ships in the monster's fleet (-1 without one).
+    int32_t m_HomeDestroyed = -1;
+    int32_t m_MonsterShips = -2;
 
     std::string Format() const;
     bool Parse(const std::string& text);

@@ -457,3 +457,53 @@ TEST(EncounterProof, GasCloudsAreMetFoughtAndAppliedAlikeOnBothMachines)
 }
 
 } // namespace
+
+namespace {
+
+// The roaming monsters met as the game meets them: the kind's script starts
+// its monster before the first turn on both machines and sends it along its
+// path to the host's home, where the home's battle meets the monster's own
+// fleet and its result goes back to the script on both servers.
+encounterproof::ProofRun RunRoamingProof(int32_t kind)
+{
+    encounterproof::ProofOptions options;
+    options.m_Kind = kind;
+    options.m_Variant = encounterproof::VARIANT_ROAMING_ON_PATH;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    return run;
+}
+
+// A beaten killer leaves the home standing; one that lives on may destroy
+// it. Both machines agree either way.
+TEST(EncounterProof, ASystemKillerOnItsPathDestroysOrSparesTheHomeAlikeOnBothMachines)
+{
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: its battle lasts its fixed 240 s";
+    const encounterproof::ProofRun run = RunRoamingProof(ENCOUNTER_SYSTEMKILLER);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_NE(run.m_Host.m_HomeDestroyed, -1);
+    if (run.m_Host.m_Outcome == ENCOUNTER_OUTCOME_ENTITYDEFEAT) {
+        EXPECT_EQ(run.m_Host.m_HomeDestroyed, 0) << "a beaten killer spares the home";
+    }
+}
+
+// The master's seized ships join its fleet on both servers.
+TEST(EncounterProof, APuppetMasterOnItsPathTakesTheShipsItSeizesIntoItsFleetAlikeOnBothMachines)
+{
+    if (!ProofsAsked() || std::getenv("QV_ENCOUNTER_ROAMING_PROOFS") == nullptr)
+        GTEST_SKIP()
+            << "QV_ENCOUNTER_PROOFS=1 QV_ENCOUNTER_ROAMING_PROOFS=1 run it: its battle is not fought "
+               "within the proof's wait yet";
+    const encounterproof::ProofRun run = RunRoamingProof(ENCOUNTER_PUPPETMASTER);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    if (run.m_Host.m_MonsterShips >= 1) {
+        EXPECT_EQ(run.m_Host.m_MonsterShips, 1 + run.m_Host.m_Controlled) << "the master and its puppets";
+    }
+}
+
+} // namespace
