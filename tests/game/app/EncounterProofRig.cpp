@@ -119,13 +119,12 @@ public:
     {
         StrategyServer* game = Server();
         StarSystem* home = Home();
-        if (!game || m_bHeard || !home)
+        // The machines' script sends the revenge itself (ArmRevenge).
+        if (!game || m_bHeard || !home || IsRevenge())
             return;
         for (StarFleet* fleet : home->m_Fleets)
             if (fleet && fleet->m_pOwner && fleet->m_pOwner != home->m_pOwner && !fleet->m_pOwner->IsNPC()) {
-                if (IsRevenge()) {
-                    // The machines' script sends it (ArmRevenge).
-                } else if (!g_Options.m_bResidentGuard) {
+                if (!g_Options.m_bResidentGuard) {
                     game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!m_bGuardPlaced) {
                     auto* resident = dynamic_cast<SystemEncounterScript*>(m_pKindScript.get());
