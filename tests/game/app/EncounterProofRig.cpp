@@ -135,13 +135,12 @@ public:
     {
         StrategyServer* game = Server();
         StarSystem* home = Home();
-        if (!game || m_bHeard || !home)
+        // The machines' script sends the revenge itself (ArmRevenge).
+        if (!game || m_bHeard || !home || IsRevenge())
             return;
         for (StarFleet* fleet : home->m_Fleets)
             if (fleet && fleet->m_pOwner && fleet->m_pOwner != home->m_pOwner && !fleet->m_pOwner->IsNPC()) {
-                if (IsRevenge()) {
-                    // The machines' script sends it (ArmRevenge).
-                } else if (g_Options.m_Variant == VARIANT_ROAMING_ON_PATH) {
+                if (g_Options.m_Variant == VARIANT_ROAMING_ON_PATH) {
                     // The roaming monster comes by itself, at the next turn's
                     // start; the system's battle that turn meets its fleet.
                     auto* monster = dynamic_cast<RoamingMonsterScript*>(m_pKindScript.get());
