@@ -227,8 +227,13 @@ TEST_F(GasCloudBattleTest, ACrewDiesAfterTenSecondsInsideAndAShipThatLeftAWhileS
     EXPECT_EQ(ship->GetCrew(), 0);
     EXPECT_FALSE(ship->IsActive());
     ASSERT_EQ(cloud->GetSuffocated().size(), 1u);
-    hold(spot, 2.5f);
-    EXPECT_TRUE(ship->IsKilled() || ship->HasDied()) << "the hulk goes two seconds later";
+    // The hulk goes two seconds later: looked up by its id, never touched once it may be gone.
+    const uint32_t id = ship->GetID();
+    const float end = battle.GetTime() + 2.5f;
+    while (battle.GetTime() < end)
+        battle.Update(kCloudFrame, true);
+    Actor* left = battle.FindActor(id);
+    EXPECT_TRUE(!left || left->IsKilled() || left->HasDied()) << "the hulk goes two seconds later";
 }
 
 TEST_F(GasCloudBattleTest, NodeSpaceSendsWavesEveryThirtySecondsAndNeverResolves)
