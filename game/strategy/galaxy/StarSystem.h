@@ -276,6 +276,9 @@ public:
     // routes that start here unless m_bExcludeRouteIncome is set; all zero
     // without an owner.
     virtual void ComputeOutputReport(SystemOutputReport& out) const;
+    // The trade routes that start here: all of them and those in use (0 and 0
+    // in a game without trade).
+    void CountTradeRoutes(int32_t& outTotal, int32_t& outInUse) const;
     // The report for the given shares (normalised for the system first),
     // without route income.
     void ComputeOutputForRates(SystemOutputReport& out, const PlayerRates& rates) const;

@@ -231,6 +231,15 @@ void StarSystem::ComputeOutputReport(SystemOutputReport& out) const
     out.m_TotalIncome = TruncateToInt(static_cast<double>(out.m_TotalIncome) + routes);
 }
 
+void StarSystem::CountTradeRoutes(int32_t& outTotal, int32_t& outInUse) const
+{
+    outTotal = 0;
+    outInUse = 0;
+    int32_t active = 0;
+    if (const TradeSectorList* trade = m_pGame ? m_pGame->GetTradeSectorList() : nullptr)
+        trade->CountSystemRoutes(outTotal, active, outInUse, this);
+}
+
 int32_t StarSystem::EstimateColonyUpkeep(StrategyPlayer* player)
 {
     const int32_t population = m_Population;

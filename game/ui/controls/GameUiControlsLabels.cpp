@@ -19,7 +19,6 @@ void RegisterPanelTextsLabels();
 void RegisterEmpireSummaryPanelLabels();
 void RegisterPageIconPanelLabels();
 void RegisterGameSetupIconButtonLabels();
-void RegisterCommIconsLabels();
 void RegisterWeaponListTabLabels();
 
 void RegisterGameUiControlsLabels()
@@ -42,6 +41,5 @@ void RegisterGameUiControlsLabels()
     RegisterEmpireSummaryPanelLabels();
     RegisterPageIconPanelLabels();
     RegisterGameSetupIconButtonLabels();
-    RegisterCommIconsLabels();
     RegisterWeaponListTabLabels();
 }

@@ -41,6 +41,7 @@ public:
     const TextAlign& GetFormat() const { return m_Format; }
     bool IsLayoutDirty() const { return m_bLayoutDirty; }
     const Font& GetFont() const { return m_Font; }
+    float GetValueSign() const { return m_ValueSign; }
     // The pixel width of a text in the label's font.
     int32_t TextWidth(const std::string& text) const;
 

@@ -16,6 +16,8 @@
 #include "game/ui/controls/SpriteBars.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/starmap/StarMapScene.h"
+#include "game/ui/starmap/SystemHudPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,23 @@ const float kAbandonColour[4] = {1.0f, 0.0f, 0.0f, 0.65f};
 // Shared by every card.
 std::unique_ptr<Sprite> s_DefenceIcons[SystemSummary::kClassCount];
 Font s_CountFont;
+// The species tabs of the occupants strip, loaded when first shown.
+constexpr int32_t kSpeciesTabs = 6;
+std::unique_ptr<Sprite> s_SpeciesTabs[kSpeciesTabs];
+bool s_SpeciesTabTried[kSpeciesTabs] = {};
+
+const Sprite* SpeciesTab(int32_t species)
+{
+    if (species < 0 || species >= kSpeciesTabs)
+        return nullptr;
+    if (!s_SpeciesTabTried[species]) {
+        s_SpeciesTabTried[species] = true;
+        auto tab = std::make_unique<Sprite>();
+        if (SystemHudPainter::LoadSpeciesTab(species, *tab))
+            s_SpeciesTabs[species] = std::move(tab);
+    }
+    return s_SpeciesTabs[species].get();
+}
 int32_t s_CountFontHeight = SystemSummary::kMinCountFontHeight;
 
 int32_t LineHeightOf(const Font& font, int32_t fallback)
@@ -197,6 +216,10 @@ SystemSummary::~SystemSummary()
     if (--s_Instances == 0) {
         for (std::unique_ptr<Sprite>& icon : s_DefenceIcons)
             icon.reset();
+        for (int32_t i = 0; i < kSpeciesTabs; ++i) {
+            s_SpeciesTabs[i].reset();
+            s_SpeciesTabTried[i] = false;
+        }
         s_CountFont.Release();
     }
 }
@@ -362,6 +385,7 @@ void SystemSummary::Refresh()
         for (int32_t c = 0; c < kClassCount; ++c)
             m_Defence[c] = defence.m_ByHullClass[c];
     }
+    FillOccupants();
     for (int32_t row = 0; row < kRowCount; ++row)
         m_Rows[row].SetHidden(m_RowKinds[row] == ROW_NONE);
     // 7.
@@ -381,6 +405,31 @@ void SystemSummary::Refresh()
             m_OwnerFlag.LoadFromTable(SpriteTable::Get(badge));
     }
     OnResize(GetRect());
+}
+
+void SystemSummary::FillOccupants()
+{
+    m_Occupants.clear();
+    if (!m_pSystem || m_Hazard.IsHidden())
+        return;
+    std::vector<StarFleet*> fleets;
+    for (int32_t i = 0; i < m_pSystem->GetFleetCount(); ++i)
+        fleets.push_back(m_pSystem->GetFleet(i));
+    StarMapMarkerRows rows;
+    StarMapScene::BuildMarkerRows(m_pSystem, fleets, m_pViewer, rows);
+    auto add = [this](const StarMapMarkerEntry& entry) {
+        const Sprite* tab = SpeciesTab(entry.m_Species);
+        if (!tab || tab->IsEmpty())
+            return;
+        Occupant occupant;
+        occupant.m_pTab = tab;
+        std::copy(entry.m_Colour, entry.m_Colour + 4, occupant.m_Colour);
+        m_Occupants.push_back(occupant);
+    };
+    for (int32_t i = 0; i < rows.m_FriendlyCount; ++i)
+        add(rows.m_Friendly[i]);
+    for (int32_t i = 0; i < rows.m_OtherCount; ++i)
+        add(rows.m_Other[i]);
 }
 
 void SystemSummary::SetRow(int32_t row, uint8_t kind)
@@ -442,11 +491,21 @@ void SystemSummary::SetRow(int32_t row, uint8_t kind)
         value = FormatGroupedNumber(report.m_TotalOutput);
         break;
     }
-    case ROW_INCOME:
+    case ROW_INCOME: {
         caption = s_Income;
         value = FormatGroupedNumber(system.GetIncome());
         trend = Sign(system.GetIncome());
+        // A trading owner's routes from here: those in use of all of them.
+        const StrategyPlayer* owner = system.GetOwner();
+        int32_t total = 0, used = 0;
+        if (owner && owner->m_bCanTrade)
+            system.CountTradeRoutes(total, used);
+        if (total > 0) {
+            value += " (" + std::to_string(used) + "/" + std::to_string(total) + ")";
+            trend = used > total ? 1 : (used < total ? -1 : 0);
+        }
         break;
+    }
     default:
         return;
     }
@@ -516,6 +575,13 @@ void SystemSummary::OnResize(const Rect& rect)
     const int32_t d = gaugeTop - rect.y;
     m_OwnerRect = Rect{rect.x + rect.width - d, gaugeTop, d, d};
     m_StatArea = Rect{iconX, rowsTop, u, 6 * rowH};
+    m_OccupantRect = Rect{m_StatArea.x, m_StatArea.y, 0, 0};
+    if (!m_Occupants.empty()) {
+        const Sprite* tab = m_Occupants.front().m_pTab;
+        m_OccupantRect.width =
+            18 + static_cast<int32_t>(kOccupantScale * static_cast<float>(SpriteWidth(tab)));
+        m_OccupantRect.height = static_cast<int32_t>(kOccupantScale * static_cast<float>(SpriteHeight(tab)));
+    }
     LayoutDefenceBadges(m_StatArea);
 }
 
@@ -556,6 +622,8 @@ int32_t SystemSummary::HitTest(const Point& point) const
     for (int32_t row = 0; row < kRowCount; ++row)
         if (!m_Rows[row].IsHidden() && PointInRect(m_Rows[row].GetRect(), point))
             return AreaOfKind(m_RowKinds[row]);
+    if (!m_Occupants.empty() && PointInRect(m_OccupantRect, point))
+        return AREA_OCCUPANTS;
     for (int32_t c = 0; c < kClassCount; ++c)
         if (m_Defence[c] > 0 &&
             (PointInRect(m_DefenceIcon[c], point) || PointInRect(m_DefenceCount[c], point)))
@@ -577,6 +645,19 @@ void SystemSummary::DrawOverlay()
         m_NoteOverlay.Draw(m_NoteButton.GetRect(), kWhite, 0);
     if (HasOwnerFlag())
         m_OwnerFlag.Draw(m_OwnerRect, kWhite, 0);
+    // The occupants side by side from the strip's corner, in their players' colours.
+    int32_t x = m_OccupantRect.x;
+    for (const Occupant& occupant : m_Occupants) {
+        const int32_t w =
+            static_cast<int32_t>(kOccupantScale * static_cast<float>(SpriteWidth(occupant.m_pTab)));
+        const int32_t h =
+            static_cast<int32_t>(kOccupantScale * static_cast<float>(SpriteHeight(occupant.m_pTab)));
+        float tint[4];
+        std::copy(occupant.m_Colour, occupant.m_Colour + 4, tint);
+        tint[3] *= m_Alpha;
+        occupant.m_pTab->Draw(Rect{x, m_OccupantRect.y, w, h}, tint, 0);
+        x += w;
+    }
     const float colour[4] = {1.0f, 1.0f, 1.0f, m_Alpha};
     for (int32_t c = kClassCount - 1; c >= 0; --c) {
         if (m_Defence[c] <= 0)

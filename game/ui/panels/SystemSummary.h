@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class StarSystem;
 class StrategyPlayer;
@@ -131,6 +132,11 @@ public:
     const Font& GetValueFont() const { return m_ValueFont; }
     int32_t GetValueFontHeight() const { return m_ValueFontHeight; }
     static int32_t GetInstanceCount() { return s_Instances; }
+    // The occupants strip: the players (and encounters) the star map shows at
+    // the system, each as its species tab; empty rect without occupants.
+    int32_t GetOccupantCount() const { return static_cast<int32_t>(m_Occupants.size()); }
+    const Rect& GetOccupantRect() const { return m_OccupantRect; }
+    static constexpr float kOccupantScale = 0.3f;
     // The text that names an area (the system list's sort menu shows it); ""
     // for the icon and outside the areas.
     static const char* GetAreaLabel(int32_t area);
@@ -151,6 +157,7 @@ private:
     void SetRow(int32_t row, uint8_t kind);
     void LoadValueFont(int32_t height);
     void LayoutDefenceBadges(const Rect& statArea);
+    void FillOccupants();
     void DrawOverlay();
     bool IsVisibleToViewer() const;
     bool HasOwnerFlag() const { return !m_OwnerFlag.GetTextureName().empty(); }
@@ -172,6 +179,12 @@ private:
     Rect m_DefenceIcon[kClassCount] = {};
     Rect m_DefenceCount[kClassCount] = {};
     Rect m_StatArea{0, 0, 0, 0};
+    struct Occupant {
+        const Sprite* m_pTab = nullptr;
+        float m_Colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    };
+    std::vector<Occupant> m_Occupants;
+    Rect m_OccupantRect{0, 0, 0, 0};
     ImageButton m_NoteButton;
     Sprite m_NoteOverlay;
     TextBox m_Abandoning;

@@ -48,11 +48,6 @@ void ColourOf(const StrategyPlayer* player, float out[4])
     out[3] = player->m_Color.m_Alpha;
 }
 
-bool Contains(const Rect& r, int32_t x, int32_t y)
-{
-    return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
-}
-
 bool ContainsCore(const int32_t core[4], int32_t x, int32_t y)
 {
     return core[2] > 0 && core[3] > 0 && x >= core[0] && y >= core[1] && x < core[0] + core[2] &&

@@ -225,6 +225,32 @@ void SystemHudPainter::DrawText(SpriteTextFont* font, const std::string& text, f
     font->EndText();
 }
 
+bool SystemHudPainter::LoadSpeciesTab(int32_t species, Sprite& out)
+{
+    int32_t id = -1;
+    switch (species) {
+    case 0:
+        id = SPECIES_TAB_0;
+        break;
+    case 1:
+        id = SPECIES_TAB_1;
+        break;
+    case 2:
+        id = SPECIES_TAB_2;
+        break;
+    case 3:
+        id = SPECIES_TAB_3;
+        break;
+    case 5:
+        id = SPECIES_TAB_5;
+        break;
+    default:
+        return false;
+    }
+    const SpriteSource& source = kSources[id];
+    return out.Load(std::string("GUI/StarMap/") + source.m_File, source.m_Rect);
+}
+
 const Sprite* SystemHudPainter::SpeciesTab(int32_t species) const
 {
     switch (species) {

@@ -81,6 +81,10 @@ public:
     void DrawRow(const Row& row);
     void DrawMonitorMarker(const StarSystem* system, const StrategyPlayer* localPlayer);
 
+    // Loads the species tab the HUD rows show for a species (the system
+    // summary's occupants strip shows it too); false for a species without one.
+    static bool LoadSpeciesTab(int32_t species, Sprite& out);
+
     // How many of the other players' rows show (at most 8).
     static int32_t ShownOtherRows(int32_t players)
     {

@@ -8,6 +8,8 @@
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/TradeSectorList.h"
+#include "game/ui/panels/CommIcons.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfo.h"
 #include "game/ui/panels/SystemInfoPanel.h"
@@ -161,6 +163,72 @@ TEST_F(SystemPanelsTest, ALowCardShrinksItsValueFontButNeverBelowEight)
     EXPECT_EQ(card.GetValueFontHeight(), 10);
     card.SetRect(Rect{0, 0, 300, 40});
     EXPECT_EQ(card.GetValueFontHeight(), SystemSummary::kMinValueFontHeight);
+}
+
+TEST_F(SystemPanelsTest, TheIncomeRowCountsATradersRoutesAndTheStripShowsTheFleetsThere)
+{
+    SystemSummary card(Viewer(), SystemSummary::FLAG_NAME);
+    card.SetRect(Rect{0, 0, 300, 200});
+    StarSystem* home = Home();
+    card.SetSystem(home);
+    const std::string plain = card.GetRow(5).GetValue();
+    EXPECT_EQ(plain.find('('), std::string::npos) << "no bracket before the owner trades";
+
+    // Two routes from home, one of them in use: "(1/2)", marked as falling short.
+    TradeSectorList* trade = Local().GetTradeSectorList();
+    ASSERT_NE(trade, nullptr);
+    Viewer()->m_bCanTrade = true;
+    for (bool inUse : {true, false}) {
+        TradeRoute route;
+        route.m_OwnerId = static_cast<int32_t>(Viewer()->GetID());
+        route.m_FromIndex = home->GetNodeIndex();
+        route.m_ToIndex = home->GetNodeIndex() + 1;
+        route.m_bInUse = inUse;
+        trade->AddRoute(route);
+    }
+    card.Refresh();
+    EXPECT_EQ(card.GetRow(5).GetValue(), plain + " (1/2)");
+    EXPECT_LT(card.GetRow(5).GetValueSign(), 0.0f);
+    Viewer()->m_bCanTrade = false;
+    card.Refresh();
+    EXPECT_EQ(card.GetRow(5).GetValue(), plain) << "a player who cannot trade shows no bracket";
+
+    // The viewer's starting fleet stands at home: one species tab in the strip,
+    // whose rectangle answers as the occupants area before the icon.
+    ASSERT_GT(home->GetFleetCount(), 0);
+    EXPECT_EQ(card.GetOccupantCount(), 1);
+    const Rect strip = card.GetOccupantRect();
+    EXPECT_GT(strip.width, 18);
+    EXPECT_GT(strip.height, 0);
+    EXPECT_EQ(card.HitTest(Point{strip.x + 1, strip.y + 1}), SystemSummary::AREA_OCCUPANTS);
+
+    // An unexplored system shows nobody.
+    StarSystem* unexplored = FindSystem([&](StarSystem& s) { return !s.HasExplored(Viewer()); });
+    ASSERT_NE(unexplored, nullptr);
+    card.SetSystem(unexplored);
+    EXPECT_EQ(card.GetOccupantCount(), 0);
+}
+
+TEST_F(SystemPanelsTest, ASystemChoiceOfTheComposerShowsTheSystemWithItsOwnersHalo)
+{
+    StarSystem* home = Home();
+    std::unique_ptr<CommIcon> icon = CreateChoiceIcon(
+        Local(), Viewer(), {"", CommChoice::TYPE_SYSTEM, static_cast<int32_t>(home->GetID()), 0});
+    auto* system = dynamic_cast<CommSystemIcon*>(icon.get());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->GetSystem(), home);
+    EXPECT_EQ(system->GetCaption(), home->m_Name);
+    EXPECT_TRUE(system->ShowsHalo()) << "an owned system";
+    system->SetRect(Rect{0, 0, CommIcon::kSize, CommIcon::kSize});
+
+    StarSystem* free = FindSystem([](StarSystem& s) { return !s.GetOwner(); });
+    ASSERT_NE(free, nullptr);
+    icon = CreateChoiceIcon(Local(), Viewer(),
+                            {"", CommChoice::TYPE_SYSTEM, static_cast<int32_t>(free->GetID()), 0});
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(static_cast<CommSystemIcon*>(icon.get())->ShowsHalo());
+    EXPECT_EQ(CreateChoiceIcon(Local(), Viewer(), {"", CommChoice::TYPE_SYSTEM, 0x7ffffff, 0}), nullptr)
+        << "an id that resolves to nothing";
 }
 
 TEST_F(SystemPanelsTest, MovingAShareSpreadsTheRestOverTheOtherEnabledSharesAndOrdersItOnce)

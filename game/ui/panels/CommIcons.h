@@ -1,18 +1,21 @@
 #pragma once
 // The 80 x 80 icons of the message composer's choices: a picture of the
 // choice (a recipient group, a message kind, an expiry), a player's tile (its
-// colour and avatar, its name while pointed at) and a star system's 3D icon.
+// colour and avatar, its name while pointed at) and a star system's 3D icon
+// with its name and its owner's halo.
 // Every icon first draws the stock highlight (the ICON_CURSOR element over the
 // icon: grey while pointed at, white while pressed, light grey while selected).
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "game/strategy/model/CommMessage.h"
+#include "game/ui/panels/SystemIconWidget.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class IStrategySim;
+class StarSystem;
 class StrategyPlayer;
 
 class CommIcon : public Button {
@@ -63,6 +66,25 @@ private:
     const StrategyPlayer* m_pPlayer = nullptr;
     Sprite m_Avatar;
     bool m_bHasAvatar = false;
+};
+
+// A star system: its 3D icon, its name, and for an owned system the owner's
+// halo (COMMICON_PLAYERHALO in the owner's colour, 5 pixels inside the icon).
+// The halo is one sprite shared by every system icon while one exists.
+class CommSystemIcon : public CommIcon {
+public:
+    explicit CommSystemIcon(const StrategyPlayer* viewer);
+    ~CommSystemIcon() override;
+
+    // Shows the system; its sun moves on once by a thirtieth of a second.
+    void SetSystem(StarSystem* system);
+    StarSystem* GetSystem() const { return m_Icon.GetSystem(); }
+    bool ShowsHalo() const;
+    void DrawAlpha(float alpha) override;
+    void OnResize(const Rect& rect) override;
+
+private:
+    SystemIconWidget m_Icon;
 };
 
 // The tint of an image icon: COMMICON_SEL_* or COMMICON_UNSEL_* by its state;

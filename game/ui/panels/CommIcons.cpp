@@ -1,4 +1,4 @@
-#include "game/ui/controls/CommIcons.h"
+#include "game/ui/panels/CommIcons.h"
 
 #include "engine/core/GlobalConsts.h"
 #include "engine/net/NetworkIDMap.h"
@@ -6,10 +6,12 @@
 #include "engine/ui/AppearanceSet.h"
 #include "engine/ui/FrameStyle.h"
 #include "game/defs/AvatarTable.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
 #include "game/ui/controls/TextLabel.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace {
@@ -36,6 +38,17 @@ struct SharedHighlight {
 SharedHighlight& Highlight()
 {
     static SharedHighlight s_Shared;
+    return s_Shared;
+}
+
+// The owner's halo of the system icons, shared while one exists.
+struct SharedHalo {
+    Sprite m_Halo;
+    int32_t m_Count = 0;
+};
+SharedHalo& Halo()
+{
+    static SharedHalo s_Shared;
     return s_Shared;
 }
 
@@ -201,6 +214,57 @@ void CommPlayerIcon::DrawAlpha(float alpha)
     }
 }
 
+CommSystemIcon::CommSystemIcon(const StrategyPlayer* viewer) : m_Icon(false, viewer)
+{
+    m_Icon.SetParent(this);
+    m_Icon.SetMouseTransparent(true);
+    if (Halo().m_Count++ == 0)
+        LoadElement(Halo().m_Halo, "COMMICON_PLAYERHALO");
+}
+
+CommSystemIcon::~CommSystemIcon()
+{
+    m_Icon.SetParent(nullptr);
+    if (--Halo().m_Count == 0)
+        Halo().m_Halo.Clear();
+}
+
+void CommSystemIcon::SetSystem(StarSystem* system)
+{
+    m_Icon.SetSystem(system);
+    m_Icon.AdvanceSun(1.0f / 30.0f);
+    SetCaption(system ? system->GetDisplayName() : std::string());
+}
+
+bool CommSystemIcon::ShowsHalo() const
+{
+    const StarSystem* system = m_Icon.GetSystem();
+    return system && system->GetOwner();
+}
+
+void CommSystemIcon::OnResize(const Rect& rect)
+{
+    // The name line stays below the picture, which draws over its parent.
+    const int32_t line = GetFont().GetLineHeight();
+    m_Icon.SetRect(Rect{rect.x, rect.y, rect.width, std::max(0, rect.height - line)});
+}
+
+void CommSystemIcon::DrawAlpha(float alpha)
+{
+    DrawHighlight();
+    const Rect& r = GetRect();
+    if (ShowsHalo()) {
+        const StrategyPlayer* owner = m_Icon.GetSystem()->GetOwner();
+        const float colour[4] = {owner->m_Color.m_Red, owner->m_Color.m_Green, owner->m_Color.m_Blue,
+                                 owner->m_Color.m_Alpha * alpha};
+        const Rect& icon = m_Icon.GetRect();
+        Halo().m_Halo.Draw(Rect{icon.x + 5, icon.y + 5, icon.width - 10, icon.height - 10}, colour, 0);
+    }
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const int32_t line = GetFont().GetLineHeight();
+    DrawCaption(Rect{r.x, r.y + r.height - line, r.width, line}, TextAlign(1, 1), white, alpha);
+}
+
 std::unique_ptr<CommIcon> CreateChoiceIcon(const IStrategySim& game, const StrategyPlayer* local,
                                            const CommChoice& choice)
 {
@@ -224,10 +288,14 @@ std::unique_ptr<CommIcon> CreateChoiceIcon(const IStrategySim& game, const Strat
             return nullptr;
         return MakeImageIcon((std::string(key) + "_ICON").c_str());
     }
-    case CommChoice::TYPE_SYSTEM:
-        // A star system's 3D icon comes with the system icon widget of the
-        // strategy panels; until then a system choice shows no icon.
-        return nullptr;
+    case CommChoice::TYPE_SYSTEM: {
+        auto* system = dynamic_cast<StarSystem*>(const_cast<NetworkObject*>(Lookup(game, choice.m_Value)));
+        if (!system)
+            return nullptr;
+        auto icon = std::make_unique<CommSystemIcon>(local);
+        icon->SetSystem(system);
+        return icon;
+    }
     case CommChoice::TYPE_PLAYER:
         return MakePlayerIcon(dynamic_cast<const StrategyPlayer*>(Lookup(game, choice.m_Value)));
     case CommChoice::TYPE_EXPIRY:

@@ -1,8 +1,8 @@
 // The composer's choice icons drawn offscreen: image tints by state and
 // selection, a player tile disabled at half strength for a player the local
 // player cannot talk to, and which choices get an icon.
-#include "game/ui/controls/CommIcons.h"
-#include "ControlsDrawRig.h"
+#include "game/ui/panels/CommIcons.h"
+#include "game/ui/controls/ControlsDrawRig.h"
 #include "engine/net/NetworkIDMap.h"
 #include "engine/ui/InputEvent.h"
 #include "game/strategy/model/DifficultyFactors.h"
