@@ -3,6 +3,7 @@
 // that mounts the data tree, starting and ticking a real Application, the
 // host's view of who joined, and starting this test binary again as a
 // joining process that talks to the host through a pipe.
+#include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/app/Application.h"
 #include "game/app/Application.h"
@@ -56,16 +57,7 @@ inline bool TickUntil(Application& application, const std::function<bool()>& don
     return true;
 }
 
-// The host's server has that many clients, each in a slot.
-inline bool Joined(StrategyNetworkServer& server, size_t count)
-{
-    if (server.GetClients().size() != count)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
+using qvtest::Joined;
 
 // Starts this binary with "--gtest_filter=<filter>" and environment set to
 // "<read end of the pipe> <role>"; controlFd gets the host's end of the pipe.

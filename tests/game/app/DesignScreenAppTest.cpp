@@ -7,7 +7,7 @@
 // orders the new designs, which are in the player's list afterwards; Escape
 // closes the weapon selector and leaves. QV_TEST_SHOTS=<folder> keeps a
 // picture of the screen there.
-#include "IntroSkip.h"
+#include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
@@ -50,90 +50,11 @@
 
 namespace designscreenapp {
 
-bool RunFramesUntil(Application& application, const std::function<bool()>& done, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-bool Joined(StrategyNetworkServer& server, size_t count)
-{
-    if (server.GetClients().size() != count)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
-
-GameSetupParams OnePlayerGame()
-{
-    GameSetupParams setup;
-    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-    setup.m_Game.m_Settings.m_GameName = "Designs";
-    setup.m_Game.m_Settings.m_MaxPlayers = 1;
-    setup.m_Game.m_Settings.m_SystemCount = 40;
-    return setup;
-}
-
-void ClickAt(Application& application, int32_t x, int32_t y, int32_t button = KEY_MOUSE_LEFT)
-{
-    InputEvent event;
-    event.type = InputEventType::MouseMove;
-    event.mouseMove = PointEventData{x, y};
-    application.HandleEvent(event);
-    event.type = InputEventType::MouseButton;
-    event.mouseButton = MouseButtonEventData{x, y, 0, button, 0};
-    application.HandleEvent(event);
-    event.mouseButton.up = 1;
-    application.HandleEvent(event);
-}
-
-void Click(Application& application, const Panel& panel)
-{
-    const Rect& rect = panel.GetRect();
-    ClickAt(application, rect.x + rect.width / 2, rect.y + rect.height / 2);
-}
-
-void PressKey(Application& application, int32_t key)
-{
-    InputEvent event;
-    event.type = InputEventType::Key;
-    event.key = KeyEventData{KEY_ACTION_PRESSED, key, 1};
-    application.HandleEvent(event);
-    event.key.action = KEY_ACTION_RELEASED;
-    application.HandleEvent(event);
-}
-
-void Type(Application& application, const std::string& text)
-{
-    for (char c : text) {
-        InputEvent event;
-        event.type = InputEventType::Character;
-        event.character = CharacterEventData{static_cast<uint8_t>(c), 1};
-        application.HandleEvent(event);
-    }
-}
-
-uint32_t s_HeldModifiers = 0;
-
-bool PressCommandKey(Application& application, int32_t id)
-{
-    Command* command = application.GetCommandRegistry()->Find(id);
-    if (!command || command->m_Key == 0)
-        return false;
-    s_HeldModifiers = command->m_Modifiers;
-    SetModifierStateSource([] { return s_HeldModifiers; });
-    PressKey(application, command->m_Key);
-    SetModifierStateSource(nullptr);
-    return true;
-}
+using qvtest::ClickAt;
+using qvtest::Joined;
+using qvtest::PressCommandKey;
+using qvtest::PressKey;
+using qvtest::RunFramesUntil;
 
 // Clicks the add button and accepts the naming dialog with the text typed
 // into its emptied field (nothing typed: the name it offers).
@@ -142,136 +63,119 @@ CreateDesignDialog* OpenNamingDialog(Application& application, DesignScreen& des
     LCRButton* add = design.GetAddButton();
     if (!add || !add->IsEnabled())
         return nullptr;
-    Click(application, *add);
+    qvtest::ClickPanel(application, *add);
     application.RunFrame();
     return design.GetOpenDialogs().empty() ? nullptr : design.GetOpenDialogs().back().get();
 }
 
 bool AcceptNamingDialog(Application& application, DesignScreen& design, CreateDesignDialog& dialog)
 {
-    Click(application, dialog.GetOKButton());
+    qvtest::ClickPanel(application, dialog.GetOKButton());
     return RunFramesUntil(
         application, [&] { return design.GetOpenDialogs().empty(); }, 5.0);
 }
 
 TEST(DesignScreenAppTest, DesignsAreNamedAddedRemovedAndOrderedThroughTheWindow)
 {
-    qvtest::ScopedTempDir dir;
-    FileSystem::Shutdown();
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
-    {
-        Application application;
-        StartupInfo info;
-        info.m_ShowCommand = 0;
-        ASSERT_TRUE(application.Startup(info));
-        // No ASSERT from here on: the application must shut down.
-        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
-        std::filesystem::create_directories("Profiles");
-        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Designer.ini", "Designer"));
-        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Designer.ini"));
-        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, OnePlayerGame()));
-        StrategyNetworkServer* server = application.GetStrategyServer();
-        EXPECT_TRUE(server && RunFramesUntil(application, [&] { return Joined(*server, 1); }));
-        application.LaunchStrategyGame();
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
-        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
-        EXPECT_TRUE(client && RunFramesUntil(application, [&] { return !client->AreOrdersClosed(); }));
-        StarMapScreen* screen = StarMapScreen::GetCurrent();
-        StrategyPlayer* player = client ? client->GetLocalPlayer() : nullptr;
-        if (screen && client && player) {
-            application.RunFrame();
-            // The design key opens mode 0 with the design screen over the map.
-            EXPECT_TRUE(PressCommandKey(application, 14));
-            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_DESIGN);
-            DesignScreen& design = *screen->GetDesignScreen();
-            EXPECT_EQ(design.GetParent(), screen);
-            EXPECT_TRUE(design.HasGame());
-            EXPECT_EQ(design.GetSpecies(), player->GetSpeciesIndex());
-            EXPECT_EQ(design.GetListedDesigns().size(), player->m_Designs.size());
-            for (int i = 0; i < 5; ++i)
+    const GameSetupParams setup = qvtest::OnePlayerGame("Designs");
+    qvtest::WithSinglePlayerGame(
+        "Designer",
+        [&](Application& application, StarMapScreen&, StrategyClient& shownClient) {
+            [[maybe_unused]] StrategyNetworkServer* server = application.GetStrategyServer();
+            StrategyClient* client = &shownClient;
+            StarMapScreen* screen = StarMapScreen::GetCurrent();
+            StrategyPlayer* player = client ? client->GetLocalPlayer() : nullptr;
+            if (screen && client && player) {
                 application.RunFrame();
-            if (const char* shots = std::getenv("QV_TEST_SHOTS"))
-                if (DrawDevice* device = application.GetDrawDevice())
-                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/design.tga").c_str(), false);
-            const size_t designsBefore = player->m_Designs.size();
-
-            // The name field refuses the nine characters and stops at 32.
-            CreateDesignDialog* dialog = OpenNamingDialog(application, design);
-            EXPECT_NE(dialog, nullptr) << "a valid composition opens the naming dialog";
-            std::string offered;
-            if (dialog) {
-                offered = dialog->GetText();
-                EXPECT_FALSE(offered.empty());
-                dialog->SetText("");
-                Type(application, "Ab\\/:*?\"<>|cd");
-                EXPECT_EQ(dialog->GetEditBox().GetText(), "Abcd");
-                dialog->SetText("");
-                Type(application, std::string(40, 'x'));
-                EXPECT_EQ(dialog->GetEditBox().GetText(), std::string(32, 'x'));
-                // A blank name keeps the one the design had.
-                dialog->SetText("   ");
-                EXPECT_TRUE(AcceptNamingDialog(application, design, *dialog));
-            }
-            ASSERT_EQ(design.GetNewDesignCount(), 1u);
-            const ShipDesign* first = design.GetListedDesigns().back();
-            // The player's starting designs may hold the name already.
-            int32_t mark = 1;
-            const std::string stem = StripMarkSuffix(first->m_Blueprint.m_Name, mark);
-            EXPECT_EQ(first->m_Blueprint.m_Name,
-                      MakeUniqueDesignName(offered, first->GetShipClass(), {&player->m_Designs}));
-            const std::string firstName = first->m_Blueprint.m_Name;
-            EXPECT_EQ(design.GetDesignList().GetSelectedDesign(), first) << "the new design is selected";
-            EXPECT_EQ(design.GetRemoveButton(), design.GetScreenBar().GetMainButton());
-
-            // The same composition again: the name with " Mk 2".
-            design.SelectDesign(nullptr);
-            design.DesignChanged();
-            dialog = OpenNamingDialog(application, design);
-            if (dialog)
-                EXPECT_TRUE(AcceptNamingDialog(application, design, *dialog));
-            ASSERT_EQ(design.GetNewDesignCount(), 2u);
-            const std::string second = design.GetListedDesigns().back()->m_Blueprint.m_Name;
-            EXPECT_EQ(second, stem + " Mk " + std::to_string(mark + 1));
-
-            // Delete removes the selected new design: it never reaches the game.
-            PressKey(application, KEY_DELETE);
-            EXPECT_EQ(design.GetNewDesignCount(), 1u);
-            EXPECT_EQ(design.GetRemovedDesignCount(), 0u);
-
-            // A bank icon's click opens the weapon selector; Escape closes it and leaves.
-            WeaponBanksDialog& banks = design.GetWeaponBanks();
-            const WeaponPanel::BankIcon* icon = nullptr;
-            for (int32_t row = 0; row < 3 && !icon; ++row)
-                icon = banks.GetWeaponPanel().GetIcon(row, 0);
-            EXPECT_NE(icon, nullptr);
-            if (icon) {
-                const Rect& r = icon->m_ScreenRect;
-                ClickAt(application, r.x + r.width / 2, r.y + r.height / 2);
-                EXPECT_TRUE(design.IsWeaponPopupShown());
-                for (int i = 0; i < 3; ++i)
+                // The design key opens mode 0 with the design screen over the map.
+                EXPECT_TRUE(PressCommandKey(application, 14));
+                EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_DESIGN);
+                DesignScreen& design = *screen->GetDesignScreen();
+                EXPECT_EQ(design.GetParent(), screen);
+                EXPECT_TRUE(design.HasGame());
+                EXPECT_EQ(design.GetSpecies(), player->GetSpeciesIndex());
+                EXPECT_EQ(design.GetListedDesigns().size(), player->m_Designs.size());
+                for (int i = 0; i < 5; ++i)
                     application.RunFrame();
                 if (const char* shots = std::getenv("QV_TEST_SHOTS"))
                     if (DrawDevice* device = application.GetDrawDevice())
-                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/design_popup.tga").c_str(),
-                                                    false);
-            }
-            PressKey(application, KEY_ESCAPE);
-            EXPECT_FALSE(design.IsWeaponPopupShown());
-            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP) << "Escape left the screen";
+                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/design.tga").c_str(), false);
+                const size_t designsBefore = player->m_Designs.size();
 
-            // Leaving ordered the one design still new; the client made it at once.
-            EXPECT_EQ(player->m_Designs.size(), designsBefore + 1);
-            EXPECT_EQ(player->m_Designs.back()->m_Blueprint.m_Name, firstName);
-            EXPECT_EQ(design.GetNewDesignCount(), 0u);
-            EXPECT_TRUE(PressCommandKey(application, 14));
-            EXPECT_EQ(design.GetListedDesigns().size(), player->m_Designs.size());
-            PressKey(application, KEY_ESCAPE);
-        }
-        application.RequestLeaveStrategyGame();
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
-        application.Shutdown();
-    }
-    FileSystem::Shutdown();
+                // The name field refuses the nine characters and stops at 32.
+                CreateDesignDialog* dialog = OpenNamingDialog(application, design);
+                EXPECT_NE(dialog, nullptr) << "a valid composition opens the naming dialog";
+                std::string offered;
+                if (dialog) {
+                    offered = dialog->GetText();
+                    EXPECT_FALSE(offered.empty());
+                    dialog->SetText("");
+                    qvtest::TypeText(application, "Ab\\/:*?\"<>|cd");
+                    EXPECT_EQ(dialog->GetEditBox().GetText(), "Abcd");
+                    dialog->SetText("");
+                    qvtest::TypeText(application, std::string(40, 'x'));
+                    EXPECT_EQ(dialog->GetEditBox().GetText(), std::string(32, 'x'));
+                    // A blank name keeps the one the design had.
+                    dialog->SetText("   ");
+                    EXPECT_TRUE(AcceptNamingDialog(application, design, *dialog));
+                }
+                ASSERT_EQ(design.GetNewDesignCount(), 1u);
+                const ShipDesign* first = design.GetListedDesigns().back();
+                // The player's starting designs may hold the name already.
+                int32_t mark = 1;
+                const std::string stem = StripMarkSuffix(first->m_Blueprint.m_Name, mark);
+                EXPECT_EQ(first->m_Blueprint.m_Name,
+                          MakeUniqueDesignName(offered, first->GetShipClass(), {&player->m_Designs}));
+                const std::string firstName = first->m_Blueprint.m_Name;
+                EXPECT_EQ(design.GetDesignList().GetSelectedDesign(), first) << "the new design is selected";
+                EXPECT_EQ(design.GetRemoveButton(), design.GetScreenBar().GetMainButton());
+
+                // The same composition again: the name with " Mk 2".
+                design.SelectDesign(nullptr);
+                design.DesignChanged();
+                dialog = OpenNamingDialog(application, design);
+                if (dialog)
+                    EXPECT_TRUE(AcceptNamingDialog(application, design, *dialog));
+                ASSERT_EQ(design.GetNewDesignCount(), 2u);
+                const std::string second = design.GetListedDesigns().back()->m_Blueprint.m_Name;
+                EXPECT_EQ(second, stem + " Mk " + std::to_string(mark + 1));
+
+                // Delete removes the selected new design: it never reaches the game.
+                PressKey(application, KEY_DELETE);
+                EXPECT_EQ(design.GetNewDesignCount(), 1u);
+                EXPECT_EQ(design.GetRemovedDesignCount(), 0u);
+
+                // A bank icon's click opens the weapon selector; Escape closes it and leaves.
+                WeaponBanksDialog& banks = design.GetWeaponBanks();
+                const WeaponPanel::BankIcon* icon = nullptr;
+                for (int32_t row = 0; row < 3 && !icon; ++row)
+                    icon = banks.GetWeaponPanel().GetIcon(row, 0);
+                EXPECT_NE(icon, nullptr);
+                if (icon) {
+                    const Rect& r = icon->m_ScreenRect;
+                    ClickAt(application, r.x + r.width / 2, r.y + r.height / 2);
+                    EXPECT_TRUE(design.IsWeaponPopupShown());
+                    for (int i = 0; i < 3; ++i)
+                        application.RunFrame();
+                    if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                        if (DrawDevice* device = application.GetDrawDevice())
+                            device->SaveBackBufferToTGA(0, (std::string(shots) + "/design_popup.tga").c_str(),
+                                                        false);
+                }
+                PressKey(application, KEY_ESCAPE);
+                EXPECT_FALSE(design.IsWeaponPopupShown());
+                EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP) << "Escape left the screen";
+
+                // Leaving ordered the one design still new; the client made it at once.
+                EXPECT_EQ(player->m_Designs.size(), designsBefore + 1);
+                EXPECT_EQ(player->m_Designs.back()->m_Blueprint.m_Name, firstName);
+                EXPECT_EQ(design.GetNewDesignCount(), 0u);
+                EXPECT_TRUE(PressCommandKey(application, 14));
+                EXPECT_EQ(design.GetListedDesigns().size(), player->m_Designs.size());
+                PressKey(application, KEY_ESCAPE);
+            }
+        },
+        &setup);
 }
 
 // The battle lobby's design screen (no game: every section and option of the
@@ -294,9 +198,9 @@ TEST(DesignScreenAppTest, AutonomousMissionsAndTheLinkedOptionThroughTheWindow)
         auto* lobby = dynamic_cast<CombatLobbyScreen*>(application.GetActivePanelRoot());
         EXPECT_NE(lobby, nullptr);
         if (lobby && RunFramesUntil(application, [&] { return lobby->GetShipSelectButton().IsEnabled(); })) {
-            Click(application, lobby->GetShipSelectButton());
+            qvtest::ClickPanel(application, lobby->GetShipSelectButton());
             application.RunFrame();
-            Click(application, lobby->GetSpeciesPicker().GetSpeciesButton(0));
+            qvtest::ClickPanel(application, lobby->GetSpeciesPicker().GetSpeciesButton(0));
             EXPECT_TRUE(RunFramesUntil(
                 application, [&] { return lobby->GetDesignScreen() != nullptr; }, 10.0));
         }
@@ -312,14 +216,14 @@ TEST(DesignScreenAppTest, AutonomousMissionsAndTheLinkedOptionThroughTheWindow)
             EXPECT_GE(engine, 0);
             const size_t choices = design.GetChoices(0).size();
             for (size_t i = 0; i < choices && !design.IsAutonomousMode(); ++i) {
-                Click(application, mission.GetDropList().GetNextButton());
+                qvtest::ClickPanel(application, mission.GetDropList().GetNextButton());
                 application.RunFrame();
             }
             EXPECT_TRUE(design.IsAutonomousMode()) << "the species offers an autonomous mission section";
             EXPECT_EQ(design.GetSelectedChoice(1), -1);
             EXPECT_EQ(design.GetSelectedChoice(2), -1);
             for (size_t i = 0; i < choices && design.IsAutonomousMode(); ++i) {
-                Click(application, mission.GetDropList().GetNextButton());
+                qvtest::ClickPanel(application, mission.GetDropList().GetNextButton());
                 application.RunFrame();
             }
             EXPECT_FALSE(design.IsAutonomousMode());
@@ -342,18 +246,18 @@ TEST(DesignScreenAppTest, AutonomousMissionsAndTheLinkedOptionThroughTheWindow)
                     offeredEverywhere && design.GetSectionPanel(slot).GetOptionList().OffersOption(stealth);
             EXPECT_TRUE(offeredEverywhere);
             if (box && offeredEverywhere) {
-                Click(application, *box);
+                qvtest::ClickPanel(application, *box);
                 for (int32_t slot = 0; slot < 3; ++slot)
                     EXPECT_TRUE(design.GetSectionPanel(slot).GetOptionList().IsOptionChecked(stealth))
                         << slot;
-                Click(application, *box);
+                qvtest::ClickPanel(application, *box);
                 for (int32_t slot = 0; slot < 3; ++slot)
                     EXPECT_FALSE(design.GetSectionPanel(slot).GetOptionList().IsOptionChecked(stealth))
                         << slot;
             }
             // Without a game the add button opens no dialog; the lobby takes the ship.
             if (design.GetAddButton())
-                Click(application, *design.GetAddButton());
+                qvtest::ClickPanel(application, *design.GetAddButton());
             EXPECT_TRUE(design.GetOpenDialogs().empty());
             EXPECT_EQ(lobby->GetSelection().size(), 1u);
             application.RunFrame();

@@ -4,7 +4,7 @@
 // through the application's event entry split ships off, form new fleets and
 // move ships into another fleet; after the turn is ended only Move stays
 // enabled. QV_TEST_SHOTS=<folder> keeps a picture of the panel there.
-#include "IntroSkip.h"
+#include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -48,37 +48,9 @@
 
 namespace fleetinfoapp {
 
-bool FleetRun(Application& application, const std::function<bool()>& done, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-bool FleetJoined(StrategyNetworkServer& server)
-{
-    if (server.GetClients().size() != 1)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
-
-GameSetupParams FleetGame()
-{
-    GameSetupParams setup;
-    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-    setup.m_Game.m_Settings.m_GameName = "Fleets";
-    setup.m_Game.m_Settings.m_MaxPlayers = 1;
-    setup.m_Game.m_Settings.m_SystemCount = 40;
-    return setup;
-}
+using qvtest::ClickAt;
+using qvtest::Joined;
+using qvtest::RunFramesUntil;
 
 void FleetMove(Application& application, int32_t x, int32_t y)
 {
@@ -94,13 +66,6 @@ void FleetButton(Application& application, int32_t x, int32_t y, int32_t button,
     event.type = InputEventType::MouseButton;
     event.mouseButton = MouseButtonEventData{x, y, up, button, 0};
     application.HandleEvent(event);
-}
-
-void FleetClick(Application& application, int32_t x, int32_t y, int32_t button = KEY_MOUSE_LEFT)
-{
-    FleetMove(application, x, y);
-    FleetButton(application, x, y, button, 0);
-    FleetButton(application, x, y, button, 1);
 }
 
 Point FleetCentre(const Rect& rect)
@@ -136,26 +101,10 @@ using namespace fleetinfoapp;
 
 TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTheEventEntry)
 {
-    qvtest::ScopedTempDir dir;
-    FileSystem::Shutdown();
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
-    {
-        Application application;
-        StartupInfo info;
-        info.m_ShowCommand = 0;
-        ASSERT_TRUE(application.Startup(info));
-        // No ASSERT from here on: the application must shut down.
-        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
-        std::filesystem::create_directories("Profiles");
-        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Fleets.ini", "Fleets"));
-        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Fleets.ini"));
-        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, FleetGame()));
-        StrategyNetworkServer* server = application.GetStrategyServer();
-        EXPECT_TRUE(server && FleetRun(application, [&] { return FleetJoined(*server); }));
-        application.LaunchStrategyGame();
-        EXPECT_TRUE(FleetRun(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
-        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
-        EXPECT_TRUE(client && FleetRun(application, [&] { return !client->AreOrdersClosed(); }));
+    qvtest::WithSinglePlayerGame("Fleets", [&](Application& application, StarMapScreen&,
+                                               StrategyClient& shownClient) {
+        [[maybe_unused]] StrategyNetworkServer* server = application.GetStrategyServer();
+        StrategyClient* client = &shownClient;
         StarMapScreen* screen = StarMapScreen::GetCurrent();
         StarSystem* home = screen ? screen->GetSelectedSystem() : nullptr;
         StrategyServer* game = application.GetStrategyApp()->GetStrategyServer();
@@ -189,7 +138,7 @@ TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTh
                 const_cast<StarFleet*>(fleet)->SetSensorLevelB(owner->GetPlayerIndex(), 0);
             }
             game->SyncPlayer(client->GetPlayerId(), false, false, false);
-            EXPECT_TRUE(FleetRun(application, [&] {
+            EXPECT_TRUE(RunFramesUntil(application, [&] {
                 const auto* trio = dynamic_cast<StarFleet*>(client->GetNetworkIDMap()->Find(made[0]));
                 const auto* lone = dynamic_cast<StarFleet*>(client->GetNetworkIDMap()->Find(made[1]));
                 return trio && lone && trio->GetShipCount() == 3 && lone->GetShipCount() == 1;
@@ -208,7 +157,7 @@ TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTh
 
             // Selecting the fleet on the map shows it, selected, with the lone fleet beside it.
             screen->SelectFleet(trio);
-            FleetRun(application, [&] { return panel->GetFleet() == trio; });
+            RunFramesUntil(application, [&] { return panel->GetFleet() == trio; });
             for (int32_t i = 0; i < 30; ++i)
                 application.RunFrame();
             EXPECT_FALSE(panel->IsHidden());
@@ -242,8 +191,8 @@ TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTh
                 if (!row)
                     return false;
                 const Point at = FleetCentre(row->m_Rect);
-                FleetClick(application, at.x, at.y);
-                FleetClick(application, at.x, at.y, KEY_MOUSE_RIGHT);
+                ClickAt(application, at.x, at.y);
+                ClickAt(application, at.x, at.y, KEY_MOUSE_RIGHT);
                 application.RunFrame();
                 return manager->GetContextMenu() != nullptr;
             };
@@ -271,7 +220,7 @@ TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTh
             if (manager->GetContextMenu()) {
                 EXPECT_TRUE(menuRowEnabled(1));
                 const Point at = FleetCentre(manager->GetContextMenu()->GetContentRect(1));
-                FleetClick(application, at.x, at.y);
+                ClickAt(application, at.x, at.y);
                 application.RunFrame();
             }
             EXPECT_EQ(countHere(), before + 1) << "one new fleet";
@@ -283,7 +232,7 @@ TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTh
             StarShip* second = trio->GetShip(0);
             if (const FleetShipRow* row = rowOf(second)) {
                 const Point from = FleetCentre(row->m_Rect);
-                FleetClick(application, from.x, from.y);
+                ClickAt(application, from.x, from.y);
                 const Rect& area = list.GetRect();
                 int32_t bottom = area.y;
                 for (const auto& entry : list.GetEntries())
@@ -302,7 +251,7 @@ TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTh
             const FleetShipEntry* target = list.EntryOfFleet(lone->GetID());
             if (const FleetShipRow* row = rowOf(third); row && target) {
                 const Point from = FleetCentre(row->m_Rect);
-                FleetClick(application, from.x, from.y);
+                ClickAt(application, from.x, from.y);
                 const Rect& header = target->m_HeaderRect;
                 FleetDrag(application, from,
                           Point{header.x + header.width / 2, header.y + header.height / 2});
@@ -315,12 +264,12 @@ TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTh
 
             // Move toggles the map's move mode; Manage Fleets opens the fleet manager's mode.
             const Point move = FleetCentre(panel->GetMoveButton().GetRect());
-            FleetClick(application, move.x, move.y);
+            ClickAt(application, move.x, move.y);
             EXPECT_EQ(screen->GetStarMapView()->GetOrderMode(), StarMapView::ORDER_MOVE);
-            FleetClick(application, move.x, move.y);
+            ClickAt(application, move.x, move.y);
             EXPECT_EQ(screen->GetStarMapView()->GetOrderMode(), StarMapView::ORDER_NONE);
             const Point manage = FleetCentre(panel->GetManageButton().GetRect());
-            FleetClick(application, manage.x, manage.y);
+            ClickAt(application, manage.x, manage.y);
             EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_FLEET_MANAGER);
             screen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
             application.RunFrame();
@@ -328,7 +277,7 @@ TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTh
             // Once the turn is ended only Move stays enabled.
             client->EndTurn(true);
             bool seen = false;
-            FleetRun(application, [&] {
+            RunFramesUntil(application, [&] {
                 if (!client->HasEndedTurn())
                     return false;
                 panel->Update();
@@ -340,9 +289,5 @@ TEST(FleetInfoPanelAppTest, TheHomeFleetsPanelSplitsFormsAndJoinsFleetsThroughTh
             });
             EXPECT_TRUE(seen);
         }
-        application.RequestLeaveStrategyGame();
-        EXPECT_TRUE(FleetRun(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
-        application.Shutdown();
-    }
-    FileSystem::Shutdown();
+    });
 }

@@ -7,7 +7,7 @@
 // splashes one after the other, each closed by its OK, and the loss is
 // counted in the profile; OK on the quit question leaves the game.
 // QV_TEST_SHOTS=<folder> keeps their pictures there.
-#include "IntroSkip.h"
+#include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
@@ -42,43 +42,9 @@
 
 namespace mainscreendialogsapp {
 
-bool RunFramesUntil(Application& application, const std::function<bool()>& done, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-void Click(Application& application, const Panel& panel)
-{
-    const Rect& rect = panel.GetRect();
-    const int32_t x = rect.x + rect.width / 2;
-    const int32_t y = rect.y + rect.height / 2;
-    InputEvent event;
-    event.type = InputEventType::MouseMove;
-    event.mouseMove = PointEventData{x, y};
-    application.HandleEvent(event);
-    event.type = InputEventType::MouseButton;
-    event.mouseButton = MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0};
-    application.HandleEvent(event);
-    event.mouseButton.up = 1;
-    application.HandleEvent(event);
-}
-
-void TypeText(Application& application, const std::string& text)
-{
-    for (char c : text) {
-        InputEvent event;
-        event.type = InputEventType::Character;
-        event.character = CharacterEventData{static_cast<uint8_t>(c), 1};
-        application.HandleEvent(event);
-    }
-}
+using qvtest::Joined;
+using qvtest::RunFramesUntil;
+using qvtest::TypeText;
 
 void Shoot(Application& application, const char* name)
 {
@@ -91,20 +57,10 @@ void Shoot(Application& application, const char* name)
 
 GameSetupParams OnePlayerGame()
 {
-    GameSetupParams setup;
-    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-    setup.m_Game.m_Settings.m_GameName = "Dialogs";
-    setup.m_Game.m_Settings.m_MaxPlayers = 1;
-    setup.m_Game.m_Settings.m_SystemCount = 40;
+    GameSetupParams setup = qvtest::OnePlayerGame("Dialogs");
     // The game's id: the profile counts each game once by it.
     setup.m_Game.m_Settings.m_Setting2 = 4242;
     return setup;
-}
-
-bool Joined(StrategyNetworkServer& server)
-{
-    return server.GetClients().size() == 1 &&
-           server.GetSlotList()->FindSlotByOwner(server.GetClients().front()->m_ID) != -1;
 }
 
 } // namespace mainscreendialogsapp
@@ -129,7 +85,7 @@ TEST(MainScreenDialogsAppTest, NotesQuitAndTurnResultSplashesInTheRunningGame)
         EXPECT_TRUE(SwitchProfile(profile));
         EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, OnePlayerGame()));
         StrategyNetworkServer* server = application.GetStrategyServer();
-        EXPECT_TRUE(server && RunFramesUntil(application, [&] { return Joined(*server); }));
+        EXPECT_TRUE(server && RunFramesUntil(application, [&] { return Joined(*server, 1); }));
         application.LaunchStrategyGame();
         EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
         StarMapScreen* screen = StarMapScreen::GetCurrent();
@@ -148,7 +104,7 @@ TEST(MainScreenDialogsAppTest, NotesQuitAndTurnResultSplashesInTheRunningGame)
                 EXPECT_EQ(pad->GetEdit().GetText(), "Good moons\nNo pirates");
                 EXPECT_FALSE(pad->GetClearButton().IsHidden());
                 Shoot(application, "notepad");
-                Click(application, pad->GetCloseButton());
+                qvtest::ClickPanel(application, pad->GetCloseButton());
                 EXPECT_TRUE(screen->GetNotePanels().empty());
                 EXPECT_EQ(client->GetOrders().m_Notes.size(), 1u) << "the edited note is ordered";
                 application.RunFrame();
@@ -160,7 +116,7 @@ TEST(MainScreenDialogsAppTest, NotesQuitAndTurnResultSplashesInTheRunningGame)
             EXPECT_NE(exit, nullptr);
             if (exit) {
                 Shoot(application, "exitdialog");
-                Click(application, exit->GetCancelButton());
+                qvtest::ClickPanel(application, exit->GetCancelButton());
                 EXPECT_TRUE(RunFramesUntil(application, [&] { return screen->GetExitDialog() == nullptr; }));
             }
 
@@ -184,7 +140,7 @@ TEST(MainScreenDialogsAppTest, NotesQuitAndTurnResultSplashesInTheRunningGame)
                 EXPECT_EQ(splash->GetDesc().m_Form, forms[i]);
                 EXPECT_EQ(screen->GetDialogRecords().size(), 1u);
                 Shoot(application, names[i]);
-                Click(application, splash->GetOkButton());
+                qvtest::ClickPanel(application, splash->GetOkButton());
                 EXPECT_TRUE(RunFramesUntil(application, [&] {
                     return screen->GetDialogRecords().empty() ||
                            screen->GetDialogRecords().back().m_pDialog.get() != static_cast<Dialog*>(splash);
@@ -197,7 +153,7 @@ TEST(MainScreenDialogsAppTest, NotesQuitAndTurnResultSplashesInTheRunningGame)
             // The host of a game with no other player leaves at once on OK.
             screen->RunCommand(49);
             if (MessageDialog* quit = screen->GetExitDialog())
-                Click(application, quit->GetOKButton());
+                qvtest::ClickPanel(application, quit->GetOKButton());
             EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
         }
         if (StarMapScreen::GetCurrent())

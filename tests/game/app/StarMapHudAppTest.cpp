@@ -3,7 +3,7 @@
 // screen with the home system selected; with the camera close to it and
 // another player's fleet there, a click through the application's event entry
 // on that player's HUD row opens the sensor popup over that player's fleets.
-#include "IntroSkip.h"
+#include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
@@ -33,37 +33,7 @@
 
 namespace starmaphudapp {
 
-bool RunHudFramesUntil(Application& application, const std::function<bool()>& done, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-bool HudGameJoined(StrategyNetworkServer& server)
-{
-    if (server.GetClients().size() != 1)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
-
-GameSetupParams HudGame()
-{
-    GameSetupParams setup;
-    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-    setup.m_Game.m_Settings.m_GameName = "Huds";
-    setup.m_Game.m_Settings.m_MaxPlayers = 1;
-    setup.m_Game.m_Settings.m_SystemCount = 40;
-    return setup;
-}
+using qvtest::RunFramesUntil;
 
 } // namespace starmaphudapp
 
@@ -71,26 +41,10 @@ using namespace starmaphudapp;
 
 TEST(StarMapHudAppTest, AClickOnAnotherPlayersHudRowOpensTheSensorPopupForThatPlayersFleets)
 {
-    qvtest::ScopedTempDir dir;
-    FileSystem::Shutdown();
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
-    {
-        Application application;
-        StartupInfo info;
-        info.m_ShowCommand = 0;
-        ASSERT_TRUE(application.Startup(info));
-        // No ASSERT from here on: the application must shut down.
-        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
-        std::filesystem::create_directories("Profiles");
-        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Huds.ini", "Huds"));
-        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Huds.ini"));
-        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, HudGame()));
-        StrategyNetworkServer* server = application.GetStrategyServer();
-        EXPECT_TRUE(server && RunHudFramesUntil(application, [&] { return HudGameJoined(*server); }));
-        application.LaunchStrategyGame();
-        EXPECT_TRUE(RunHudFramesUntil(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
-        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
-        EXPECT_TRUE(client && RunHudFramesUntil(application, [&] { return !client->AreOrdersClosed(); }));
+    qvtest::WithSinglePlayerGame("Huds", [&](Application& application, StarMapScreen&,
+                                             StrategyClient& shownClient) {
+        [[maybe_unused]] StrategyNetworkServer* server = application.GetStrategyServer();
+        StrategyClient* client = &shownClient;
         StarMapScreen* screen = StarMapScreen::GetCurrent();
         StarSystem* home = screen ? screen->GetSelectedSystem() : nullptr;
         EXPECT_NE(home, nullptr);
@@ -116,8 +70,8 @@ TEST(StarMapHudAppTest, AClickOnAnotherPlayersHudRowOpensTheSensorPopupForThatPl
             EXPECT_NE(hud, nullptr);
             EXPECT_TRUE(
                 hud &&
-                RunHudFramesUntil(
-                    application, [&] { return hud->GetZones()[HudTracker::ZONE_FIRST_OTHER_ROW].m_bActive; }))
+                RunFramesUntil(application,
+                               [&] { return hud->GetZones()[HudTracker::ZONE_FIRST_OTHER_ROW].m_bActive; }))
                 << "the selected home system shows the visitor's row";
             if (hud && hud->GetZones()[HudTracker::ZONE_FIRST_OTHER_ROW].m_bActive) {
                 const HudZone& zone = hud->GetZones()[HudTracker::ZONE_FIRST_OTHER_ROW];
@@ -149,9 +103,5 @@ TEST(StarMapHudAppTest, AClickOnAnotherPlayersHudRowOpensTheSensorPopupForThatPl
                                                     false);
             }
         }
-        application.RequestLeaveStrategyGame();
-        EXPECT_TRUE(RunHudFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
-        application.Shutdown();
-    }
-    FileSystem::Shutdown();
+    });
 }

@@ -5,7 +5,7 @@
 // the turn and the next turn's start refreshes the screen; the processing
 // notice is the application's processing dialog; leaving the game removes
 // the screen. QV_TEST_SHOTS=<folder> keeps a picture of the screen there.
-#include "IntroSkip.h"
+#include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
@@ -50,73 +50,9 @@
 
 namespace strategyscreenapp {
 
-bool RunFramesUntil(Application& application, const std::function<bool()>& done, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-bool Joined(StrategyNetworkServer& server, size_t count)
-{
-    if (server.GetClients().size() != count)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
-
-GameSetupParams OnePlayerGame()
-{
-    GameSetupParams setup;
-    setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-    setup.m_Game.m_Settings.m_GameName = "Screen";
-    setup.m_Game.m_Settings.m_MaxPlayers = 1;
-    setup.m_Game.m_Settings.m_SystemCount = 40;
-    return setup;
-}
-
-void Click(Application& application, const Panel& panel)
-{
-    const Rect& rect = panel.GetRect();
-    const int32_t x = rect.x + rect.width / 2;
-    const int32_t y = rect.y + rect.height / 2;
-    InputEvent event;
-    event.type = InputEventType::MouseMove;
-    event.mouseMove = PointEventData{x, y};
-    application.HandleEvent(event);
-    event.type = InputEventType::MouseButton;
-    event.mouseButton = MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0};
-    application.HandleEvent(event);
-    event.mouseButton.up = 1;
-    application.HandleEvent(event);
-}
-
-uint32_t s_HeldModifiers = 0;
-
-// Presses the key the registry binds to the command, with its modifiers held.
-bool PressCommandKey(Application& application, int32_t id)
-{
-    Command* command = application.GetCommandRegistry()->Find(id);
-    if (!command || command->m_Key == 0)
-        return false;
-    s_HeldModifiers = command->m_Modifiers;
-    SetModifierStateSource([] { return s_HeldModifiers; });
-    InputEvent event;
-    event.type = InputEventType::Key;
-    event.key = KeyEventData{KEY_ACTION_PRESSED, command->m_Key, 1};
-    application.HandleEvent(event);
-    event.key.action = KEY_ACTION_RELEASED;
-    application.HandleEvent(event);
-    SetModifierStateSource(nullptr);
-    return true;
-}
+using qvtest::Joined;
+using qvtest::PressCommandKey;
+using qvtest::RunFramesUntil;
 
 bool NoMapView(StarMapScreen& screen)
 {
@@ -174,7 +110,8 @@ TEST(StrategyScreenAppTest, ASinglePlayerGameShowsTheMainScreenWhoseButtonEndsTh
         EXPECT_TRUE(SwitchProfile(profile));
         EXPECT_EQ(application.GetProcessingDialog(), nullptr) << "no screen yet";
 
-        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, OnePlayerGame()));
+        EXPECT_TRUE(
+            application.HostStrategyGame(SyncServer::MODE_LOCAL, false, qvtest::OnePlayerGame("Screen")));
         StrategyNetworkServer* server = application.GetStrategyServer();
         EXPECT_TRUE(server && RunFramesUntil(application, [&] { return Joined(*server, 1); }));
         application.LaunchStrategyGame();
@@ -207,7 +144,7 @@ TEST(StrategyScreenAppTest, ASinglePlayerGameShowsTheMainScreenWhoseButtonEndsTh
             const Rect& button = screen->GetEndTurnButton()->GetRect();
             EXPECT_GT(button.width, 0) << button.x << "," << button.y << " " << button.height;
             EXPECT_GT(button.height, 0);
-            Click(application, *screen->GetEndTurnButton());
+            qvtest::ClickPanel(application, *screen->GetEndTurnButton());
             EXPECT_TRUE(client->HasEndedTurn() || client->IsEndTurnPending()) << "the click ended the turn";
             EXPECT_TRUE(
                 RunFramesUntil(application, [&] { return game && game->GetCurrentTurn() == turn + 1; }));
@@ -253,7 +190,8 @@ TEST(StrategyScreenAppTest, HotKeysBarAndGameMenuRunTheMainScreensCommands)
         std::filesystem::create_directories("Profiles");
         EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Keys.ini", "Keys"));
         EXPECT_TRUE(SwitchProfile("Profiles/Profile_Keys.ini"));
-        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, OnePlayerGame()));
+        EXPECT_TRUE(
+            application.HostStrategyGame(SyncServer::MODE_LOCAL, false, qvtest::OnePlayerGame("Screen")));
         StrategyNetworkServer* server = application.GetStrategyServer();
         EXPECT_TRUE(server && RunFramesUntil(application, [&] { return Joined(*server, 1); }));
         application.LaunchStrategyGame();
@@ -314,7 +252,7 @@ TEST(StrategyScreenAppTest, HotKeysBarAndGameMenuRunTheMainScreensCommands)
             application.RunFrame();
 
             // The exit button opens the game menu with the enabled commands in order.
-            Click(application, *screen->GetScreenBar()->GetExitButton());
+            qvtest::ClickPanel(application, *screen->GetScreenBar()->GetExitButton());
             EXPECT_EQ(MenuIds(*screen), (std::vector<int32_t>{47, 50, 0, 48, 49}));
             application.RunFrame();
             CommandRegistry& registry = *application.GetCommandRegistry();

@@ -7,8 +7,8 @@
 // bar opens the research, design and build modes. The icon of an unexplored
 // system is the sun, and an icon half outside its parent is clipped, not
 // squeezed. QV_TEST_SHOTS=<folder> keeps pictures of the column there.
+#include "AppDriving.h"
 #include "BackBuffer.h"
-#include "IntroSkip.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
@@ -42,22 +42,12 @@
 
 namespace sysinfoapp {
 
-bool RunFramesUntil(Application& application, const std::function<bool()>& done, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using qvtest::RunFrames;
+using qvtest::RunFramesUntil;
 
-void RunFrames(Application& application, int count)
+void WithGame(const std::function<void(Application&, StarMapScreen&, StrategyClient&)>& body)
 {
-    for (int i = 0; i < count; ++i)
-        application.RunFrame();
+    qvtest::WithSinglePlayerGame("Column", body);
 }
 
 void Mouse(Application& application, int32_t x, int32_t y, int32_t up, bool isDouble = false)
@@ -104,45 +94,6 @@ void KeepShot(DrawDevice* device, const char* name)
 
 // A panel that draws nothing and clips its children to itself.
 class ClipPanel : public Panel {};
-
-// Hosts a one-player game and runs the body on its screen once the turn is open.
-void WithGame(const std::function<void(Application&, StarMapScreen&, StrategyClient&)>& body)
-{
-    qvtest::ScopedTempDir dir;
-    FileSystem::Shutdown();
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
-    {
-        Application application;
-        StartupInfo info;
-        info.m_ShowCommand = 0;
-        ASSERT_TRUE(application.Startup(info));
-        // No ASSERT from here on: the application must shut down.
-        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
-        std::filesystem::create_directories("Profiles");
-        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Column.ini", "Column"));
-        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Column.ini"));
-        GameSetupParams setup;
-        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-        setup.m_Game.m_Settings.m_GameName = "Column";
-        setup.m_Game.m_Settings.m_MaxPlayers = 1;
-        setup.m_Game.m_Settings.m_SystemCount = 40;
-        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, setup));
-        StrategyNetworkServer* server = application.GetStrategyServer();
-        EXPECT_TRUE(server && RunFramesUntil(application, [&] { return server->GetClients().size() == 1; }));
-        application.LaunchStrategyGame();
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
-        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
-        EXPECT_TRUE(client && RunFramesUntil(application, [&] { return !client->AreOrdersClosed(); }));
-        if (StarMapScreen* screen = StarMapScreen::GetCurrent(); screen && client) {
-            RunFrames(application, 5);
-            body(application, *screen, *client);
-        }
-        application.RequestLeaveStrategyGame();
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
-        application.Shutdown();
-    }
-    FileSystem::Shutdown();
-}
 
 } // namespace sysinfoapp
 
