@@ -1,5 +1,7 @@
 #include "game/ui/setup/MainMenu.h"
 
+#include "game/ui/setup/CreditsScreen.h"
+
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Random.h"
 #include "engine/core/app/Application.h"
@@ -69,12 +71,7 @@ MainMenu::MainMenu(IMainMenuHost& host) : m_Host(host)
         m_Buttons[i] = std::make_unique<LCRButton>(*kCaptions[i]);
         m_Buttons[i]->SetParent(this);
     }
-    // Profiles, the game kinds, tutorial and credits open screens that come
-    // with the profile manager, game set-up and credits: until then they stay
-    // disabled.
-    for (int32_t i : {BUTTON_PROFILES, BUTTON_SINGLEPLAYER, BUTTON_HOSTMULTIPLAYER, BUTTON_JOINMULTIPLAYER,
-                      BUTTON_LOADGAME, BUTTON_TUTORIAL, BUTTON_CREDITS})
-        m_Buttons[i]->SetEnabled(false);
+    DisableUnbuiltButtons();
     m_Title.Load(kTitle, nullptr);
     m_pBackdrop = std::make_unique<MainMenuBackdrop>(MainMenuBackdrop::NebulaFiles(), RandomSeedFromTime());
     m_pScene = std::make_unique<MainMenuScene>();
@@ -88,8 +85,18 @@ MainMenu::MainMenu(IMainMenuHost& host) : m_Host(host)
             panels->SetFocus(this);
 }
 
+void MainMenu::DisableUnbuiltButtons()
+{
+    // Profiles, the game kinds and the tutorial open screens that come with
+    // the profile manager and game set-up: until then they stay disabled.
+    for (int32_t i : {BUTTON_PROFILES, BUTTON_SINGLEPLAYER, BUTTON_HOSTMULTIPLAYER, BUTTON_JOINMULTIPLAYER,
+                      BUTTON_LOADGAME, BUTTON_TUTORIAL})
+        m_Buttons[i]->SetEnabled(false);
+}
+
 MainMenu::~MainMenu()
 {
+    m_pCredits.reset();
     m_pIntro.reset();
     m_pSetupScreen.reset();
     for (auto& button : m_Buttons)
@@ -151,6 +158,29 @@ void MainMenu::Update(float seconds)
         m_pBackdrop->Update(seconds);
     if (m_pScene)
         m_pScene->Update(seconds);
+    if (m_bCloseCredits) {
+        m_bCloseCredits = false;
+        m_pCredits.reset();
+        if (IApplication* application = IApplication::Get())
+            if (PanelManager* panels = application->GetPanelManager())
+                panels->SetFocus(this);
+        EnableButtons(true);
+        DisableUnbuiltButtons();
+        ShowButtons(true);
+        m_bMenuVisible = true;
+    }
+}
+
+void MainMenu::PlaceCredits()
+{
+    if (!m_pCredits)
+        return;
+    // Centred in the space between the title picture and the bottom.
+    const Rect& r = GetRect();
+    const int32_t top = m_TitleRect.y + m_TitleRect.height;
+    m_pCredits->SetRect(Rect{r.x + (r.width - CreditsScreen::kWidth) / 2,
+                             top + (r.y + r.height - top - CreditsScreen::kHeight) / 2, CreditsScreen::kWidth,
+                             CreditsScreen::kHeight});
 }
 
 bool MainMenu::OnChar(const CharacterEventData& data)
@@ -202,6 +232,26 @@ bool MainMenu::OnNotify(Panel* sender, const void* data)
         m_Host.ShowOptionsMenu(true);
         return true;
     }
+    if (sender == m_Buttons[BUTTON_CREDITS].get()) {
+        EnableButtons(false);
+        ShowButtons(false);
+        m_bMenuVisible = false;
+        if (!m_pCredits) {
+            m_pCredits = std::make_unique<CreditsScreen>();
+            m_pCredits->SetResizeNotify(false); // the menu places it under its title
+            m_pCredits->SetParent(this);
+        }
+        PlaceCredits();
+        if (IApplication* application = IApplication::Get())
+            if (PanelManager* panels = application->GetPanelManager())
+                panels->SetFocus(m_pCredits.get());
+        return true;
+    }
+    if (m_pCredits && sender == m_pCredits.get()) {
+        // Deleted at the next update: the screen is still in its own key handling.
+        m_bCloseCredits = true;
+        return true;
+    }
     if (sender == m_Buttons[BUTTON_EXIT].get()) {
         EnableButtons(false);
         m_Host.RequestQuit();
@@ -242,6 +292,7 @@ void MainMenu::OnResize(const Rect& rect)
         button->SetRect(Rect{rect.x + (rect.width - width) / 2, y, width, v});
         y += v + gap;
     }
+    PlaceCredits();
 }
 
 void MainMenu::Draw()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class CreditsScreen;
 class IMainMenuHost;
 class LCRButton;
 class MainMenuBackdrop;
@@ -62,6 +63,9 @@ public:
     void ShowButtons(bool show);
     // A set-up screen covers the menu (the screens come with game set-up).
     void CloseSetupScreen();
+    // The credits over the menu (null while closed); Escape on them brings
+    // the buttons back.
+    CreditsScreen* GetCredits() const { return m_pCredits.get(); }
     // The profile dialog closed: the profile line is read again.
     void OnProfileDialogClosed(Panel* dialog);
     void ShowIntro();
@@ -91,4 +95,9 @@ private:
     bool m_bMenuVisible = true;
     bool m_bShowIntro = false;
     std::unique_ptr<MainMenuIntro> m_pIntro;
+    std::unique_ptr<CreditsScreen> m_pCredits;
+    bool m_bCloseCredits = false; // the screen asked; deleted at the next update
+
+    void DisableUnbuiltButtons();
+    void PlaceCredits();
 };
