@@ -111,6 +111,7 @@ public:
     void SetTextColour(const float* colour);
     ScrollBar& GetScrollBar() { return m_ScrollBar; }
     TextBlock& GetTextBlock() { return m_Block; }
+    const TextBlock& GetTextBlock() const { return m_Block; }
 
     void SetText(const std::string& text);
     const std::string& GetText() const { return m_Block.GetText(); }

@@ -175,6 +175,8 @@ Application::Application()
         m_QuitAfterFrames = strtoull(frames, nullptr, 10);
     m_pStrategyApp = std::make_unique<StrategyApp>(*this);
     m_pMainMenuLink = std::make_unique<MainMenuAppLink>(*this);
+    m_pHotkeysFactory = MakeHotkeysScreenFactory(*this);
+    m_HotKeyScreens.m_pHotkeysScreen = m_pHotkeysFactory.get();
     SetPanelRootHost(this);
     // The game starts full-screen; display.cfg, read later by the engine, may
     // switch back to a window.

@@ -375,6 +375,8 @@ private:
     std::unique_ptr<StrategyScreenLink> m_pStrategyScreenLink;
     std::unique_ptr<StrategyApp> m_pStrategyApp;
     HotKeyScreens m_HotKeyScreens;
+    // Makes the hot-key list for the hot-key command.
+    std::unique_ptr<IHotKeyDialogFactory> m_pHotkeysFactory;
 };
 
 // Runs at process exit: shuts the game's application down and deletes it.

@@ -1,5 +1,7 @@
 #include "game/app/HotKeyCommands.h"
 
+#include "game/ui/panels/HotkeysScreen.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "engine/ui/CommandRegistry.h"
@@ -319,4 +321,33 @@ void Application::ShowHotKeyScreen(bool show)
     const Rect& own = m_pHotkeysScreen->GetRect();
     m_pHotkeysScreen->Show(CenterRectIn(Rect{0, 0, own.width, own.height}, GetRootPanelRect()), true, nullptr,
                            GetDialogManager());
+}
+
+namespace {
+
+class HotkeysScreenFactory : public IHotKeyDialogFactory {
+public:
+    explicit HotkeysScreenFactory(Application& application) : m_Application(application) {}
+    std::unique_ptr<Dialog> Create(bool /*inGame*/) override
+    {
+        CommandRegistry* registry = m_Application.GetCommandRegistry();
+        if (!registry)
+            return nullptr;
+        const HotKeyScreens& screens = m_Application.GetHotKeyScreens();
+        StrategyApp* strategy = m_Application.GetStrategyApp();
+        const int32_t context = screens.m_pBattle                   ? HOTKEY_CONTEXT_BATTLE
+                                : strategy && strategy->IsRunning() ? HOTKEY_CONTEXT_STRATEGY
+                                                                    : HOTKEY_CONTEXT_ANY;
+        return std::make_unique<HotkeysScreen>(*registry, context);
+    }
+
+private:
+    Application& m_Application;
+};
+
+} // namespace
+
+std::unique_ptr<IHotKeyDialogFactory> MakeHotkeysScreenFactory(Application& application)
+{
+    return std::make_unique<HotkeysScreenFactory>(application);
 }

@@ -72,6 +72,11 @@ public:
     virtual std::unique_ptr<Dialog> Create(bool inGame) = 0;
 };
 
+class Application;
+// The hot-key list's maker: the list opens on the tab of where the player is
+// (a battle, a strategy game, else the general tab).
+std::unique_ptr<IHotKeyDialogFactory> MakeHotkeysScreenFactory(Application& application);
+
 // The screens the application routes hot-key commands to. Each stays null
 // until the part of the game that builds that screen sets it; a command whose
 // screen is null stays disabled and does nothing.

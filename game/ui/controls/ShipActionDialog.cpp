@@ -44,11 +44,6 @@ void SetUpText(TextBox& box, Panel* parent, int32_t fontHeight)
     LoadTextBoxFont(box, DefaultUIFontDesc(fontHeight));
 }
 
-int32_t DefaultFontHeight()
-{
-    const GUIResources* resources = GUIResources::Get();
-    return resources ? resources->GetDefaultFontDesc().m_Height : GetDefaultFontDesc().m_Height;
-}
 
 // The speech table's id of an event name; -1 when there is none.
 int32_t SpeechId(const char* name)
@@ -64,7 +59,7 @@ int32_t SpeechId(const char* name)
 ShipActionDialog::ShipActionDialog()
 {
     SetUpText(m_Description, this, kDescriptionFontHeight);
-    SetUpText(m_Headline, this, DefaultFontHeight());
+    SetUpText(m_Headline, this, DefaultUIFontHeight());
     for (LCRButton* button : {&m_Ok, &m_Cancel, &m_SelectAll, &m_Clear})
         button->SetParent(this);
     m_Ok.SetCaption(g_strCommonOk);

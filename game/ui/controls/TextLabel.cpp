@@ -42,6 +42,12 @@ FontDesc DefaultUIFontDesc(int32_t height, uint8_t style)
     return desc;
 }
 
+int32_t DefaultUIFontHeight()
+{
+    const GUIResources* resources = GUIResources::Get();
+    return resources ? resources->GetDefaultFontDesc().m_Height : GetDefaultFontDesc().m_Height;
+}
+
 int32_t FontTextWidth(const Font& font, const std::string& text)
 {
     if (font.IsLoaded())

@@ -82,6 +82,8 @@ class TextBox;
 void LoadTextBoxFont(TextBox& box, const FontDesc& desc);
 // The default UI font's description with another height and style bits.
 FontDesc DefaultUIFontDesc(int32_t height, uint8_t style = 0);
+// The height of the default UI font.
+int32_t DefaultUIFontHeight();
 // The pixel width of a text in the font, or by the measuring function at the
 // font's height while the font is not loaded.
 int32_t FontTextWidth(const Font& font, const std::string& text);

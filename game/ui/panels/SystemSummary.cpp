@@ -73,12 +73,6 @@ int32_t LineHeightOf(const Font& font, int32_t fallback)
     return font.IsLoaded() ? font.GetLineHeight() : fallback;
 }
 
-int32_t DefaultFontHeight()
-{
-    const GUIResources* resources = GUIResources::Get();
-    return resources ? resources->GetDefaultFontDesc().m_Height : GetDefaultFontDesc().m_Height;
-}
-
 std::string Caption(const char* label)
 {
     return std::string(label) + ": ";
@@ -157,7 +151,7 @@ SystemSummary::SystemSummary(StrategyPlayer* viewer, uint8_t flags)
             s_DefenceIcons[c] = std::make_unique<Sprite>();
             s_DefenceIcons[c]->LoadFromTable(SpriteTable::Get(name));
         }
-        s_CountFontHeight = std::max(DefaultFontHeight(), static_cast<int32_t>(kMinCountFontHeight));
+        s_CountFontHeight = std::max(DefaultUIFontHeight(), static_cast<int32_t>(kMinCountFontHeight));
         if (IsFontSystemReady())
             s_CountFont.Load(DefaultUIFontDesc(s_CountFontHeight));
     }
@@ -165,7 +159,7 @@ SystemSummary::SystemSummary(StrategyPlayer* viewer, uint8_t flags)
     SetResizeNotify(true);
     if (IsFontSystemReady())
         m_NameFont.Load(DefaultUIFontDesc(kNameFontHeight));
-    LoadValueFont(DefaultFontHeight());
+    LoadValueFont(DefaultUIFontHeight());
 
     m_Name.SetParent(this);
     LoadTextBoxFont(m_Name, DefaultUIFontDesc(kNameFontHeight));
@@ -179,7 +173,7 @@ SystemSummary::SystemSummary(StrategyPlayer* viewer, uint8_t flags)
     m_Hazard.SetParent(this);
     m_Icon.SetParent(this);
     m_Unexplored.SetParent(this);
-    LoadTextBoxFont(m_Unexplored, DefaultUIFontDesc(DefaultFontHeight()));
+    LoadTextBoxFont(m_Unexplored, DefaultUIFontDesc(DefaultUIFontHeight()));
     m_Unexplored.SetStyleFlags(TEXTBOX_SHOW_SCROLLBAR, false);
     m_Unexplored.GetTextBlock().SetAlignment(
         TextAlign(1, 1, TextAlign::FLAG_MULTILINE | TextAlign::FLAG_WORDWRAP));

@@ -13,6 +13,7 @@ void RegisterFleetInfoPanelLabels();
 void RegisterDesignScreenLabels();
 void RegisterWeaponBanksDialogLabels();
 void RegisterCommIconsLabels();
+void RegisterHotkeysScreenLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -28,4 +29,5 @@ void RegisterGameUiScreensLabels()
     RegisterDesignScreenLabels();
     RegisterWeaponBanksDialogLabels();
     RegisterCommIconsLabels();
+    RegisterHotkeysScreenLabels();
 }
