@@ -216,13 +216,14 @@ TEST_F(HotKeyApplicationTest, WithoutScreensOnlyTheAlwaysCommandsAreEnabled)
     EXPECT_FALSE(m_Application.CanBeginChat());
 
     // Disabled commands do not run from their keys, and run to nothing when
-    // forced; the options menu has no factory yet and stays closed.
+    // forced; the options menu has no factory yet and stays closed, the
+    // hot-key command (always enabled) opens the list.
     for (int32_t id = 0; id < kUICommandCount + 2; ++id)
         m_Application.ExecuteCommand(id);
     Press(KEY_A + ('t' - 'a'), MODIFIER_CTRL);
     Press(KEY_A + ('o' - 'a'), MODIFIER_CTRL);
     EXPECT_EQ(m_Application.GetOptionsMenu(), nullptr);
-    EXPECT_EQ(m_Application.GetHotkeysScreen(), nullptr);
+    EXPECT_NE(m_Application.GetHotkeysScreen(), nullptr);
 }
 
 TEST_F(HotKeyApplicationTest, OptionsKeyOpensTheMenuOnceAndItsCloseClearsIt)
