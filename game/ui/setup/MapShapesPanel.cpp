@@ -206,8 +206,8 @@ bool MapShapesPanel::OnNotify(Panel* sender, const void* data)
         code = CHANGED_DISTANCE;
     else if (sender == m_Rows[ROW_SYSTEMS].get())
         code = CHANGED_SYSTEMS;
-    else if (sender == &m_ShapeList)
-        SelectShape(GetSelectedShape()); // shows or hides the map file list
+    else
+        SelectShape(GetSelectedShape()); // the shape list: shows or hides the map file list
     NotifyParents(&code);
     return true;
 }
