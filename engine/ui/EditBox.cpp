@@ -105,6 +105,8 @@ bool EditBox::IsCharAllowed(char character, char* insert) const
 
 void EditBox::CopyToClipboard()
 {
+    if (m_Text.HasStyle(EDIT_PASSWORD))
+        return;
     platform::SetClipboardText(m_Text.GetText());
 }
 
@@ -312,6 +314,8 @@ void EditBox::Draw()
     if (GUIResources* resources = GUIResources::Get())
         resources->DrawWhiteBlock(GetRect(), m_Background);
     std::string shown = m_Text.GetText();
+    if (m_Text.HasStyle(EDIT_PASSWORD))
+        shown.assign(shown.size(), '*');
     PanelManager* manager = PanelManager::GetCurrent();
     if (manager && manager->GetFocus() == this && IsCaretBlinkOn(GetTimerTicks(), GetTimerFrequency()))
         shown.insert(size_t(std::clamp(m_Caret, 0, int32_t(shown.size()))), 1, '_');

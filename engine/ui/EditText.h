@@ -17,6 +17,8 @@ constexpr uint32_t EDIT_LETTERS = 0x040;
 constexpr uint32_t EDIT_LETTERS_UNDERSCORE = 0x080;
 constexpr uint32_t EDIT_LETTERS_DIGITS = 0x100;
 constexpr uint32_t EDIT_LETTERS_DIGITS_UNDERSCORE = 0x200;
+// Draws every character as '*' and keeps the text off the clipboard.
+constexpr uint32_t EDIT_PASSWORD = 0x400;
 
 class EditText {
 public:

@@ -129,6 +129,11 @@ int32_t Slider::GetPreferredHeight() const
     return std::max(track, thumb);
 }
 
+int32_t Slider::GetThumbWidth() const
+{
+    return m_pThumb ? m_pThumb->GetState(CONTROL_STATE_IDLE).GetPart(0).GetRect()[2] : 0;
+}
+
 void Slider::DrawTrack(const Rect* rect, const float* colour) const
 {
     if (!m_pTrack)

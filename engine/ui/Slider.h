@@ -51,6 +51,9 @@ public:
     int32_t GetValueX(float value) const;
     int32_t GetPreferredHeight() const;
     int32_t GetPreferredHeight(int32_t /*width*/) const override { return GetPreferredHeight(); }
+    // The idle thumb's width (0 without a thumb): rows of sliders take it as
+    // their height so the thumb never overhangs.
+    int32_t GetThumbWidth() const;
     // Draw the parts into the rectangle (the slider's own when null) in the
     // colour (white when null); owners draw a slider elsewhere with them.
     void DrawTrack(const Rect* rect, const float* colour) const;

@@ -155,6 +155,11 @@ public:
     IntroSequence* GetTitleSequence() const { return m_pTitleSequence.get(); }
     bool IsScenarioGame() const { return m_bScenarioGame; }
     void SetScenarioGame(bool scenario) { m_bScenarioGame = scenario; }
+    // Set by the main menu (through its host) when it opens the tutorial.
+    bool IsTutorialGame() const { return m_bTutorialGame; }
+    void SetTutorialGame(bool tutorial) { m_bTutorialGame = tutorial; }
+    // The main menu's host, for the front end's screens built over the menu.
+    IMainMenuHost& GetMainMenuHost() const { return *m_pMainMenuLink; }
     void SetRefreshEffects() { m_bRefreshEffects = true; }
 
     // The screenshot key and the window's new size for the message boxes.
@@ -359,6 +364,7 @@ private:
     GameAddress m_JoinAddress;
     std::string m_JoinPassword;
     bool m_bScenarioGame = false;
+    bool m_bTutorialGame = false;
     bool m_bRefreshEffects = false;
 
     // This program's own, beyond the list above.

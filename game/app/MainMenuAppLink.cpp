@@ -55,3 +55,18 @@ bool MainMenuAppLink::IsIntroRunning()
 {
     return m_Application.HasTitleSequence();
 }
+
+bool MainMenuAppLink::IsTutorialGame()
+{
+    return m_Application.IsTutorialGame();
+}
+
+void MainMenuAppLink::SetTutorialGame(bool tutorial)
+{
+    m_Application.SetTutorialGame(tutorial);
+}
+
+int32_t MainMenuAppLink::GetProfileNameMaxLength()
+{
+    return ::GetProfileNameMaxLength();
+}

@@ -18,6 +18,9 @@ public:
     std::string GetVersionText() override;
     bool IsMinimised() override;
     bool IsIntroRunning() override;
+    bool IsTutorialGame() override;
+    void SetTutorialGame(bool tutorial) override;
+    int32_t GetProfileNameMaxLength() override;
 
 private:
     Application& m_Application;

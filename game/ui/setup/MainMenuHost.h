@@ -2,6 +2,7 @@
 // What the main menu asks of the application: the profile line, the menu's
 // music, the options menu, quitting, the set-up screen flag and the version
 // text. The application implements it; the menu never reaches up to it.
+#include <cstdint>
 #include <string>
 
 class IMainMenuHost {
@@ -22,4 +23,11 @@ public:
     virtual bool IsMinimised() = 0;
     // The intro sequence still draws the frame.
     virtual bool IsIntroRunning() = 0;
+    // The application's tutorial flag, beside its scenario flag: the menu sets
+    // it when it opens the tutorial's scenario screen, and the set-up screen's
+    // create then takes the tutorial's name without asking.
+    virtual bool IsTutorialGame() = 0;
+    virtual void SetTutorialGame(bool tutorial) = 0;
+    // The longest profile (and game) name a player may type.
+    virtual int32_t GetProfileNameMaxLength() = 0;
 };
