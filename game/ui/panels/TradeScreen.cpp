@@ -463,10 +463,32 @@ void TradeScreen::SetSector(TradeSector* sector)
     Refresh();
 }
 
+bool TradeScreen::RowsMatchRoutes() const
+{
+    const TradeSectorList* sectors = m_Client.GetTradeSectors();
+    for (int32_t i = 0; i < m_pList->GetItemCount(); ++i) {
+        const TradeSystemEntry* entry = GetEntry(i);
+        for (const auto& row : entry->GetRows()) {
+            const int32_t index = row->GetRouteIndex();
+            if (!sectors || index < 0 || index >= sectors->GetRouteCount() || !entry->GetSystem() ||
+                sectors->m_Routes[index].m_FromIndex != entry->GetSystem()->GetNodeIndex())
+                return false;
+        }
+    }
+    return true;
+}
+
 void TradeScreen::Refresh()
 {
     if (!m_pSector)
         return;
+    // A rates order reruns the client's route update, which may drop or
+    // reorder routes: rows that no longer name their system's routes are
+    // built again rather than showing another route.
+    if (!RowsMatchRoutes()) {
+        SetSector(m_pSector);
+        return;
+    }
     const StrategyPlayer* local = m_Client.GetLocalPlayer();
     if (m_pSector->IsSecureFor(local)) {
         GetRoutesLine().SetText(FormatSectorRoutesLine(m_Client, m_pSector));

@@ -164,6 +164,9 @@ public:
     TradeSystemEntry* GetEntry(int32_t index) const;
 
 private:
+    // Every row's route index still names a route from its entry's system.
+    bool RowsMatchRoutes() const;
+
     StrategyClient& m_Client;
     TradeSector* m_pSector = nullptr;
     // The system info panel's card background.
