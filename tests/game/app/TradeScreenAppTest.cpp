@@ -33,6 +33,9 @@
 #include "game/ui/panels/SectorSummaryPanel.h"
 #include "game/ui/panels/TradeScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/starmap/StarMapScene.h"
+#include "game/ui/starmap/StarMapView.h"
+#include "game/ui/starmap/TradePainterSet.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +193,21 @@ TEST(TradeScreenAppTest, TheHomeSectorsPanelTakesASliderClickAndTheTradePageList
                 if (DrawDevice* device = application.GetDrawDevice())
                     device->SaveBackBufferToTGA(0, (std::string(shots) + "/trade-page.tga").c_str(), false);
             page.SetParent(nullptr);
+
+            // The trade display draws the sector's cube over the home.
+            sector->m_Position = home->m_Position;
+            if (sectors->m_SectorSize <= 0.0f)
+                sectors->m_SectorSize = 4.0f;
+            screen->ToggleTradeMap(true);
+            for (int32_t i = 0; i < 10; ++i)
+                application.RunFrame();
+            TradePainterSet* painters = screen->GetStarMapView()->GetScene().GetTradePainters();
+            EXPECT_TRUE(painters && painters->GetSectorPainter() &&
+                        painters->GetSectorPainter()->GetDrawCount() > 0);
+            if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                if (DrawDevice* device = application.GetDrawDevice())
+                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/trade-map.tga").c_str(), false);
+            screen->ToggleTradeMap(false);
         }
         application.RequestLeaveStrategyGame();
         EXPECT_TRUE(TradeRun(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
