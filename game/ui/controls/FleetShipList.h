@@ -179,6 +179,11 @@ public:
     FleetShipRow* RowAt(const Point& point) const;
     FleetShipRow* RowOfShip(uint32_t shipId) const;
     FleetShipEntry* EntryOfFleet(uint32_t fleetId) const;
+    // The painter overrides of the ship's row (nothing without a row): the
+    // range it shows (FLT_MAX: the ship's own), and its health as total then
+    // sections 0-2 (a total of 0: the ship's own).
+    void SetRowRangeOverride(uint32_t shipId, float range);
+    void SetRowHealthOverride(uint32_t shipId, const float health[4]);
 
     // The ship of a row through the client's id map; null (logged) when it is gone.
     StarShip* ResolveShip(const FleetShipRow& row, bool log) const;

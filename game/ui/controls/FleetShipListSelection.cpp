@@ -316,3 +316,15 @@ void FleetShipList::Clear()
     RecomputeSize();
     Layout();
 }
+
+void FleetShipList::SetRowRangeOverride(uint32_t shipId, float range)
+{
+    if (FleetShipRow* row = RowOfShip(shipId))
+        row->m_Painter.m_RangeOverride = range;
+}
+
+void FleetShipList::SetRowHealthOverride(uint32_t shipId, const float health[4])
+{
+    if (FleetShipRow* row = RowOfShip(shipId))
+        std::copy(health, health + 4, row->m_Painter.m_HealthOverride);
+}

@@ -14,6 +14,7 @@ void RegisterDesignScreenLabels();
 void RegisterWeaponBanksDialogLabels();
 void RegisterCommIconsLabels();
 void RegisterHotkeysScreenLabels();
+void RegisterSupportPanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -30,4 +31,5 @@ void RegisterGameUiScreensLabels()
     RegisterWeaponBanksDialogLabels();
     RegisterCommIconsLabels();
     RegisterHotkeysScreenLabels();
+    RegisterSupportPanelLabels();
 }

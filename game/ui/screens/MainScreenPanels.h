@@ -121,10 +121,7 @@ class SlaveManagerPanel : public MainScreenSidePanel {
 public:
     SlaveManagerPanel() : MainScreenSidePanel(360, 240) {}
 };
-class TradeScreen : public MainScreenSidePanel {
-public:
-    TradeScreen() : MainScreenSidePanel(300, 260) {}
-};
+// The trade sector panel is game/ui/panels/TradeScreen.h.
 class ChatOverlay : public MainScreenSidePanel {
 public:
     ChatOverlay() : MainScreenSidePanel(0, 0) {}
@@ -168,21 +165,7 @@ public:
 private:
     StarFleet* m_pFleet = nullptr;
 };
-// The refuel and repair panels: shown over the map for a fleet while active.
-class SupportPanel : public ModeScreen {
-public:
-    void SetFleet(StarFleet* fleet) { m_pFleet = fleet; }
-    StarFleet* GetFleet() const { return m_pFleet; }
-    virtual void Activate() { m_bActive = true; }
-    virtual void Deactivate() { m_bActive = false; }
-    bool IsActive() const { return m_bActive; }
-
-private:
-    StarFleet* m_pFleet = nullptr;
-    bool m_bActive = false;
-};
-class RefuelPanel : public SupportPanel {};
-class RepairPanel : public SupportPanel {};
+// The refuel and repair panels (modes 5 and 7) are game/ui/panels/SupportPanel.h.
 class EmpirePanel : public ModeScreen {
 public:
     // Its notification codes (a MainScreenObjectNotification).

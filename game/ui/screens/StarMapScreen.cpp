@@ -21,6 +21,8 @@
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/panels/NotePanel.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/TradeScreen.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
@@ -111,8 +113,8 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     }
     m_RebelColour.Set(rebel, s_RebelFlashColour, s_RebelFlashPeriod);
     // 4. Made now, attached by their modes.
-    m_pRefuelPanel = std::make_unique<RefuelPanel>();
-    m_pRepairPanel = std::make_unique<RepairPanel>();
+    m_pRefuelPanel = std::make_unique<RefuelPanel>(&client);
+    m_pRepairPanel = std::make_unique<RepairPanel>(&client);
     m_pEmpirePanel = std::make_unique<EmpirePanel>();
     m_pBuildQueue = std::make_unique<BuildQueue>();
     m_pStatisticsPage = std::make_unique<StatisticsPage>();
@@ -141,7 +143,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pStatusBox = std::make_unique<StatusBox>();
     m_pFleetManager = std::make_unique<FleetManager>();
     m_pIntelScreen = std::make_unique<IntelScreen>();
-    m_pTradeScreen = std::make_unique<TradeScreen>();
+    m_pTradeScreen = std::make_unique<TradeScreen>(client);
     const StrategyPlayer* local = client.GetLocalPlayer();
     // The slave manager comes with the species traits' panels; no species keeps it yet.
     m_pAidDialog = std::make_unique<AllianceAidDialog>();

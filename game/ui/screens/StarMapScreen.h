@@ -318,6 +318,9 @@ public:
     FadedEdgePanel* GetFadedEdge() const { return m_pFadedEdge.get(); }
     SystemInfoPanel* GetSystemInfoPanel() const { return m_pSystemInfoPanel.get(); }
     FleetInfoPanel* GetFleetInfoPanel() const { return m_pFleetInfoPanel.get(); }
+    RefuelPanel* GetRefuelPanel() const { return m_pRefuelPanel.get(); }
+    RepairPanel* GetRepairPanel() const { return m_pRepairPanel.get(); }
+    TradeScreen* GetTradeScreen() const { return m_pTradeScreen.get(); }
     EventTicker* GetEventTicker() const { return m_pEventTicker.get(); }
     const Rect& GetViewArea() const { return m_ViewArea; }
     int32_t GetLastEventCount() const { return m_LastEventCount; }

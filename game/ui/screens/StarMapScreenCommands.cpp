@@ -23,6 +23,7 @@
 #include "game/ui/controls/FleetActionDialogs.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
@@ -32,6 +33,7 @@
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"
+#include "game/ui/starmap/StarMapScene.h"
 #include "game/ui/starmap/StarMapView.h"
 
 #include <algorithm>
@@ -577,6 +579,8 @@ void StarMapScreen::ToggleTradeMap(bool on)
 {
     m_bTradeMap = on;
     MarkBarButton(SCREENBAR_TRADE, m_bTradeMap);
+    // The star map draws the trade sectors and routes while it is on.
+    m_pStarMapView->GetScene().SetTradeOverlay(on);
 }
 
 void StarMapScreen::ToggleEnemyNodePaths(bool on)

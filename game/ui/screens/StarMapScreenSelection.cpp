@@ -14,6 +14,8 @@
 #include "game/ui/controls/ShipActionDialog.h"
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/NotePanel.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/TradeScreen.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
@@ -73,8 +75,8 @@ void StarMapScreen::SelectObject(StarMapNode* object)
         SelectFleet(nullptr);
         m_pSelectedTradeSector = nullptr;
         m_pStarMapView->SetSelectedSector(nullptr);
-        // The trade screen and the empire panel's trade page hear of sectors
-        // with the trade panels.
+        // The empire panel's trade page hears of sectors with the empire panel.
+        m_pTradeScreen->SetSector(nullptr);
         m_pSystemInfoPanel->SetHidden(false);
         m_pTradeScreen->SetHidden(true);
         LayoutLeftColumn();
@@ -156,6 +158,7 @@ void StarMapScreen::SelectTradeSector(TradeSector* sector, bool showPanel)
     // with the trade panels.
     m_pSelectedTradeSector = sector;
     m_pStarMapView->SetSelectedSector(sector);
+    m_pTradeScreen->SetSector(sector);
     // 2.
     const bool showTrade = showPanel && sector;
     m_pTradeScreen->SetHidden(!showTrade);
@@ -242,9 +245,11 @@ void StarMapScreen::OnFleetRemoved(StarFleet* fleet)
             if (ship)
                 m_pActionDialog->OnShipRemoved(ship->GetID());
     for (SupportPanel* panel :
-         {static_cast<SupportPanel*>(m_pRefuelPanel.get()), static_cast<SupportPanel*>(m_pRepairPanel.get())})
+         {static_cast<SupportPanel*>(m_pRefuelPanel.get()), static_cast<SupportPanel*>(m_pRepairPanel.get())}) {
+        panel->OnFleetRemoved(fleet);
         if (panel->GetFleet() == fleet)
             panel->SetFleet(nullptr);
+    }
     m_pStarMapView->OnObjectRemoved(fleet);
     if (fleet != m_pSelectedFleet)
         return;
@@ -276,6 +281,8 @@ void StarMapScreen::OnShipRemoved(StarShip* ship)
     m_pFleetInfoPanel->Refresh();
     if (m_pActionDialog)
         m_pActionDialog->OnShipRemoved(ship->GetID());
+    m_pRefuelPanel->OnShipRemoved(ship->GetID());
+    m_pRepairPanel->OnShipRemoved(ship->GetID());
 }
 
 void StarMapScreen::OnSystemRatesChanged(StarSystem* system)

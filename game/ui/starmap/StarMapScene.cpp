@@ -27,6 +27,7 @@
 #include "game/ui/starmap/StarMapViewAccess.h"
 #include "game/ui/starmap/SystemHudPainter.h"
 #include "game/ui/starmap/TradeLine.h"
+#include "game/ui/starmap/TradePainterSet.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -122,7 +123,7 @@ StarMapScene::StarMapScene(StrategyClient* client, Camera* camera, StarMapViewAc
     }
     m_pStarPainter = std::make_unique<CombatStarPainter>();
     m_pNodeLines = std::make_unique<NodeLineRenderer>(device);
-    m_pTradeLine = std::make_unique<TradeLine>(device);
+    m_pTradePainters = TradePainterSet::Create(device);
     if (device && !CreateSpriteFromTable(kSensorRangeSprite, m_pSensorRangeSprite))
         LogWarning("StarMapScene: the sprite %s is missing\n", kSensorRangeSprite);
     for (ParticleSystemManager*& manager : m_Particles)
@@ -719,9 +720,10 @@ void StarMapScene::DrawObjects(bool forceLineUpdate)
                 DrawTradeSectorMarker(sectors->GetSector(i));
         // A route's band shows from the selected or the hovered system only.
         for (const auto& route : m_Lists.GetLines().GetTradeRoutes())
-            if (route->m_pFrom && (route->m_pFrom == static_cast<StarMapNode*>(m_pSelectedSystem) ||
-                                   route->m_pFrom == m_pHovered)) {
-                m_pTradeLine->Draw(*this, *m_pCamera, *route);
+            if (route->m_pFrom && GetTradeLine() &&
+                (route->m_pFrom == static_cast<StarMapNode*>(m_pSelectedSystem) ||
+                 route->m_pFrom == m_pHovered)) {
+                GetTradeLine()->Draw(*this, *m_pCamera, *route);
                 ++m_DrawnTradeRoutes;
             }
     }

@@ -11,6 +11,7 @@
 #include "engine/render/EffectParams.h"
 #include "game/ui/starmap/LineStyle.h"
 #include "game/ui/starmap/StarMapViewLists.h"
+#include "game/ui/starmap/TradePainterSet.h"
 
 #include <cstdint>
 #include <memory>
@@ -187,7 +188,8 @@ public:
     int32_t GetGlowQuadCount() const { return m_GlowQuadCount; }
     int32_t GetDrawnLineCount() const { return m_DrawnLines; }
     // The trade route painter; null only before the scene is built.
-    TradeLine* GetTradeLine() const { return m_pTradeLine.get(); }
+    TradeLine* GetTradeLine() const { return m_pTradePainters ? m_pTradePainters->GetTradeLine() : nullptr; }
+    TradePainterSet* GetTradePainters() const { return m_pTradePainters.get(); }
     // The trade routes drawn in the last pass (the trade display's bands).
     int32_t GetDrawnTradeRoutes() const { return m_DrawnTradeRoutes; }
     const Vec3& GetKeyLightDirection() const { return m_KeyLight; }
@@ -240,7 +242,7 @@ private:
     SceneParams m_SceneParams;
     std::unique_ptr<CombatStarPainter> m_pStarPainter;
     std::unique_ptr<NodeLineRenderer> m_pNodeLines;
-    std::unique_ptr<TradeLine> m_pTradeLine;
+    std::unique_ptr<TradePainterSet> m_pTradePainters;
     std::unique_ptr<Sprite> m_pSensorRangeSprite; // the sensor ranges of the system HUDs
     ParticleSystemManager* m_Particles[3] = {};
     ShaderEffect* m_pStarEffect = nullptr;

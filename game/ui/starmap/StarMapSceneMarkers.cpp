@@ -7,6 +7,7 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeSector.h"
+#include "game/strategy/model/TradeSectorList.h"
 #include "game/ui/starmap/MiniMeshPainter.h"
 #include "game/ui/starmap/StarMapScene.h"
 #include "game/ui/starmap/StarMapViewAccess.h"
@@ -178,5 +179,12 @@ void StarMapScene::DrawTradeSectorMarker(const StarMapNode* node)
     world(3, 2) = at.z;
     m_pMiniMeshes->DrawMesh(m_pMiniMeshes->GetSectorMesh(secure), colour, world, m_pCamera->GetView(),
                             m_pCamera->GetProjection());
-    // The sector's area model: drawn by the main screens' trade sector model painter when one is given.
+    // The sector's area: a faint cube over its grid cell, clearer when selected.
+    TradeSectorPainter* painter = m_pTradePainters ? m_pTradePainters->GetSectorPainter() : nullptr;
+    const TradeSectorList* sectors = m_pClient ? m_pClient->GetTradeSectors() : nullptr;
+    if (painter && sectors && sectors->m_SectorSize > 0.0f) {
+        const float edge = TradeSectorList::GridStep(sectors->m_SectorSize) * 2.0f;
+        float area[4] = {colour[0], colour[1], colour[2], colour[3] * (selected ? 0.3f : 0.12f)};
+        painter->Draw(at, edge, area, m_pCamera->GetView(), m_pCamera->GetProjection());
+    }
 }

@@ -1,0 +1,228 @@
+// The repair panel in the running game: a single-player game hosted in
+// process by the real Application (SDL offscreen, Mesa); the home fleet's
+// repair mode is opened by its command, the fill buttons are clicked and the
+// keys pressed through the application's event entry. Escape leaves without
+// orders, Return sends them and leaves. QV_TEST_SHOTS=<folder> keeps a
+// picture of the panel there.
+#include "IntroSkip.h"
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/app/Application.h"
+#include "engine/net/NetClientRecord.h"
+#include "engine/net/NetworkIDMap.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/ui/InputEvent.h"
+#include "game/app/Application.h"
+#include "game/app/LocalStrategyServer.h"
+#include "game/app/PlayerProfiles.h"
+#include "game/app/StrategyApp.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
+#include "game/strategy/server/StrategyServer.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/screens/StarMapScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace supportapp {
+
+bool SupportRun(Application& application, const std::function<bool()>& done, double seconds = 30.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        application.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool SupportJoined(StrategyNetworkServer& server)
+{
+    if (server.GetClients().size() != 1)
+        return false;
+    for (NetClientRecord* record : server.GetClients())
+        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
+            return false;
+    return true;
+}
+
+void SupportClick(Application& application, const Rect& rect)
+{
+    const int32_t x = rect.x + rect.width / 2;
+    const int32_t y = rect.y + rect.height / 2;
+    InputEvent move;
+    move.type = InputEventType::MouseMove;
+    move.mouseMove = PointEventData{x, y};
+    application.HandleEvent(move);
+    for (int32_t up : {0, 1}) {
+        InputEvent button;
+        button.type = InputEventType::MouseButton;
+        button.mouseButton = MouseButtonEventData{x, y, up, KEY_MOUSE_LEFT, 0};
+        application.HandleEvent(button);
+    }
+}
+
+void SupportKey(Application& application, int32_t key)
+{
+    InputEvent event;
+    event.type = InputEventType::Key;
+    event.key = KeyEventData{KEY_ACTION_PRESSED, key, 1};
+    application.HandleEvent(event);
+}
+
+void Wound(StarShip& ship, float amount)
+{
+    for (int32_t i = 0; i < 3 && amount > 0.0f; ++i) {
+        const float taken = std::min(amount, ship.m_Health.Get(i) - 1.0f);
+        ship.m_Health.Set(i, ship.m_Health.Get(i) - taken);
+        amount -= taken;
+    }
+}
+
+} // namespace supportapp
+
+using namespace supportapp;
+
+TEST(SupportPanelAppTest, TheRepairPanelFillsRowsByClicksAndLeavesByEscapeOrReturn)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    {
+        Application application;
+        StartupInfo info;
+        info.m_ShowCommand = 0;
+        ASSERT_TRUE(application.Startup(info));
+        // No ASSERT from here on: the application must shut down.
+        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
+        std::filesystem::create_directories("Profiles");
+        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Support.ini", "Support"));
+        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Support.ini"));
+        GameSetupParams setup;
+        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+        setup.m_Game.m_Settings.m_GameName = "Support";
+        setup.m_Game.m_Settings.m_MaxPlayers = 1;
+        setup.m_Game.m_Settings.m_SystemCount = 40;
+        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, setup));
+        StrategyNetworkServer* server = application.GetStrategyServer();
+        EXPECT_TRUE(server && SupportRun(application, [&] { return SupportJoined(*server); }));
+        application.LaunchStrategyGame();
+        EXPECT_TRUE(SupportRun(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
+        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
+        EXPECT_TRUE(client && SupportRun(application, [&] { return !client->AreOrdersClosed(); }));
+        StarMapScreen* screen = StarMapScreen::GetCurrent();
+        StrategyServer* game = application.GetStrategyApp()->GetStrategyServer();
+        uint32_t made = 0;
+        if (screen && client && game) {
+            // The host gives the player a fleet of two ships at home.
+            StrategyPlayer* owner = game->FindPlayer(client->GetPlayerId());
+            auto* hostHome = dynamic_cast<StarSystem*>(owner->m_pHomeSystem);
+            ShipDesign* design = game->CreatePlayerDesign(owner, "DECommand", "DEArmor", "DEFission");
+            if (design)
+                game->AnnounceDesign(design->GetID());
+            StarFleet* fleet = game->CreateFleet(game->NextObjectID(), owner, hostHome->m_Position, nullptr);
+            made = fleet->GetID();
+            hostHome->AddFleet(fleet);
+            fleet->SetSensorLevelA(owner->GetPlayerIndex(), 0);
+            for (int32_t i = 0; i < 2; ++i)
+                fleet->AddShip(
+                    std::unique_ptr<StarShip>(game->CreateShip(game->NextObjectID(), owner, design)));
+            for (auto& ship : fleet->m_Ships)
+                ship->m_SensorLevels =
+                    StarMapNode::WriteLevel(ship->m_SensorLevels, owner->GetPlayerIndex(), 3);
+            game->SyncPlayer(client->GetPlayerId(), false, false, false);
+            fleet->SetSensorLevelA(owner->GetPlayerIndex(), 3);
+            fleet->SetSensorLevelB(owner->GetPlayerIndex(), 0);
+            game->SyncPlayer(client->GetPlayerId(), false, false, false);
+            EXPECT_TRUE(SupportRun(application, [&] {
+                const auto* shown = dynamic_cast<StarFleet*>(client->GetNetworkIDMap()->Find(made));
+                return shown && shown->GetShipCount() == 2;
+            }));
+        }
+        auto* fleet = client ? dynamic_cast<StarFleet*>(client->GetNetworkIDMap()->Find(made)) : nullptr;
+        RepairPanel* panel = screen ? screen->GetRepairPanel() : nullptr;
+        if (fleet && panel) {
+            // The client's view: the first ship repairs and carries 100 points;
+            // the ships lack 70 and 50; the home gives nothing.
+            fleet->GetShip(0)->m_pDesign->m_AbilityFlags |= StarFleet::kRepairAbility;
+            fleet->GetShip(0)->m_pDesign->m_Summary.m_RepairCapacity = 100.0f;
+            fleet->GetShip(0)->m_RepairCapacity = 100.0f;
+            fleet->GetShip(1)->m_RepairCapacity = 0.0f;
+            auto* home = dynamic_cast<StarSystem*>(fleet->GetLocationSystem());
+            if (home)
+                home->m_RepairCapacity = home->m_RepairCapacityMax = 0.0f;
+            Wound(*fleet->GetShip(0), 70.0f);
+            Wound(*fleet->GetShip(1), 50.0f);
+            const auto rowOf = [&](const StarShip* ship) -> int32_t {
+                for (int32_t i = 0; i < panel->GetRequestCount(); ++i)
+                    if (panel->GetRequestShip(i) == ship->GetID())
+                        return i;
+                return -1;
+            };
+            const auto open = [&] {
+                screen->SelectFleet(fleet);
+                screen->RunRepairCommand();
+                for (int32_t i = 0; i < 30; ++i)
+                    application.RunFrame();
+            };
+            const size_t before = client->GetOrders().m_Supports.size();
+
+            open();
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_REPAIR);
+            EXPECT_FALSE(panel->IsHidden());
+            const int32_t first = rowOf(fleet->GetShip(0));
+            const int32_t second = rowOf(fleet->GetShip(1));
+            EXPECT_GE(first, 0);
+            EXPECT_GE(second, 0);
+            if (first >= 0 && second >= 0) {
+                // The fill buttons in order: 70, then the 30 left of the pool.
+                SupportClick(application, panel->GetRequestRow(first)->GetFillButton().GetRect());
+                SupportClick(application, panel->GetRequestRow(second)->GetFillButton().GetRect());
+                EXPECT_NEAR(panel->GetAllocation(first), 70.0, 1e-3);
+                EXPECT_NEAR(panel->GetAllocation(second), 30.0, 1e-3);
+                for (int32_t i = 0; i < 5; ++i)
+                    application.RunFrame();
+                if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                    if (DrawDevice* device = application.GetDrawDevice())
+                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/repair-panel.tga").c_str(),
+                                                    false);
+            }
+            // Escape: back to the map, nothing sent.
+            SupportKey(application, KEY_ESCAPE);
+            application.RunFrame();
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+            EXPECT_EQ(client->GetOrders().m_Supports.size(), before);
+
+            // Return: the orders go and the map comes back.
+            open();
+            const int32_t again = rowOf(fleet->GetShip(1));
+            if (again >= 0)
+                SupportClick(application, panel->GetRequestRow(again)->GetFillButton().GetRect());
+            SupportKey(application, KEY_RETURN);
+            application.RunFrame();
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+            EXPECT_EQ(client->GetOrders().m_Supports.size(), before + 1);
+            EXPECT_NEAR(fleet->GetShip(0)->m_RepairCapacity, 50.0f, 1e-3) << "the client applied the 50";
+        }
+        application.RequestLeaveStrategyGame();
+        EXPECT_TRUE(SupportRun(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
+        application.Shutdown();
+    }
+    FileSystem::Shutdown();
+}

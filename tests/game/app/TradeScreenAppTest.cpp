@@ -1,0 +1,217 @@
+// The trade sector panel and the empire panel's trade page in the running
+// game: a single-player game hosted in process by the real Application (SDL
+// offscreen, Mesa); the home's sector is selected, its trade share slider is
+// clicked through the application's event entry and queues one rates order;
+// the trade page lists the sector. QV_TEST_SHOTS=<folder> keeps pictures of
+// both there.
+#include "IntroSkip.h"
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/app/Application.h"
+#include "engine/net/NetClientRecord.h"
+#include "engine/net/NetworkIDMap.h"
+#include "engine/render/DrawDevice.h"
+#include "engine/ui/InputEvent.h"
+#include "game/app/Application.h"
+#include "game/app/LocalStrategyServer.h"
+#include "game/app/PlayerProfiles.h"
+#include "game/app/StrategyApp.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/PlayerOrders.h"
+#include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/model/TradeRoute.h"
+#include "game/strategy/model/TradeSector.h"
+#include "game/strategy/model/TradeSectorList.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
+#include "game/strategy/server/StrategyServer.h"
+#include "game/ui/panels/SectorSummaryPanel.h"
+#include "game/ui/panels/TradeScreen.h"
+#include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/starmap/StarMapScene.h"
+#include "game/ui/starmap/StarMapView.h"
+#include "game/ui/starmap/TradePainterSet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace tradeapp {
+
+bool TradeRun(Application& application, const std::function<bool()>& done, double seconds = 30.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        application.RunFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool TradeJoined(StrategyNetworkServer& server)
+{
+    if (server.GetClients().size() != 1)
+        return false;
+    for (NetClientRecord* record : server.GetClients())
+        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
+            return false;
+    return true;
+}
+
+void TradeClick(Application& application, const Rect& rect)
+{
+    const int32_t x = rect.x + rect.width / 2;
+    const int32_t y = rect.y + rect.height / 2;
+    InputEvent move;
+    move.type = InputEventType::MouseMove;
+    move.mouseMove = PointEventData{x, y};
+    application.HandleEvent(move);
+    for (int32_t up : {0, 1}) {
+        InputEvent button;
+        button.type = InputEventType::MouseButton;
+        button.mouseButton = MouseButtonEventData{x, y, up, KEY_MOUSE_LEFT, 0};
+        application.HandleEvent(button);
+    }
+}
+
+} // namespace tradeapp
+
+using namespace tradeapp;
+
+TEST(TradeScreenAppTest, TheHomeSectorsPanelTakesASliderClickAndTheTradePageListsTheSector)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    {
+        Application application;
+        StartupInfo info;
+        info.m_ShowCommand = 0;
+        ASSERT_TRUE(application.Startup(info));
+        // No ASSERT from here on: the application must shut down.
+        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
+        std::filesystem::create_directories("Profiles");
+        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Trade.ini", "Trade"));
+        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Trade.ini"));
+        GameSetupParams setup;
+        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
+        setup.m_Game.m_Settings.m_GameName = "Trade";
+        setup.m_Game.m_Settings.m_MaxPlayers = 1;
+        setup.m_Game.m_Settings.m_SystemCount = 40;
+        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, setup));
+        StrategyNetworkServer* server = application.GetStrategyServer();
+        EXPECT_TRUE(server && TradeRun(application, [&] { return TradeJoined(*server); }));
+        application.LaunchStrategyGame();
+        EXPECT_TRUE(TradeRun(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
+        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
+        EXPECT_TRUE(client && TradeRun(application, [&] { return !client->AreOrdersClosed(); }));
+        StarMapScreen* screen = StarMapScreen::GetCurrent();
+        StarSystem* home = screen ? screen->GetSelectedSystem() : nullptr;
+        TradeSectorList* sectors = client ? client->GetTradeSectors() : nullptr;
+        if (screen && home && sectors) {
+            // The client's view: the home's own sector, secure and trading,
+            // with two routes of the player from the home.
+            StrategyPlayer* local = client->GetLocalPlayer();
+            local->m_bCanTrade = true;
+            TradeSector* sector = client->CreateTradeSector(client->NextObjectID());
+            sector->SetName("Home Reach");
+            if (std::find(sectors->m_Sectors.begin(), sectors->m_Sectors.end(), sector) ==
+                sectors->m_Sectors.end())
+                sectors->AddSector(sector);
+            sectors->AddSystemToSector(sector, home);
+            const uint32_t bit = 1u << (local->GetPlayerIndex() % 32);
+            sector->m_SecurityMask = bit;
+            sector->m_TradingMask = bit;
+            int32_t routes = 0;
+            for (int32_t i = 0; i < client->GetSystemCount() && routes < 2; ++i) {
+                StarSystem* other = client->GetSystem(i);
+                if (!other || other == home)
+                    continue;
+                TradeRoute route;
+                route.m_OwnerId = static_cast<int32_t>(client->GetLocalPlayerId());
+                route.m_FromIndex = home->GetNodeIndex();
+                route.m_ToIndex = other->GetNodeIndex();
+                route.m_bProposed = routes == 0;
+                route.m_bInUse = true;
+                route.m_ActivationTurn = 1;
+                sectors->AddRoute(route);
+                ++routes;
+            }
+            screen->SelectObject(sector);
+            for (int32_t i = 0; i < 30; ++i)
+                application.RunFrame();
+            TradeScreen* panel = screen->GetTradeScreen();
+            EXPECT_FALSE(panel->IsHidden());
+            EXPECT_TRUE(screen->GetSystemInfoPanel()->IsHidden()) << "the trade panel takes its place";
+            EXPECT_EQ(panel->GetList().GetItemCount(), 1);
+            if (TradeSystemEntry* entry = panel->GetEntry(0)) {
+                EXPECT_EQ(entry->GetRows().size(), 2u);
+                if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                    if (DrawDevice* device = application.GetDrawDevice())
+                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/trade-screen.tga").c_str(),
+                                                    false);
+                // A click at the far end of the trade share slider: one rates order.
+                const size_t before = client->GetOrders().m_SystemRates.size();
+                Rect track = entry->GetHeader().GetSlider().GetRect();
+                const float old = home->m_OutputRates.m_Trade;
+                track.x = old > 0.5f ? track.x + 2 : track.x + track.width - 4;
+                track.width = 2;
+                TradeClick(application, track);
+                application.RunFrame();
+                EXPECT_EQ(client->GetOrders().m_SystemRates.size(), before + 1);
+                EXPECT_NE(home->m_OutputRates.m_Trade, old);
+                // The order reran the client's route update: the rows follow the routes it left.
+                if (TradeSystemEntry* after = panel->GetEntry(0))
+                    for (const auto& row : after->GetRows()) {
+                        const int32_t index = row->GetRouteIndex();
+                        EXPECT_TRUE(index >= 0 && index < sectors->GetRouteCount() &&
+                                    sectors->m_Routes[index].m_FromIndex == home->GetNodeIndex());
+                    }
+            }
+            // The trade page on the same game, as the empire panel will show it.
+            SectorSummaryPanel page(*client);
+            page.SetParent(screen);
+            page.SetRect(Rect{40, 60, 800, 400});
+            page.Refresh();
+            EXPECT_EQ(page.GetList().GetItemCount(), 1);
+            for (int32_t i = 0; i < 5; ++i)
+                application.RunFrame();
+            if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                if (DrawDevice* device = application.GetDrawDevice())
+                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/trade-page.tga").c_str(), false);
+            page.SetParent(nullptr);
+
+            // The trade display draws the sector's cube over the home.
+            sector->m_Position = home->m_Position;
+            if (sectors->m_SectorSize <= 0.0f)
+                sectors->m_SectorSize = 4.0f;
+            screen->ToggleTradeMap(true);
+            for (int32_t i = 0; i < 10; ++i)
+                application.RunFrame();
+            TradePainterSet* painters = screen->GetStarMapView()->GetScene().GetTradePainters();
+            EXPECT_TRUE(painters && painters->GetSectorPainter() &&
+                        painters->GetSectorPainter()->GetDrawCount() > 0);
+            if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                if (DrawDevice* device = application.GetDrawDevice())
+                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/trade-map.tga").c_str(), false);
+            screen->ToggleTradeMap(false);
+        }
+        application.RequestLeaveStrategyGame();
+        EXPECT_TRUE(TradeRun(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
+        application.Shutdown();
+    }
+    FileSystem::Shutdown();
+}
