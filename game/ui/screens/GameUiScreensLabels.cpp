@@ -12,6 +12,7 @@ void RegisterSysInfoButtonBarLabels();
 void RegisterFleetInfoPanelLabels();
 void RegisterDesignScreenLabels();
 void RegisterWeaponBanksDialogLabels();
+void RegisterBuildScreenLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -26,4 +27,5 @@ void RegisterGameUiScreensLabels()
     RegisterFleetInfoPanelLabels();
     RegisterDesignScreenLabels();
     RegisterWeaponBanksDialogLabels();
+    RegisterBuildScreenLabels();
 }

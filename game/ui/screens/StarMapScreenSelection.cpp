@@ -13,6 +13,8 @@
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/ui/controls/ShipActionDialog.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/BuildQueue.h"
+#include "game/ui/screens/BuildScreen.h"
 #include "game/ui/panels/NotePanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
