@@ -231,8 +231,15 @@ void BuildBudgetPanel::Update()
             continue;
         if (order->m_RemainingConCost == order->m_InitialConCost)
             queuedCost += std::max(0, order->m_InitialSavCost);
-        if (order->m_pDesign && !order->m_pDesign->m_bDefencePlatform)
+        if (order->m_pDesign)
             queuedUpkeep += order->m_pDesign->GetRebelScaledValue();
+    }
+    // The budget divides the fleet's upkeep by the difficulty's cost divisor; the queue's the same way.
+    if (player && m_pClient) {
+        const double divisor = std::trunc(
+            static_cast<double>(m_pClient->GetDifficultyFactors().ForPlayer(player).m_CostDivisor));
+        if (divisor >= 1.0)
+            queuedUpkeep = static_cast<int32_t>(queuedUpkeep / std::min(divisor, 4294967296.0));
     }
     const int32_t income = budget.m_ColonyIncome + budget.m_TradeIncome + budget.m_Interest;
     SetFigures(budget.m_ShipMaintenance, queuedUpkeep, income, player ? player->m_Savings : 0, queuedCost);

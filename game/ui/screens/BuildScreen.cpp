@@ -176,6 +176,9 @@ void BuildScreen::Open()
     m_bActive = true;
     Refresh();
     m_PlacedOrders.clear();
+    // The screen's keys (Escape) come to it while it is shown.
+    if (PanelManager* panels = GetPanels())
+        panels->SetFocus(this);
 }
 
 void BuildScreen::Close()
@@ -413,6 +416,18 @@ void BuildScreen::Draw()
 
 void BuildScreen::Update()
 {
+    if (!GetParent())
+        return;
+    // A click on a child takes the keyboard; the screen takes it back so that
+    // Escape works after any click.
+    if (PanelManager* panels = GetPanels()) {
+        Panel* focus = panels->GetFocus();
+        bool inside = false;
+        for (Panel* panel = focus; panel && !inside; panel = panel->GetParent())
+            inside = panel == this;
+        if (inside && focus != this && !focus->WantsTextInput())
+            panels->SetFocus(this);
+    }
     m_pQueue->Update();
     m_pDesignView->GetSectionView().GetPreview().Update();
 }
