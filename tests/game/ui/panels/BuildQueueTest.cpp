@@ -14,6 +14,8 @@
 #include "game/strategy/server/StrategySim.h"
 #include "game/ui/controls/BudgetPieChart.h"
 #include "game/ui/controls/PieChartColours.h"
+#include "game/ui/panels/BuildCard.h"
+#include "game/ui/panels/BuildPanelPieces.h"
 #include "game/ui/panels/BuildQueue.h"
 #include "game/ui/panels/BuildScreenPanels.h"
 #include "game/ui/screens/BuildScreen.h"
@@ -317,6 +319,63 @@ TEST_F(BuildQueueTest, ErrorTextsFollowTheReasonBitsInTheirOrder)
     EXPECT_EQ(none.find("10"), std::string::npos) << none;
     EXPECT_NE(full.find("10"), std::string::npos) << "the limit of a large system: " << full;
     EXPECT_NE(none, full);
+}
+
+TEST_F(BuildQueueTest, TheSharedPiecesAndTheBuildCard)
+{
+    for (int32_t i : {-1, 6, 100})
+        EXPECT_FALSE(IsValidSlotIndex(i)) << i;
+    for (int32_t i : {0, 5})
+        EXPECT_TRUE(IsValidSlotIndex(i)) << i;
+    float alpha = 0.5f;
+    ClampUnitAlpha(1.5f, alpha);
+    EXPECT_FLOAT_EQ(alpha, 1.0f);
+    ClampUnitAlpha(-2.0f, alpha);
+    EXPECT_FLOAT_EQ(alpha, 0.0f);
+    IndexPointerPair pair{4, &alpha};
+    ResetPairRecord(pair);
+    EXPECT_EQ(pair.m_Index, -1);
+    EXPECT_EQ(pair.m_pPointer, nullptr);
+    InsetByPanelMargin(nullptr);
+    Rect rect{10, 10, 100, 50};
+    InsetByPanelMargin(&rect);
+    EXPECT_EQ(rect.x, 10 + g_SysinfoSystemsumMargin);
+    EXPECT_EQ(rect.width, 100 - 2 * g_SysinfoSystemsumMargin);
+    EXPECT_EQ(FramedTextHeight(20, nullptr), 20);
+    struct Kind {
+        int32_t kind;
+        const float* colour;
+    };
+    for (const Kind& k : {Kind{1, g_SlotcolorLocal}, Kind{3, g_SlotcolorPlayer}, Kind{4, g_SlotcolorMoveokA},
+                          Kind{5, g_SlotcolorNomoveA}, Kind{2, g_SlotcolorOpen}, Kind{0, g_SlotcolorOpen}}) {
+        float out[4] = {};
+        SetColourByKind(k.kind, out);
+        EXPECT_TRUE(std::equal(out, out + 4, k.colour)) << "kind " << k.kind;
+    }
+    // Two entries: the owner hears at the second wrap of five seconds.
+    ListParent owner;
+    Panel child;
+    child.SetParent(&owner);
+    PeriodicNotifier notifier(&child);
+    EXPECT_FALSE(notifier.Step(4.0f, 2));
+    EXPECT_FALSE(notifier.Step(2.0f, 2));
+    EXPECT_NEAR(notifier.GetTimer(), 1.0f, 1e-5f);
+    EXPECT_TRUE(notifier.Step(12.0f, 2)) << "a long frame wraps more than once but ticks once";
+    EXPECT_EQ(notifier.GetTicks(), 2);
+    EXPECT_FALSE(ParticleStepIfEnabled(nullptr, true, 0.1f));
+    child.SetParent(nullptr);
+
+    // The card keeps its notices but the close click; its picture sits a third in.
+    BuildCard card;
+    card.SetRect(Rect{0, 0, 300, 100});
+    EXPECT_EQ(card.GetFrameRect().x, 1);
+    EXPECT_EQ(card.GetPictureRect().width, BuildCard::kPictureWidth);
+    const int32_t click = 0;
+    EXPECT_FALSE(card.OnNotify(&card.GetCloseButton(), &click));
+    EXPECT_TRUE(card.OnNotify(&card.GetTitle(), &click));
+    card.SetSelected(true);
+    Frame([&] { card.Render(card.GetRect()); });
+    EXPECT_GT(CountLit(0, 0, 300, 100), 0) << "the selected card's frame in the default colour";
 }
 
 } // namespace build_queue_test
