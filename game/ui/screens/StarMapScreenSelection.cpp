@@ -286,6 +286,8 @@ void StarMapScreen::OnSystemRatesChanged(StarSystem* system)
     // with the empire and build panels.
     if (IsAttached(m_pBuildQueue.get(), this))
         m_pBuildQueue->Refresh();
+    if (IsAttached(m_pBuildScreen.get(), this))
+        m_pBuildScreen->OnSystemChanged(nullptr);
     m_pTradeScreen->Refresh();
 }
 
