@@ -119,7 +119,14 @@ BuildScreen::BuildScreen(StrategyClient* client, StarMapScreen* mainScreen)
     if (LayeredCheckbox* info = m_pScreenBar->GetButton(SCREENBAR_INFO))
         info->SetTooltip(s_InfoTooltip);
     SetUpLine(m_InfoLine, kLineFontHeight);
-    m_pScreenBar->SetMiddlePanel(&m_InfoLine, nullptr, true);
+    // The bar draws its middle panel itself: the info line only while shown.
+    m_pScreenBar->SetMiddlePanel(
+        &m_InfoLine,
+        [](Panel* panel, float alpha) {
+            if (!panel->IsHidden())
+                static_cast<TextBox*>(panel)->DrawAlpha(alpha);
+        },
+        true);
     SetUpLine(m_ErrorLine, kLineFontHeight);
     m_ErrorLine.SetTextColour(kRed);
     m_ErrorLine.SetHidden(true);

@@ -320,9 +320,20 @@ TEST(BuildScreenAppTest, OrdersArePlacedCheckedExplainedAndRemovedThroughTheWind
                 ClickAt(application, x, y, true);
                 application.RunFrame();
                 EXPECT_EQ(other->GetBuildOrderCount(), before) << "a refused design is never queued";
+                // Every row is red there, also one that was selected and let go.
+                DesignGroupList& rowsShown = list.GetGroup(list.GetOpenGroup());
+                for (int32_t i = 0; i < rowsShown.GetItemCount(); ++i)
+                    if (const DesignRow* row = rowsShown.GetRow(i))
+                        EXPECT_TRUE(row->GetColour()[0] == 1.0f && row->GetColour()[1] == 0.0f)
+                            << row->GetDesign()->m_Blueprint.m_Name;
                 EXPECT_TRUE(build.GetInfoLine().IsHidden());
                 EXPECT_FALSE(build.GetErrorLine().IsHidden());
                 EXPECT_EQ(build.GetErrorLine().GetText(), g_strBuilderrorGeneric);
+                application.RunFrame();
+                if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                    if (DrawDevice* device = application.GetDrawDevice())
+                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/build_refused.tga").c_str(),
+                                                    false);
                 build.SetSystem(home);
                 build.Refresh();
             }
