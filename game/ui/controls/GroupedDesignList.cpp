@@ -58,8 +58,14 @@ void DesignRow::Draw()
 void DesignRow::OnSelectionChanged()
 {
     static const float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    m_Caption.SetTextColour(IsSelected() ? kBlack : kWhite);
+    m_Caption.SetTextColour(IsSelected() ? kBlack : m_Colour);
+}
+
+void DesignRow::SetColour(const float colour[4])
+{
+    std::copy(colour, colour + 4, m_Colour);
+    if (!IsSelected())
+        m_Caption.SetTextColour(m_Colour);
 }
 
 DesignGroupList::DesignGroupList()
@@ -275,5 +281,5 @@ DesignRow* GroupedDesignList::FindRow(const ShipDesign* design) const
 void GroupedDesignList::SetDesignColour(const ShipDesign* design, const float colour[4])
 {
     if (DesignRow* row = FindRow(design); row && colour)
-        row->GetCaption().SetTextColour(colour);
+        row->SetColour(colour);
 }

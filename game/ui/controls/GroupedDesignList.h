@@ -32,6 +32,9 @@ public:
     void OnSelectionChanged() override;
 
     const ShipDesign* GetDesign() const { return m_pDesign; }
+    // The caption's colour while the row is not selected (the build list's tint).
+    void SetColour(const float colour[4]);
+    const float* GetColour() const { return m_Colour; }
     TextBox& GetCaption() { return m_Caption; }
     const TextBox& GetCaption() const { return m_Caption; }
     int32_t GetCaptionLineHeight() const;
@@ -39,6 +42,7 @@ public:
 private:
     const ShipDesign* m_pDesign = nullptr;
     TextBox m_Caption;
+    float m_Colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
 // The rows of one size class, stacked without gaps inside the list's margins.

@@ -3,12 +3,19 @@
 #include "engine/core/LocalizedString.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/UIMetrics.h"
+#include "game/defs/GameDefinitions.h"
+#include "game/defs/SectionDictionary.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/ui/controls/DesignBankMask.h"
 #include "game/ui/controls/TextLabel.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
+
+// The design flag that takes a design out of battles: no tactical figures.
+constexpr uint32_t kNoTacticalFlag = 1024u;
 
 DECLARE_LOCALIZED_STRING(s_Title, "SHIPSTATS_TITLE");
 DECLARE_LOCALIZED_STRING(s_Unavailable, "SHIPSTATS_UNAVAILABLE");
@@ -221,4 +228,78 @@ void ShipStatsPanel::Draw()
 {
     m_FillFrame.Draw(GetRect(), m_FillColor);
     m_BorderFrame.Draw(GetRect(), m_Border);
+}
+
+// --- A design's figures for the build screen ---
+
+int32_t ShipStatsPanel::TurnRateDegrees(const ShipDesign& design)
+{
+    if (design.m_AbilityFlags & kNoTacticalFlag)
+        return 0;
+    return static_cast<int32_t>(design.m_Summary.m_MaxTurnRate * 57.29577951308232);
+}
+
+void ShipStatsPanel::ShowDesign(const ShipDesign* design)
+{
+    if (!design) {
+        Clear(true);
+        return;
+    }
+    Clear(false);
+    const ShipBlueprintSummary& summary = design->m_Summary;
+    const bool noTactical = (design->m_AbilityFlags & kNoTacticalFlag) != 0;
+    char text[64];
+    auto set = [&](int32_t row, const char* value) {
+        m_Values[row].SetValue(value);
+        m_Values[row].SetHidden(false);
+    };
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(design->GetSavingsCost()));
+    set(0, text);
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(design->GetBuildCost()));
+    set(1, text);
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(design->GetMaxHealth().GetTotal()));
+    set(2, text);
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(summary.m_Mass));
+    set(3, text);
+    std::snprintf(text, sizeof(text), "%.1f", summary.m_Range);
+    set(4, text);
+    if (summary.m_NodeSpeed > 0.0f) {
+        m_Values[5].SetCaption(s_NodeSpeed);
+        std::snprintf(text, sizeof(text), "%.1f (%.1f)", summary.m_FtlSpeed, summary.m_NodeSpeed);
+    } else {
+        m_Values[5].SetCaption(s_Speed);
+        std::snprintf(text, sizeof(text), "%.1f", summary.m_FtlSpeed);
+    }
+    set(5, text);
+    std::snprintf(text, sizeof(text), "%.1f", noTactical ? 0.0f : summary.m_MaxSpeed);
+    set(6, text);
+    std::snprintf(text, sizeof(text), "%d", static_cast<int>(TurnRateDegrees(*design)));
+    set(7, text);
+
+    // The mounts by turret row: their counts and each weapon once.
+    const GameDefinitions* definitions = GameDefinitions::GetCurrent();
+    const WeaponDictionary* weapons = definitions ? definitions->GetWeaponDictionary() : nullptr;
+    std::vector<TurretWeaponItem> rows[kTurretRows];
+    int32_t counts[kTurretRows] = {0, 0, 0, 0};
+    for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot) {
+        const SectionDictionary::Section* section = design->GetSection(slot);
+        if (!section)
+            continue;
+        const std::vector<GunBank>& banks = design->m_Blueprint.m_Sections[slot].m_GunBanks;
+        for (size_t i = 0; i < section->m_Banks.size() && i < banks.size(); ++i) {
+            const SectionBank& bank = section->m_Banks[i];
+            const int32_t row = TurretRowOfBank(bank.m_TurretClass, bank.m_TurretSize);
+            counts[row] += std::max(1, bank.m_MountCount);
+            const int32_t id = banks[i].m_WeaponId;
+            if (id < 0)
+                continue;
+            if (std::none_of(rows[row].begin(), rows[row].end(),
+                             [id](const TurretWeaponItem& item) { return item.m_Key == id; }))
+                rows[row].push_back(TurretWeaponItem{id, id});
+        }
+    }
+    for (int32_t row = 0; row < kTurretRows; ++row) {
+        m_Turrets[row].SetWeapons(weapons, rows[row]);
+        m_Turrets[row].SetCount(counts[row]);
+    }
 }

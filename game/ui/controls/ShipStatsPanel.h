@@ -14,6 +14,7 @@
 #include <string>
 
 class FrameStyle;
+class ShipDesign;
 
 // What the panel tells its parent after a weapon click.
 struct ShipStatsNotification {
@@ -41,6 +42,11 @@ public:
 
     // True: the title and the unavailable text only; false: the values and turrets.
     void Clear(bool unavailable);
+    // The build screen's figures of a design (its owner's cost factors, the
+    // speeds, the turret rows); null clears the panel.
+    void ShowDesign(const ShipDesign* design);
+    // The design's turn rate in whole degrees; 0 for a design flagged 1024.
+    static int32_t TurnRateDegrees(const ShipDesign& design);
     // The unavailable text shows exactly while the panel's contents do not.
     void SetShown(bool shown);
     bool IsShown() const { return m_bShown; }

@@ -15,6 +15,7 @@ void RegisterWeaponBanksDialogLabels();
 void RegisterCommIconsLabels();
 void RegisterHotkeysScreenLabels();
 void RegisterSupportPanelLabels();
+void RegisterBuildScreenLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -32,4 +33,5 @@ void RegisterGameUiScreensLabels()
     RegisterCommIconsLabels();
     RegisterHotkeysScreenLabels();
     RegisterSupportPanelLabels();
+    RegisterBuildScreenLabels();
 }

@@ -87,15 +87,7 @@ private:
     const PlayerEvent* m_pShown = nullptr;
     bool m_bShownWithSound = false;
 };
-class BuildQueue : public MainScreenSidePanel {
-public:
-    BuildQueue() : MainScreenSidePanel(0, 0) {}
-    void SetSystem(StarSystem* system) { m_pSystem = system; }
-    StarSystem* GetSystem() const { return m_pSystem; }
-
-private:
-    StarSystem* m_pSystem = nullptr;
-};
+// The build queue is game/ui/panels/BuildQueue.h.
 class StatisticsPage : public MainScreenSidePanel {
 public:
     StatisticsPage() : MainScreenSidePanel(280, 200) {}
@@ -140,19 +132,7 @@ public:
     bool OnKey(const KeyEventData& /*data*/) override { return false; }
 };
 // The design screen (mode 0) is game/ui/screens/DesignScreen.h.
-class BuildScreen : public ModeScreen {
-public:
-    void SetSystem(StarSystem* system) { m_pSystem = system; }
-    StarSystem* GetSystem() const { return m_pSystem; }
-    virtual void Open() {}
-    virtual void Close() {}
-    virtual void SelectDesignPage(int32_t page) { m_DesignPage = page; }
-    int32_t GetDesignPage() const { return m_DesignPage; }
-
-private:
-    StarSystem* m_pSystem = nullptr;
-    int32_t m_DesignPage = 0;
-};
+// The build screen (mode 4) is game/ui/screens/BuildScreen.h.
 class FleetManager : public ModeScreen {
 public:
     void SetFleet(StarFleet* fleet) { m_pFleet = fleet; }

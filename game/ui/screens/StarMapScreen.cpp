@@ -26,6 +26,8 @@
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/BuildQueue.h"
+#include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
@@ -116,9 +118,9 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pRefuelPanel = std::make_unique<RefuelPanel>(&client);
     m_pRepairPanel = std::make_unique<RepairPanel>(&client);
     m_pEmpirePanel = std::make_unique<EmpirePanel>();
-    m_pBuildQueue = std::make_unique<BuildQueue>();
+    m_pBuildQueue = std::make_unique<BuildQueue>(&client);
     m_pStatisticsPage = std::make_unique<StatisticsPage>();
-    m_pBuildScreen = std::make_unique<BuildScreen>();
+    m_pBuildScreen = std::make_unique<BuildScreen>(&client, this);
     m_pDiplomacyScreen = std::make_unique<DiplomacyScreen>();
     // 5. The two map views; the political one stays hidden.
     m_pStarMapView = std::make_unique<StarMapView>(&client, host.GetDrawDevice());

@@ -27,6 +27,8 @@
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/BuildQueue.h"
+#include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
@@ -877,6 +879,12 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
     }
     if (sender == m_pEmpirePanel.get())
         return OnEmpirePanelNotify(*static_cast<const MainScreenObjectNotification*>(data));
+    // The side queue's title opens the build screen; its other notices are its own.
+    if (sender == m_pBuildQueue.get()) {
+        if (code == 1)
+            ToggleMode(MODE_BUILD);
+        return true;
+    }
     if (code == 0 && (sender == m_pBuildScreen.get() || sender == m_pDiplomacyScreen.get() ||
                       sender == m_pDesignScreen.get() || sender == m_pResearchScreen.get())) {
         PlayUIEvent("UI_EXIT_SCREEN");

@@ -14,6 +14,8 @@
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/BuildQueue.h"
+#include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"

@@ -13,6 +13,8 @@
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/ui/controls/ShipActionDialog.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/BuildQueue.h"
+#include "game/ui/screens/BuildScreen.h"
 #include "game/ui/panels/NotePanel.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/TradeScreen.h"
@@ -291,6 +293,8 @@ void StarMapScreen::OnSystemRatesChanged(StarSystem* system)
     // with the empire and build panels.
     if (IsAttached(m_pBuildQueue.get(), this))
         m_pBuildQueue->Refresh();
+    if (IsAttached(m_pBuildScreen.get(), this))
+        m_pBuildScreen->OnSystemChanged(nullptr);
     m_pTradeScreen->Refresh();
 }
 

@@ -2,6 +2,7 @@
 // clients: what it shows when made, its end-turn button through the turn's
 // states, the Escape chain, player dimming, the client events it hands on,
 // the processing notice, the map options of the profile and its frame update.
+#include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "LoggedCall.h"
 #include "engine/core/IniSettings.h"

@@ -1,0 +1,325 @@
+// A build order placed on the build screen of a joining machine reaches both
+// machines: two processes over ENet on 127.0.0.1; the joining person selects
+// the home system, opens the build screen with its key, double-clicks a
+// design it can build, leaves with Escape and ends the turn. The next turn
+// both machines' copies of the system hold the order (or its ship was built),
+// and the sync check found no difference.
+#include "AppProcessRig.h"
+#include "ChildProcess.h"
+#include "IntroSkip.h"
+#include "NetworkGameRig.h"
+#include "TestSupport.h"
+#include "engine/net/NetworkService.h"
+#include "engine/ui/CommandRegistry.h"
+#include "engine/ui/ImageButton.h"
+#include "engine/ui/InputEvent.h"
+#include "engine/ui/LCRButton.h"
+#include "game/app/Application.h"
+#include "game/app/PlayerProfiles.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/client/StrategyNetworkClient.h"
+#include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ShipDesign.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/StrategyServer.h"
+#include "game/ui/controls/GroupedDesignList.h"
+#include "game/ui/controls/ScreenBar.h"
+#include "game/ui/panels/BuildQueue.h"
+#include "game/ui/screens/BuildScreen.h"
+#include "game/ui/screens/StarMapScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace buildnetwork {
+
+namespace fs = std::filesystem;
+using appprocess::Joined;
+using appprocess::StartApplication;
+using appprocess::TickUntil;
+using appprocess::WriteSettings;
+
+constexpr const char* kEnvironment = "QV_BUILD_NETWORK_JOIN";
+constexpr const char* kPassword = "secret";
+constexpr double kStepSeconds = 30.0;
+
+void ClickAt(Application& application, int32_t x, int32_t y)
+{
+    InputEvent event;
+    event.type = InputEventType::MouseMove;
+    event.mouseMove = PointEventData{x, y};
+    application.HandleEvent(event);
+    event.type = InputEventType::MouseButton;
+    event.mouseButton = MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0};
+    application.HandleEvent(event);
+    event.mouseButton.up = 1;
+    application.HandleEvent(event);
+}
+
+void Click(Application& application, const Rect& rect)
+{
+    ClickAt(application, rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+
+void PressKey(Application& application, int32_t key)
+{
+    InputEvent event;
+    event.type = InputEventType::Key;
+    event.key = KeyEventData{KEY_ACTION_PRESSED, key, 1};
+    application.HandleEvent(event);
+    event.key.action = KEY_ACTION_RELEASED;
+    application.HandleEvent(event);
+}
+
+// Ends the local person's turn by the end-turn button once the turn is open.
+bool ClickEndTurn(Application& application)
+{
+    StarMapScreen* screen = StarMapScreen::GetCurrent();
+    auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
+    StrategyNetworkClient* network = application.GetStrategyClient();
+    if (!screen || !client || !network || network->GetState() != StrategyNetworkClient::STATE_PLAYING ||
+        client->AreOrdersClosed() || client->HasEndedTurn() || client->IsEndTurnPending() ||
+        !screen->GetEndTurnButton()->IsEnabled() || screen->GetMode() != StarMapScreen::MODE_STAR_MAP)
+        return false;
+    Click(application, screen->GetEndTurnButton()->GetRect());
+    return client->HasEndedTurn() || client->IsEndTurnPending();
+}
+
+// The joining person's part: the home system selected, the build key, a
+// double click on the first design it can build, Escape, the end of the turn;
+// the result file tells what the next turn shows ("<found> <system> <order>
+// <player>": found 1 when the order is still queued or its ship was built).
+int PlaceOrderAndReport(Application& application, const fs::path& resultPath)
+{
+    auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
+    StarMapScreen* screen = StarMapScreen::GetCurrent();
+    if (!client || !screen ||
+        !TickUntil(
+            application, [&] { return !client->AreOrdersClosed(); }, 60.0))
+        return 21;
+    StrategyPlayer* player = client->GetLocalPlayer();
+    auto* home = player ? dynamic_cast<StarSystem*>(player->m_pHomeSystem) : nullptr;
+    if (!player || !home)
+        return 22;
+    screen->SelectSystem(home);
+    application.RunFrame();
+    Command* command = application.GetCommandRegistry()->Find(12);
+    if (!command || command->m_Key == 0)
+        return 23;
+    static uint32_t s_Modifiers = 0;
+    s_Modifiers = command->m_Modifiers;
+    SetModifierStateSource([] { return s_Modifiers; });
+    PressKey(application, command->m_Key);
+    SetModifierStateSource(nullptr);
+    BuildScreen* build = screen->GetBuildScreen();
+    if (screen->GetMode() != StarMapScreen::MODE_BUILD || !build || build->GetSystem() != home)
+        return 24;
+    application.RunFrame();
+    const ShipDesign* design = nullptr;
+    for (ShipDesign* candidate : player->m_Designs) {
+        int32_t flags = 0;
+        if (!design && client->CanBuild(home, candidate, &flags))
+            design = candidate;
+    }
+    GroupedDesignList& list = build->GetDesignList();
+    if (!design || !list.SelectDesign(design))
+        return 25;
+    list.Layout();
+    application.RunFrame();
+    DesignGroupList& group = list.GetGroup(list.GetOpenGroup());
+    Rect row;
+    for (int32_t i = 0; i < group.GetItemCount(); ++i)
+        if (group.GetRow(i) && group.GetRow(i)->GetDesign() == design)
+            row = group.GetItemRect(i);
+    if (row.width <= 0)
+        return 26;
+    const int32_t queued = home->GetBuildOrderCount();
+    const int32_t x = row.x + row.width / 2, y = row.y + row.height / 2;
+    InputEvent event;
+    event.type = InputEventType::MouseMove;
+    event.mouseMove = PointEventData{x, y};
+    application.HandleEvent(event);
+    event.type = InputEventType::MouseButton;
+    event.mouseButton = MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 1};
+    application.HandleEvent(event);
+    event.mouseButton = MouseButtonEventData{x, y, 1, KEY_MOUSE_LEFT, 0};
+    application.HandleEvent(event);
+    if (home->GetBuildOrderCount() != queued + 1)
+        return 27;
+    const int32_t orderId = home->GetBuildOrderAt(-1)->m_OrderID;
+    const int32_t builtBefore =
+        player->m_ShipRecords.FindDesign(static_cast<int32_t>(design->GetID()))
+            ? player->m_ShipRecords.FindDesign(static_cast<int32_t>(design->GetID()))->m_Built
+            : 0;
+    // A frame between the click and the key, as a person's hand gives.
+    application.RunFrame();
+    PressKey(application, KEY_ESCAPE);
+    if (screen->GetMode() != StarMapScreen::MODE_STAR_MAP)
+        return 29;
+    const int32_t turn = client->GetCurrentTurn();
+    if (!TickUntil(
+            application, [&] { return ClickEndTurn(application); }, 60.0))
+        return 30;
+    if (!TickUntil(
+            application, [&] { return client->GetCurrentTurn() > turn && !client->AreOrdersClosed(); }, 90.0))
+        return 31;
+    const auto* counts = player->m_ShipRecords.FindDesign(static_cast<int32_t>(design->GetID()));
+    const bool found = home->FindBuildOrder(orderId) || (counts && counts->m_Built > builtBefore);
+    if (FILE* file = fopen(resultPath.c_str(), "w")) {
+        fprintf(file, "%d %u %d %u %d %u\n", found ? 1 : 0, home->GetID(), orderId,
+                client->GetLocalPlayerId(), builtBefore, design->GetID());
+        fclose(file);
+    }
+    return 0;
+}
+
+int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& resultPath)
+{
+    alarm(300);
+    uint16_t port = 0;
+    if (!qvtest::ReadWithin(controlFd, &port, sizeof(port), 60.0) || port == 0)
+        return 10;
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    WriteSettings();
+    int result = 0;
+    {
+        Application application;
+        if (!StartApplication(application))
+            return 11;
+        if (!qvtest::RunIntroToItsEnd(application))
+            result = 12;
+        fs::create_directories("Profiles");
+        if (result == 0 && !(CreateProfileFile("Profiles/Profile_Joiner.ini", "Joiner") &&
+                             SwitchProfile("Profiles/Profile_Joiner.ini")))
+            result = 15;
+        GameAddress address;
+        address.m_Host = "127.0.0.1";
+        address.m_Port = port;
+        if (result == 0 && !application.JoinByAddress(address, kPassword, nullptr, true))
+            result = 13;
+        if (result == 0 && !TickUntil(
+                               application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 60.0))
+            result = 14;
+        if (result == 0)
+            result = PlaceOrderAndReport(application, resultPath);
+        TickUntil(
+            application, [&] { return qvtest::Readable(controlFd); }, 90.0);
+        application.Shutdown();
+    }
+    return result;
+}
+
+TEST(BuildScreenNetworkTest, JoiningProcessOfTheBuildGame)
+{
+    const char* role = getenv(kEnvironment);
+    if (!role)
+        GTEST_SKIP() << "runs only as the joining process of the build game";
+    int controlFd = -1;
+    char dir[4096] = {};
+    char result[4096] = {};
+    if (sscanf(role, "%d %4095s %4095s", &controlFd, dir, result) != 3)
+        _exit(9);
+    const int code = RunJoiningProcess(controlFd, dir, result);
+    fflush(nullptr);
+    _exit(code);
+}
+
+TEST(BuildScreenNetworkTest, AnOrderQueuedOnAJoiningMachineIsQueuedOnBothMachinesTheNextTurn)
+{
+    qvtest::ScopedTempDir dir;
+    int controlFd = -1;
+    const fs::path resultPath = dir.Path() / "joining.txt";
+    const pid_t pid = appprocess::StartJoiningTest(
+        kEnvironment, (dir.Path() / "joining").string() + " " + resultPath.string(),
+        "BuildScreenNetworkTest.JoiningProcessOfTheBuildGame", controlFd);
+    ASSERT_GE(pid, 0);
+    void (*previousSigpipe)(int) = signal(SIGPIPE, SIG_IGN);
+    const fs::path hostDir = dir.Path() / "hosting";
+    fs::create_directories(hostDir);
+    fs::current_path(hostDir);
+    WriteSettings("HostPort=-1\n");
+    int status = -1;
+    {
+        Application application;
+        if (StartApplication(application)) {
+            EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
+            GameSetupParams setup = netgame::HeadlessGameSetup(2, 60);
+            setup.m_bFlag = true;
+            setup.m_Text = kPassword;
+            EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
+            StrategyNetworkServer* server = application.GetStrategyServer();
+            const bool hosted = server && TickUntil(
+                                              application, [&] { return Joined(*server, 1); }, kStepSeconds);
+            EXPECT_TRUE(hosted);
+            const uint16_t port = Network::GetService().GetHostPort();
+            EXPECT_EQ(write(controlFd, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
+            const bool joined = hosted && TickUntil(
+                                              application, [&] { return Joined(*server, 2); }, kStepSeconds);
+            EXPECT_TRUE(joined) << "the joining process did not reach the lobby";
+            if (joined &&
+                TickUntil(
+                    application, [&] { return application.IsStrategyServerReadyToLaunch(); }, kStepSeconds)) {
+                application.LaunchStrategyGame();
+                EXPECT_TRUE(TickUntil(
+                    application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, kStepSeconds));
+                // The host's person ends each turn until the joining machine reports.
+                EXPECT_TRUE(TickUntil(
+                    application, [&] { return fs::exists(resultPath); }, 150.0,
+                    [&] { ClickEndTurn(application); }));
+                TickUntil(
+                    application, [] { return false; }, 0.2);
+                int found = -1;
+                unsigned systemId = 0;
+                int orderId = -1;
+                unsigned playerId = 0;
+                int builtBefore = 0;
+                unsigned designId = 0;
+                if (FILE* file = fopen(resultPath.c_str(), "r")) {
+                    EXPECT_EQ(fscanf(file, "%d %u %d %u %d %u", &found, &systemId, &orderId, &playerId,
+                                     &builtBefore, &designId),
+                              6);
+                    fclose(file);
+                }
+                EXPECT_EQ(found, 1) << "the joining machine has the order queued (or its ship built)";
+                // The host machine's game runs the same order.
+                StrategyServer* game = application.GetStrategyApp()->GetStrategyServer();
+                StrategyPlayer* owner = game ? game->FindPlayerById(static_cast<int32_t>(playerId)) : nullptr;
+                StarSystem* system = nullptr;
+                for (int32_t i = 0; game && i < game->GetSystemCount() && !system; ++i)
+                    if (auto* candidate = dynamic_cast<StarSystem*>(game->GetSystemAt(i));
+                        candidate && candidate->GetID() == systemId)
+                        system = candidate;
+                EXPECT_NE(owner, nullptr);
+                EXPECT_NE(system, nullptr);
+                if (owner && system) {
+                    const auto* counts = owner->m_ShipRecords.FindDesign(static_cast<int32_t>(designId));
+                    const int32_t built = counts ? counts->m_Built : 0;
+                    EXPECT_TRUE(system->FindBuildOrder(orderId) != nullptr || built > builtBefore)
+                        << "the host's machine has the order too";
+                }
+                EXPECT_EQ(application.GetStrategyClient()->GetSyncErrorFrame(), -1);
+            }
+            const char done = 'd';
+            EXPECT_EQ(write(controlFd, &done, 1), 1);
+            TickUntil(
+                application, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30.0);
+        } else {
+            ADD_FAILURE() << "the host's application did not start";
+        }
+        application.Shutdown();
+    }
+    status = appprocess::EndJoiningProcess(pid, controlFd, status);
+    signal(SIGPIPE, previousSigpipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace buildnetwork
