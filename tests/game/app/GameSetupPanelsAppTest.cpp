@@ -14,9 +14,9 @@
 #include "engine/ui/UIMetrics.h"
 #include "game/app/Application.h"
 #include "game/strategy/galaxy/StarMapShape.h"
+#include "game/ui/controls/TitleBar.h"
 #include "game/ui/setup/GameNameDialog.h"
 #include "game/ui/setup/GameOptionsPanel.h"
-#include "game/ui/controls/TitleBar.h"
 #include "game/ui/setup/GameSetup.h"
 #include "game/ui/setup/GameSetupLabels.h"
 #include "game/ui/setup/IconPanels.h"
@@ -152,7 +152,7 @@ void Type(Application& application, const std::string& text)
     }
 }
 
-void KeepShot(const char* name)
+void KeepSetupShot(const char* name)
 {
     std::error_code error;
     std::filesystem::copy_file("frame.tga", std::filesystem::path(QV_BINARY_DIR) / "tests" / name,
@@ -255,7 +255,7 @@ TEST(GameSetupPanelsAppTest, ThePanelsTakeAPlayersMouseAndKeysInTheRunningGame)
 
         application.RunFrame();
         qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(device);
-        KeepShot("game_setup_panels.tga");
+        KeepSetupShot("game_setup_panels.tga");
         EXPECT_FALSE(pixels.IsEmpty());
 
         // Create without a profile: the name starts empty; blanks keep OK
@@ -269,7 +269,7 @@ TEST(GameSetupPanelsAppTest, ThePanelsTakeAPlayersMouseAndKeysInTheRunningGame)
             EXPECT_FALSE(dialog->GetOKButton().IsEnabled());
             application.RunFrame();
             qvtest::ReadBackBuffer(device);
-            KeepShot("game_setup_name_dialog.tga");
+            KeepSetupShot("game_setup_name_dialog.tga");
             Key(application, KEY_RETURN);
             application.RunFrame();
         }

@@ -33,8 +33,6 @@
 
 namespace starmaphudapp {
 
-using qvtest::RunFramesUntil;
-
 } // namespace starmaphudapp
 
 using namespace starmaphudapp;
@@ -70,8 +68,8 @@ TEST(StarMapHudAppTest, AClickOnAnotherPlayersHudRowOpensTheSensorPopupForThatPl
             EXPECT_NE(hud, nullptr);
             EXPECT_TRUE(
                 hud &&
-                RunFramesUntil(application,
-                               [&] { return hud->GetZones()[HudTracker::ZONE_FIRST_OTHER_ROW].m_bActive; }))
+                qvtest::RunFramesUntil(
+                    application, [&] { return hud->GetZones()[HudTracker::ZONE_FIRST_OTHER_ROW].m_bActive; }))
                 << "the selected home system shows the visitor's row";
             if (hud && hud->GetZones()[HudTracker::ZONE_FIRST_OTHER_ROW].m_bActive) {
                 const HudZone& zone = hud->GetZones()[HudTracker::ZONE_FIRST_OTHER_ROW];

@@ -31,6 +31,7 @@
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/panels/SectorSummaryPanel.h"
+#include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/TradeScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/starmap/StarMapScene.h"
