@@ -12,6 +12,9 @@ void RegisterSysInfoButtonBarLabels();
 void RegisterFleetInfoPanelLabels();
 void RegisterDesignScreenLabels();
 void RegisterWeaponBanksDialogLabels();
+void RegisterPlayerStatusListLabels();
+void RegisterStatusBoxLabels();
+void RegisterRankingsPanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -26,4 +29,7 @@ void RegisterGameUiScreensLabels()
     RegisterFleetInfoPanelLabels();
     RegisterDesignScreenLabels();
     RegisterWeaponBanksDialogLabels();
+    RegisterPlayerStatusListLabels();
+    RegisterStatusBoxLabels();
+    RegisterRankingsPanelLabels();
 }

@@ -45,30 +45,15 @@ class EmpireInfoPanel : public MainScreenSidePanel {
 public:
     EmpireInfoPanel() : MainScreenSidePanel(300, 96) {}
 };
-class StatusBox : public MainScreenSidePanel {
-public:
-    StatusBox() : MainScreenSidePanel(220, 64) {}
-    // The player list shown in full or folded.
-    void SetExpanded(bool expanded) { m_bExpanded = expanded; }
-    bool IsExpanded() const { return m_bExpanded; }
-
-private:
-    bool m_bExpanded = false;
-};
-class EventTicker : public MainScreenSidePanel {
-public:
-    EventTicker() : MainScreenSidePanel(0, 0) {}
-    void SetTurn(int32_t turn) { m_Turn = turn; }
-    int32_t GetTurn() const { return m_Turn; }
-
-private:
-    int32_t m_Turn = 0;
-};
+// The status box is game/ui/panels/StatusBox.h.
+// The event ticker is game/ui/panels/EventTicker.h.
 struct PlayerEvent;
 // What the event ticker tells its parents on a click: code 0 and the event.
 struct EventTickerNotification {
     int32_t m_Code = 0;
     const PlayerEvent* m_pEvent = nullptr;
+    int32_t m_Turn = -1;  // the event's turn and its place in that turn's list
+    int32_t m_Index = -1;
 };
 class EventsPanel : public MainScreenSidePanel {
 public:
@@ -100,10 +85,7 @@ class StatisticsPage : public MainScreenSidePanel {
 public:
     StatisticsPage() : MainScreenSidePanel(280, 200) {}
 };
-class RankingsPanel : public MainScreenSidePanel {
-public:
-    RankingsPanel() : MainScreenSidePanel(400, 300) {}
-};
+// The rankings panel is game/ui/panels/RankingsPanel.h.
 class ObjectivesPanel : public MainScreenSidePanel {
 public:
     ObjectivesPanel() : MainScreenSidePanel(400, 300) {}

@@ -27,6 +27,9 @@
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/EventTicker.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StrategyScreenHost.h"
@@ -135,10 +138,10 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pFleetInfoPanel = std::make_unique<FleetInfoPanel>(&client);
     m_pEmpireInfoPanel = std::make_unique<EmpireInfoPanel>();
     AttachChild(m_pEmpireInfoPanel.get(), this);
-    m_pRankingsPanel = std::make_unique<RankingsPanel>();
+    m_pRankingsPanel = std::make_unique<RankingsPanel>(client);
     m_pObjectivesPanel = std::make_unique<ObjectivesPanel>();
     m_pSyncErrorOverlay = std::make_unique<SyncErrorOverlay>([this] { return m_Host.IsSyncErrorDetected(); });
-    m_pStatusBox = std::make_unique<StatusBox>();
+    m_pStatusBox = std::make_unique<StatusBox>(client);
     m_pFleetManager = std::make_unique<FleetManager>();
     m_pIntelScreen = std::make_unique<IntelScreen>();
     m_pTradeScreen = std::make_unique<TradeScreen>();
@@ -153,7 +156,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     AttachChild(m_pFleetInfoPanel.get(), this);
     m_pFleetInfoPanel->SetHidden(true);
     AttachChild(m_pStatusBox.get(), this);
-    m_pEventTicker = std::make_unique<EventTicker>();
+    m_pEventTicker = std::make_unique<EventTicker>(client);
     AttachChild(m_pEventTicker.get(), this);
     m_pEventsPanel = std::make_unique<EventsPanel>();
     // 11. The screen bar: its main button is the end-turn button, made wide
@@ -418,6 +421,7 @@ void StarMapScreen::Update(float frameSeconds)
         m_LastEventCount = m_Client.GetEventCount();
         m_pSystemInfoPanel->Refresh();
         m_pFleetInfoPanel->Refresh();
+        m_pStatusBox->Refresh();
     }
     // 4. A fleet that left the selected system is no longer selected.
     if (m_pSelectedSystem && m_pSelectedFleet &&

@@ -28,6 +28,9 @@
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/DesignScreen.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/EventTicker.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
@@ -883,7 +886,7 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
         ToggleMode(MODE_EMPIRE);
         return true;
     }
-    if (sender == m_pRankingsPanel.get() && code == 0) {
+    if ((sender == m_pRankingsPanel.get() || sender == &m_pRankingsPanel->GetCloseButton()) && code == 0) {
         ToggleRankings(false);
         return true;
     }

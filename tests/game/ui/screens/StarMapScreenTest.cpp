@@ -15,6 +15,8 @@
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
+#include "game/ui/panels/EventTicker.h"
+#include "game/ui/panels/StatusBox.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StrategyScreenHost.h"
