@@ -55,23 +55,7 @@ struct EventTickerNotification {
     int32_t m_Turn = -1;  // the event's turn and its place in that turn's list
     int32_t m_Index = -1;
 };
-class EventsPanel : public MainScreenSidePanel {
-public:
-    EventsPanel() : MainScreenSidePanel(320, 400) {}
-    // Shows the event, with its sound when asked; the panel's pages come with
-    // the news panel.
-    virtual void ShowEvent(const PlayerEvent* event, bool withSound)
-    {
-        m_pShown = event;
-        m_bShownWithSound = withSound;
-    }
-    const PlayerEvent* GetShownEvent() const { return m_pShown; }
-    bool WasShownWithSound() const { return m_bShownWithSound; }
-
-private:
-    const PlayerEvent* m_pShown = nullptr;
-    bool m_bShownWithSound = false;
-};
+// The news panel is game/ui/panels/EventsPanel.h.
 class BuildQueue : public MainScreenSidePanel {
 public:
     BuildQueue() : MainScreenSidePanel(0, 0) {}

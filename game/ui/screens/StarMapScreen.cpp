@@ -30,6 +30,7 @@
 #include "game/ui/panels/RankingsPanel.h"
 #include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/EventTicker.h"
+#include "game/ui/panels/EventsPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StrategyScreenHost.h"
@@ -158,7 +159,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     AttachChild(m_pStatusBox.get(), this);
     m_pEventTicker = std::make_unique<EventTicker>(client);
     AttachChild(m_pEventTicker.get(), this);
-    m_pEventsPanel = std::make_unique<EventsPanel>();
+    m_pEventsPanel = std::make_unique<EventsPanel>(client);
     // 11. The screen bar: its main button is the end-turn button, made wide
     // enough for each of its captions; the ticker fills its middle.
     ScreenBarDesc bar;

@@ -7,6 +7,7 @@
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/ui/panels/EndGameSplash.h"
 #include "game/ui/panels/EventTicker.h"
+#include "game/ui/panels/EventsPanel.h"
 #include "game/ui/panels/PlayerStatusList.h"
 #include "game/ui/panels/RankingsPanel.h"
 #include "game/ui/panels/StatusBox.h"
@@ -300,6 +301,61 @@ TEST_F(StatusPanelsTest, TheTickerEntersAfterOneWidthScrollsInWholePixelsAndClic
     ticker.OnMouseButton(MouseButtonEventData{x - 30, 710, 1, KEY_MOUSE_LEFT, 0});
     EXPECT_EQ(m_pScreen->GetSelectedSystem(), nullptr);
     EXPECT_FALSE(ticker.IsDragging());
+}
+
+TEST_F(StatusPanelsTest, TheNewsPanelStepsThroughTheTurnsEventsAndLeavesClosingToTheScreen)
+{
+    const int32_t turn = Client(0).GetCurrentTurn();
+    PlayerEvent event;
+    event.m_Description = "News";
+    Local().m_Events.GetBucket(turn).m_Events = {event};
+    EventsPanel& panel = *m_pScreen->GetEventsPanel();
+    EXPECT_TRUE(panel.ShowEvent(turn, 0, false));
+    EXPECT_FALSE(panel.GetPreviousButton().IsEnabled()) << "one event disables both arrows";
+    EXPECT_FALSE(panel.GetNextButton().IsEnabled());
+    EXPECT_TRUE(panel.GetDisplay().IsShowingStatic()) << "an event without a picture shows the noise";
+
+    Local().m_Events.GetBucket(turn).m_Events = {event, event, event};
+    struct StepCase {
+        int32_t m_Index;
+        bool m_Previous, m_Next;
+    };
+    for (const StepCase& c : {StepCase{0, false, true}, StepCase{1, true, true}, StepCase{2, true, false}}) {
+        EXPECT_TRUE(panel.ShowEvent(turn, c.m_Index, false));
+        EXPECT_EQ(panel.GetPreviousButton().IsEnabled(), c.m_Previous) << c.m_Index;
+        EXPECT_EQ(panel.GetNextButton().IsEnabled(), c.m_Next) << c.m_Index;
+    }
+    Click(panel.GetPreviousButton());
+    EXPECT_EQ(panel.GetDisplay().GetIndex(), 1);
+    EXPECT_FALSE(panel.ShowEvent(turn, 7, false)) << "no event 7";
+    EXPECT_EQ(panel.GetDisplay().GetIndex(), -1) << "cleared";
+    EXPECT_FALSE(panel.ShowEvent(turn + 9, 0, false)) << "a turn without a record";
+    EXPECT_EQ(panel.PreviousIndex(turn + 9, 0), -1);
+    // The mirror of the static noise changes from second to second.
+    EXPECT_NE(EventDisplay::StaticMirror(1), EventDisplay::StaticMirror(2));
+
+    m_pScreen->ShowEvents(false);
+    ASSERT_TRUE(m_pScreen->IsEventsPanelShown());
+    EXPECT_EQ(panel.GetDisplay().GetIndex(), 0);
+    Click(panel.GetCloseButton());
+    EXPECT_FALSE(m_pScreen->IsEventsPanelShown()) << "the screen closes it";
+}
+
+TEST_F(StatusPanelsTest, TheHistoryListsTheCurrentTurnDownFiftyTurnsOrToTheFirst)
+{
+    struct HistoryCase {
+        int32_t m_Turn;
+        int32_t m_Count;
+        int32_t m_Last;
+    };
+    EventHistoryPanel history(Client(0));
+    for (const HistoryCase& c : {HistoryCase{80, 51, 30}, HistoryCase{3, 3, 1}, HistoryCase{1, 1, 1}}) {
+        Client(0).SetCurrentTurn(c.m_Turn);
+        history.Refresh();
+        ASSERT_EQ(static_cast<int32_t>(history.GetItems().size()), c.m_Count) << c.m_Turn;
+        EXPECT_EQ(history.GetItems().front()->GetTurn(), c.m_Turn);
+        EXPECT_EQ(history.GetItems().back()->GetTurn(), c.m_Last);
+    }
 }
 
 } // namespace statuspanelstest

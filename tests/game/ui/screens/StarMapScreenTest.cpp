@@ -16,6 +16,7 @@
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/panels/EventTicker.h"
+#include "game/ui/panels/EventsPanel.h"
 #include "game/ui/panels/StatusBox.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
