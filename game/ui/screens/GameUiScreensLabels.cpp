@@ -15,6 +15,7 @@ void RegisterWeaponBanksDialogLabels();
 void RegisterPlayerStatusListLabels();
 void RegisterStatusBoxLabels();
 void RegisterRankingsPanelLabels();
+void RegisterEmpireInfoPanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -32,4 +33,5 @@ void RegisterGameUiScreensLabels()
     RegisterPlayerStatusListLabels();
     RegisterStatusBoxLabels();
     RegisterRankingsPanelLabels();
+    RegisterEmpireInfoPanelLabels();
 }

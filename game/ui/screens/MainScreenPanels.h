@@ -40,11 +40,7 @@ private:
     int32_t m_PreferredHeight;
 };
 
-// The strategy panels fill these in.
-class EmpireInfoPanel : public MainScreenSidePanel {
-public:
-    EmpireInfoPanel() : MainScreenSidePanel(300, 96) {}
-};
+// The empire info panel is game/ui/panels/EmpireInfoPanel.h.
 // The status box is game/ui/panels/StatusBox.h.
 // The event ticker is game/ui/panels/EventTicker.h.
 struct PlayerEvent;
@@ -149,25 +145,7 @@ private:
 };
 class RefuelPanel : public SupportPanel {};
 class RepairPanel : public SupportPanel {};
-class EmpirePanel : public ModeScreen {
-public:
-    // Its notification codes (a MainScreenObjectNotification).
-    enum Code : int32_t {
-        EMPIRE_SELECT = 0,
-        EMPIRE_CENTRE = 1,
-        EMPIRE_SHOW_BUILD_QUEUE = 2,
-        EMPIRE_HIDE_BUILD_QUEUE = 3,
-        EMPIRE_SHOW_FLEET_INFO = 4,
-        EMPIRE_HIDE_FLEET_INFO = 5,
-        EMPIRE_SHOW_STATISTICS = 6,
-        EMPIRE_HIDE_STATISTICS = 7,
-        EMPIRE_EXIT = 8,
-    };
-    virtual void OnPageShown() {}
-    virtual void OnPageHidden() {}
-    // Whether its tab control shows the fleet page.
-    virtual bool IsFleetPageShown() const { return false; }
-};
+// The empire panel is game/ui/panels/EmpirePanel.h.
 
 // The research screen hears every client event the main screen hears.
 class ResearchScreen : public ModeScreen {

@@ -29,6 +29,8 @@
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/panels/RankingsPanel.h"
 #include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/EmpireInfoPanel.h"
+#include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
@@ -117,7 +119,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     // 4. Made now, attached by their modes.
     m_pRefuelPanel = std::make_unique<RefuelPanel>();
     m_pRepairPanel = std::make_unique<RepairPanel>();
-    m_pEmpirePanel = std::make_unique<EmpirePanel>();
+    m_pEmpirePanel = std::make_unique<EmpirePanel>(client);
     m_pBuildQueue = std::make_unique<BuildQueue>();
     m_pStatisticsPage = std::make_unique<StatisticsPage>();
     m_pBuildScreen = std::make_unique<BuildScreen>();
@@ -137,7 +139,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pSystemButtonBar = std::make_unique<SysInfoButtonBar>();
     m_pSystemInfoPanel = std::make_unique<SystemInfoPanel>(client);
     m_pFleetInfoPanel = std::make_unique<FleetInfoPanel>(&client);
-    m_pEmpireInfoPanel = std::make_unique<EmpireInfoPanel>();
+    m_pEmpireInfoPanel = std::make_unique<EmpireInfoPanel>(client);
     AttachChild(m_pEmpireInfoPanel.get(), this);
     m_pRankingsPanel = std::make_unique<RankingsPanel>(client);
     m_pObjectivesPanel = std::make_unique<ObjectivesPanel>();

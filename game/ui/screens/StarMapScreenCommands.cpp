@@ -30,6 +30,8 @@
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/panels/RankingsPanel.h"
 #include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/EmpireInfoPanel.h"
+#include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
@@ -885,7 +887,7 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
         SwitchMode(MODE_STAR_MAP);
         return true;
     }
-    if (sender == m_pEmpireInfoPanel.get() && code == 0) {
+    if (sender == &m_pEmpireInfoPanel->GetOpenButton() && code == 0) {
         ToggleMode(MODE_EMPIRE);
         return true;
     }

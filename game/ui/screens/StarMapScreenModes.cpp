@@ -17,6 +17,8 @@
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/EmpireInfoPanel.h"
+#include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventsPanel.h"
 #include "game/ui/panels/StatusBox.h"
 #include "game/ui/screens/MainScreenPanels.h"

@@ -4,7 +4,10 @@
 #include "engine/core/CommonLabels.h"
 #include "engine/core/StringTable.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/ui/LCRButton.h"
 #include "game/strategy/model/PlayerEvents.h"
+#include "game/ui/panels/EmpireInfoPanel.h"
+#include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EndGameSplash.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
@@ -356,6 +359,91 @@ TEST_F(StatusPanelsTest, TheHistoryListsTheCurrentTurnDownFiftyTurnsOrToTheFirst
         EXPECT_EQ(history.GetItems().front()->GetTurn(), c.m_Turn);
         EXPECT_EQ(history.GetItems().back()->GetTurn(), c.m_Last);
     }
+}
+
+// Records the empire panel's notification codes in place of the main screen.
+class EmpireCodeRecorder : public Panel {
+public:
+    bool OnNotify(Panel*, const void* data) override
+    {
+        m_Codes.push_back(static_cast<const MainScreenObjectNotification*>(data)->m_Code);
+        return true;
+    }
+    std::vector<int32_t> m_Codes;
+};
+
+TEST_F(StatusPanelsTest, TheEmpirePanelAnnouncesItsPagesLeavesWithAllThreeAndAddsTradeOnce)
+{
+    EmpireCodeRecorder parent;
+    EmpirePanel panel(Client(0));
+    panel.SetParent(&parent);
+    panel.SetRect(Rect{0, 0, 800, 600});
+    EXPECT_EQ(panel.GetPageRow().GetTabCount(), 6);
+    EXPECT_EQ(panel.GetPageRow().GetTabsLeft(), 0);
+    Local().m_bCanTrade = false;
+    panel.OnPageShown();
+    EXPECT_EQ(parent.m_Codes, (std::vector<int32_t>{EmpirePanel::EMPIRE_SHOW_BUILD_QUEUE}));
+    parent.m_Codes.clear();
+    // Colonies to records: 3, then 6.
+    Click(*panel.GetPageRow().GetTabButton(EmpirePanel::TAB_STATS));
+    EXPECT_EQ(parent.m_Codes, (std::vector<int32_t>{3, 6}));
+    parent.m_Codes.clear();
+    panel.OnPageHidden();
+    EXPECT_EQ(parent.m_Codes, (std::vector<int32_t>{3, 5, 7})) << "whatever page was shown";
+    parent.m_Codes.clear();
+    EXPECT_TRUE(panel.OnKey(KeyEventData{KEY_ACTION_PRESSED, KEY_ESCAPE, 1}));
+    EXPECT_TRUE(panel.OnKey(KeyEventData{KEY_ACTION_RELEASED, KEY_ESCAPE, 1}));
+    EXPECT_FALSE(panel.OnKey(KeyEventData{KEY_ACTION_PRESSED, KEY_SPACE, 1}));
+    EXPECT_EQ(parent.m_Codes, (std::vector<int32_t>{8}));
+    // The trade tab comes the first time the panel shows after trade starts, once.
+    Local().m_bCanTrade = true;
+    panel.OnPageShown();
+    panel.OnPageHidden();
+    panel.OnPageShown();
+    EXPECT_EQ(panel.GetPageRow().GetTabCount(), 7);
+    EXPECT_NE(panel.GetPage(EmpirePanel::TAB_TRADE), nullptr);
+    panel.SetParent(nullptr);
+}
+
+TEST_F(StatusPanelsTest, TheEmpireInfoPanelSizesItsSliderShowsSavingsAndTheResearchTooltip)
+{
+    const int32_t savedBar = g_BudgetbarWidth;
+    g_BudgetbarWidth = 200;
+    struct SliderCase {
+        int32_t m_Width, m_Legend, m_Margin, m_Expected;
+    };
+    for (const SliderCase& c :
+         {SliderCase{100, 40, 4, 50}, SliderCase{300, 40, 4, 200}, SliderCase{250, 40, 4, 162}})
+        EXPECT_EQ(EmpireInfoPanel::SliderWidth(c.m_Width, c.m_Legend, c.m_Margin), c.m_Expected) << c.m_Width;
+    g_BudgetbarWidth = savedBar;
+
+    const std::string turn = LabelText("COMMON_TURN"), turns = LabelText("COMMON_TURNS");
+    EXPECT_NE(ResearchSpinnerPanel::FormatTooltip(0.5f, 1).find(turn), std::string::npos);
+    EXPECT_NE(ResearchSpinnerPanel::FormatTooltip(0.5f, 3).find(turns), std::string::npos);
+    EXPECT_EQ(ResearchSpinnerPanel::FormatTooltip(0.5f, 3).find("50"), 0u);
+    EXPECT_NE(ResearchSpinnerPanel::FormatTooltip(1.2f, 0).find(LabelText("RESEARCH_OVERBUDGET")),
+              std::string::npos);
+    ResearchSpinnerPanel spinner(Client(0));
+    EXPECT_EQ(spinner.GetTooltipText(), "") << "no tooltip without a technology";
+
+    EmpireInfoPanel info(Client(0));
+    Local().SetSavings(-20);
+    info.Refresh();
+    EXPECT_FLOAT_EQ(info.GetSavingsLabel().m_ValueSign, -1.0f) << "negative savings trend down";
+    EXPECT_FALSE(info.GetOpenButton().IsHidden());
+    info.SetPlayer(nullptr);
+    EXPECT_TRUE(info.GetOpenButton().IsHidden()) << "without a player only the band, chart and model stay";
+    EXPECT_TRUE(info.GetShareSlider().IsHidden());
+    EXPECT_FALSE(info.GetBudgetChart().IsHidden());
+
+    // The open button's click opens the empire panel on the screen.
+    EmpireInfoPanel* shown = nullptr;
+    for (Panel* child : m_pScreen->GetChildren())
+        if (auto* panel = dynamic_cast<EmpireInfoPanel*>(child))
+            shown = panel;
+    ASSERT_NE(shown, nullptr);
+    Click(shown->GetOpenButton());
+    EXPECT_EQ(m_pScreen->GetMode(), StarMapScreen::MODE_EMPIRE);
 }
 
 } // namespace statuspanelstest

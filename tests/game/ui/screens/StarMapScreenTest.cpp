@@ -15,6 +15,7 @@
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/MainScreenOverlays.h"
+#include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
 #include "game/ui/panels/StatusBox.h"
