@@ -34,8 +34,9 @@ def rect(canvas, x0, y0, w, h, rgb, alpha):
             canvas.blend(x, y, rgb, alpha)
 
 
-def bar_piece(canvas, x0, w, kind, shade):
-    """A bar piece 28 high: the caps round off, the fill is plain."""
+def bar_piece(canvas, x0, w, kind, shade, gloss=False):
+    """A bar piece 28 high: the caps round off, the fill is plain. The gloss
+    layer lies over the first one: light along the top, clear below."""
     for y in range(28):
         v = (y - 13.5) / 14.0
         for x in range(w):
@@ -48,6 +49,8 @@ def bar_piece(canvas, x0, w, kind, shade):
             d = math.hypot(u, v) if kind != "fill" else abs(v)
             if d <= 1.0:
                 a = min(1.0, (1.0 - d) * 6.0)
+                if gloss:
+                    a *= max(0.0, -v) * 0.6
                 light = int(shade * (0.75 + 0.25 * (1.0 - abs(v))))
                 canvas.blend(x0 + x, y, (light, light, light), a)
 
@@ -86,10 +89,10 @@ def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
     canvas = Canvas(512, 272)
     rows = []
-    for layer, (x0, shade) in enumerate([(0, 255), (40, 200)]):
-        bar_piece(canvas, x0, 16, "left", shade)
-        bar_piece(canvas, x0 + 16, 8, "fill", shade)
-        bar_piece(canvas, x0 + 24, 16, "right", shade)
+    for layer, (x0, shade) in enumerate([(0, 255), (40, 255)]):
+        bar_piece(canvas, x0, 16, "left", shade, layer == 1)
+        bar_piece(canvas, x0 + 16, 8, "fill", shade, layer == 1)
+        bar_piece(canvas, x0 + 24, 16, "right", shade, layer == 1)
         n = layer + 1
         rows += [("STATUSBOX_BG%d_CAPL" % n, x0, 0, 16, 28), ("STATUSBOX_BG%d_FILL" % n, x0 + 16, 0, 8, 28),
                  ("STATUSBOX_BG%d_CAPR" % n, x0 + 24, 0, 16, 28)]
