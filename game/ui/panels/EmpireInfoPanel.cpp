@@ -12,6 +12,7 @@
 #include "game/defs/TechTree.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/ModelView.h"
 #include "game/ui/controls/PieChartColours.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
@@ -59,9 +60,28 @@ void RegisterEmpireInfoPanelLabels()
     RegisterLabelsDeclaredIn(__FILE__);
 }
 
-ResearchSpinnerPanel::ResearchSpinnerPanel(StrategyClient& client) : m_Client(client)
+ResearchSpinnerPanel::ResearchSpinnerPanel(StrategyClient& client)
+    : m_Client(client), m_pView(std::make_unique<ModelView>()), m_LastTurn(std::chrono::steady_clock::now())
 {
-    // The turning model of the technology comes with the strategy UI controls' model view.
+}
+
+ResearchSpinnerPanel::~ResearchSpinnerPanel() = default;
+
+void ResearchSpinnerPanel::SetSpin(float spin)
+{
+    m_Spin = spin;
+    m_pView->SetSpeed(spin);
+}
+
+void ResearchSpinnerPanel::Draw()
+{
+    if (m_pTech)
+        m_pView->Draw();
+}
+
+void ResearchSpinnerPanel::OnResize(const Rect& rect)
+{
+    m_pView->SetViewport(rect);
 }
 
 std::string ResearchSpinnerPanel::FormatTooltip(float progress, int32_t turnsLeft)
@@ -113,6 +133,10 @@ void ResearchSpinnerPanel::Update()
     const Tech* current = CurrentResearch(m_Client.GetLocalPlayer());
     if (current != m_pTech)
         SetTech(current);
+    // The model turns by the time since the last update (UI time, no part of the game).
+    const auto now = std::chrono::steady_clock::now();
+    m_pView->Turn(std::chrono::duration<float>(now - m_LastTurn).count());
+    m_LastTurn = now;
 }
 
 int32_t EmpireInfoPanel::SliderWidth(int32_t width, int32_t legend, int32_t margin)

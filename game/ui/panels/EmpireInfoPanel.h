@@ -13,11 +13,14 @@
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/screens/MainScreenPanels.h"
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class StrategyClient;
 class StrategyPlayer;
+class ModelView;
 class Tech;
 
 // The turning model of the technology under research; its tooltip tells the
@@ -25,12 +28,16 @@ class Tech;
 class ResearchSpinnerPanel : public Panel {
 public:
     explicit ResearchSpinnerPanel(StrategyClient& client);
+    ~ResearchSpinnerPanel() override;
+    void Draw() override;
+    void OnResize(const Rect& rect) override;
     bool OnEvent(const InputEvent& event) override;
     // Follows the local player's current research.
     void Update();
     void SetTech(const Tech* tech);
     const Tech* GetTech() const { return m_pTech; }
-    void SetSpin(float spin) { m_Spin = spin; }
+    void SetSpin(float spin);
+    ModelView* GetModelView() const { return m_pView.get(); }
     // "p%", then the turns left or the over-budget note; empty without a tech.
     std::string GetTooltipText() const;
     static std::string FormatTooltip(float progress, int32_t turnsLeft);
@@ -39,6 +46,8 @@ private:
     StrategyClient& m_Client;
     const Tech* m_pTech = nullptr;
     float m_Spin = 0.0f;
+    std::unique_ptr<ModelView> m_pView;
+    std::chrono::steady_clock::time_point m_LastTurn;
 };
 
 class EmpireInfoPanel : public MainScreenSidePanel {

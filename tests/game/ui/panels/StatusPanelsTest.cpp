@@ -6,6 +6,7 @@
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
 #include "game/strategy/model/PlayerEvents.h"
+#include "game/ui/controls/ModelView.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EndGameSplash.h"
@@ -444,6 +445,26 @@ TEST_F(StatusPanelsTest, TheEmpireInfoPanelSizesItsSliderShowsSavingsAndTheResea
     ASSERT_NE(shown, nullptr);
     Click(shown->GetOpenButton());
     EXPECT_EQ(m_pScreen->GetMode(), StarMapScreen::MODE_EMPIRE);
+}
+
+TEST_F(StatusPanelsTest, TheModelViewLoadsTheCubeAndTurnsAtTwiceItsSpeedOrRests)
+{
+    ModelView view;
+    EXPECT_TRUE(view.IsLoaded());
+    EXPECT_EQ(view.GetMaterialIndices(), (std::vector<int32_t>{0}));
+    view.Turn(0.25f);
+    EXPECT_FLOAT_EQ(view.GetAngle(), 0.5f) << "speed 1: 2 radians a second";
+    view.SetSpeed(0.5f);
+    view.Turn(1.0f);
+    EXPECT_FLOAT_EQ(view.GetAngle(), 1.5f);
+    view.Turn(5.0f);
+    EXPECT_LT(view.GetAngle(), 2.0f * 3.14159265f) << "kept below a full turn";
+    view.SetSpeed(0.0f);
+    view.Turn(1.0f);
+    EXPECT_FLOAT_EQ(view.GetAngle(), ModelView::kRestAngle);
+    view.SetViewport(Rect{10, 20, 48, 48});
+    EXPECT_EQ(view.GetViewport().width, 48);
+    view.Draw(); // no device here: nothing happens
 }
 
 } // namespace statuspanelstest
