@@ -131,6 +131,23 @@ void EmpirePanel::OnTabChanged(TabPage* oldPage, TabPage* newPage)
         Notify(EMPIRE_SHOW_STATISTICS);
 }
 
+bool EmpirePanel::OnNotify(Panel* sender, const void* data)
+{
+    if (!data || sender == this)
+        return true;
+    const int32_t code = *static_cast<const int32_t*>(data);
+    if (code != EMPIRE_SELECT && code != EMPIRE_CENTRE)
+        return true;
+    // Only the four list pages speak for an object.
+    for (int32_t tab : {TAB_COLONIES, TAB_FLEETS, TAB_EXPLORED, TAB_ENEMY})
+        for (const Panel* panel = sender; panel && panel != this; panel = panel->GetParent())
+            if (panel == m_Pages[tab]) {
+                NotifyParents(static_cast<const MainScreenObjectNotification*>(data));
+                return true;
+            }
+    return true;
+}
+
 bool EmpirePanel::OnKey(const KeyEventData& data)
 {
     if (data.key != KEY_ESCAPE)

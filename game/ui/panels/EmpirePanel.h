@@ -52,6 +52,10 @@ public:
     ~EmpirePanel() override;
 
     void OnResize(const Rect& rect) override;
+    // A list page's selection (code 0) or activation (code 1), told as a
+    // MainScreenObjectNotification, goes on to the screen as the panel's own;
+    // every notification stops here.
+    bool OnNotify(Panel* sender, const void* data) override;
     bool OnKey(const KeyEventData& data) override;
     // Mode 6 entered: the selected page is shown and announced; the trade tab
     // comes the first time the player can trade.
