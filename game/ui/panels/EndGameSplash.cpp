@@ -161,8 +161,7 @@ void EndGameSplash::FillStatistics()
         valueText += FormatGroupedNumber(m_Desc.m_Statistics.m_Values[size_t(i)]) + "\n";
         rankText += std::to_string(m_Desc.m_Statistics.m_Ranks[size_t(i)]) + "\n";
     }
-    const std::string heading = std::string("\n") + s_ShipsBuilt + "\n" + s_ShipsInService + "\n" +
-                                s_ShipsLost + "\n" + s_ShipsKilled + "\n";
+    const std::string heading = EndGameShipTableHeading();
     for (TextBox* box : {&m_Labels, &m_Values, &m_Ranks, &m_Heading})
         SetUpText(*box, this, kStatsFont, false);
     m_Labels.SetText(labelText);
@@ -340,6 +339,12 @@ bool AIRebellionSplash::OnNotify(Panel* sender, const void* data)
     if (sender == &m_Ok && data && *static_cast<const int32_t*>(data) == CONTROL_NOTIFY_CLICKED)
         Close(1);
     return true;
+}
+
+std::string EndGameShipTableHeading()
+{
+    return std::string("\n") + s_ShipsBuilt + "\n" + s_ShipsInService + "\n" + s_ShipsLost + "\n" + s_ShipsKilled +
+           "\n";
 }
 
 void RegisterEndGameSplashLabels()

@@ -32,6 +32,9 @@ struct EndGameStatistics {
 // and its counts by ship class where this machine keeps the players'
 // statistics (the host); zeros for what is not known.
 EndGameStatistics CollectEndGameStatistics(const StrategyClient& client);
+// The ship table's row labels: an empty line beside the class titles, then
+// built, in service, lost and killed, each on its own line.
+std::string EndGameShipTableHeading();
 
 // What a splash says; empty (avatar and form -1) until its caller fills it.
 struct GameOverText {

@@ -16,6 +16,10 @@ void RegisterCommIconsLabels();
 void RegisterHotkeysScreenLabels();
 void RegisterSupportPanelLabels();
 void RegisterBuildScreenLabels();
+void RegisterPlayerStatusListLabels();
+void RegisterStatusBoxLabels();
+void RegisterRankingsPanelLabels();
+void RegisterEmpireInfoPanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -34,4 +38,8 @@ void RegisterGameUiScreensLabels()
     RegisterHotkeysScreenLabels();
     RegisterSupportPanelLabels();
     RegisterBuildScreenLabels();
+    RegisterPlayerStatusListLabels();
+    RegisterStatusBoxLabels();
+    RegisterRankingsPanelLabels();
+    RegisterEmpireInfoPanelLabels();
 }

@@ -40,62 +40,24 @@ private:
     int32_t m_PreferredHeight;
 };
 
-// The strategy panels fill these in.
-class EmpireInfoPanel : public MainScreenSidePanel {
-public:
-    EmpireInfoPanel() : MainScreenSidePanel(300, 96) {}
-};
-class StatusBox : public MainScreenSidePanel {
-public:
-    StatusBox() : MainScreenSidePanel(220, 64) {}
-    // The player list shown in full or folded.
-    void SetExpanded(bool expanded) { m_bExpanded = expanded; }
-    bool IsExpanded() const { return m_bExpanded; }
-
-private:
-    bool m_bExpanded = false;
-};
-class EventTicker : public MainScreenSidePanel {
-public:
-    EventTicker() : MainScreenSidePanel(0, 0) {}
-    void SetTurn(int32_t turn) { m_Turn = turn; }
-    int32_t GetTurn() const { return m_Turn; }
-
-private:
-    int32_t m_Turn = 0;
-};
+// The empire info panel is game/ui/panels/EmpireInfoPanel.h.
+// The status box is game/ui/panels/StatusBox.h.
+// The event ticker is game/ui/panels/EventTicker.h.
 struct PlayerEvent;
 // What the event ticker tells its parents on a click: code 0 and the event.
 struct EventTickerNotification {
     int32_t m_Code = 0;
     const PlayerEvent* m_pEvent = nullptr;
+    int32_t m_Turn = -1;  // the event's turn and its place in that turn's list
+    int32_t m_Index = -1;
 };
-class EventsPanel : public MainScreenSidePanel {
-public:
-    EventsPanel() : MainScreenSidePanel(320, 400) {}
-    // Shows the event, with its sound when asked; the panel's pages come with
-    // the news panel.
-    virtual void ShowEvent(const PlayerEvent* event, bool withSound)
-    {
-        m_pShown = event;
-        m_bShownWithSound = withSound;
-    }
-    const PlayerEvent* GetShownEvent() const { return m_pShown; }
-    bool WasShownWithSound() const { return m_bShownWithSound; }
-
-private:
-    const PlayerEvent* m_pShown = nullptr;
-    bool m_bShownWithSound = false;
-};
+// The news panel is game/ui/panels/EventsPanel.h.
 // The build queue is game/ui/panels/BuildQueue.h.
 class StatisticsPage : public MainScreenSidePanel {
 public:
     StatisticsPage() : MainScreenSidePanel(280, 200) {}
 };
-class RankingsPanel : public MainScreenSidePanel {
-public:
-    RankingsPanel() : MainScreenSidePanel(400, 300) {}
-};
+// The rankings panel is game/ui/panels/RankingsPanel.h.
 class ObjectivesPanel : public MainScreenSidePanel {
 public:
     ObjectivesPanel() : MainScreenSidePanel(400, 300) {}
@@ -146,25 +108,7 @@ private:
     StarFleet* m_pFleet = nullptr;
 };
 // The refuel and repair panels (modes 5 and 7) are game/ui/panels/SupportPanel.h.
-class EmpirePanel : public ModeScreen {
-public:
-    // Its notification codes (a MainScreenObjectNotification).
-    enum Code : int32_t {
-        EMPIRE_SELECT = 0,
-        EMPIRE_CENTRE = 1,
-        EMPIRE_SHOW_BUILD_QUEUE = 2,
-        EMPIRE_HIDE_BUILD_QUEUE = 3,
-        EMPIRE_SHOW_FLEET_INFO = 4,
-        EMPIRE_HIDE_FLEET_INFO = 5,
-        EMPIRE_SHOW_STATISTICS = 6,
-        EMPIRE_HIDE_STATISTICS = 7,
-        EMPIRE_EXIT = 8,
-    };
-    virtual void OnPageShown() {}
-    virtual void OnPageHidden() {}
-    // Whether its tab control shows the fleet page.
-    virtual bool IsFleetPageShown() const { return false; }
-};
+// The empire panel is game/ui/panels/EmpirePanel.h.
 
 // The research screen hears every client event the main screen hears.
 class ResearchScreen : public ModeScreen {

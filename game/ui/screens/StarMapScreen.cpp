@@ -31,6 +31,12 @@
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/EmpireInfoPanel.h"
+#include "game/ui/panels/EmpirePanel.h"
+#include "game/ui/panels/EventTicker.h"
+#include "game/ui/panels/EventsPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StrategyScreenHost.h"
@@ -117,7 +123,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     // 4. Made now, attached by their modes.
     m_pRefuelPanel = std::make_unique<RefuelPanel>(&client);
     m_pRepairPanel = std::make_unique<RepairPanel>(&client);
-    m_pEmpirePanel = std::make_unique<EmpirePanel>();
+    m_pEmpirePanel = std::make_unique<EmpirePanel>(client);
     m_pBuildQueue = std::make_unique<BuildQueue>(&client);
     m_pStatisticsPage = std::make_unique<StatisticsPage>();
     m_pBuildScreen = std::make_unique<BuildScreen>(&client, this);
@@ -137,12 +143,12 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pSystemButtonBar = std::make_unique<SysInfoButtonBar>();
     m_pSystemInfoPanel = std::make_unique<SystemInfoPanel>(client);
     m_pFleetInfoPanel = std::make_unique<FleetInfoPanel>(&client);
-    m_pEmpireInfoPanel = std::make_unique<EmpireInfoPanel>();
+    m_pEmpireInfoPanel = std::make_unique<EmpireInfoPanel>(client);
     AttachChild(m_pEmpireInfoPanel.get(), this);
-    m_pRankingsPanel = std::make_unique<RankingsPanel>();
+    m_pRankingsPanel = std::make_unique<RankingsPanel>(client);
     m_pObjectivesPanel = std::make_unique<ObjectivesPanel>();
     m_pSyncErrorOverlay = std::make_unique<SyncErrorOverlay>([this] { return m_Host.IsSyncErrorDetected(); });
-    m_pStatusBox = std::make_unique<StatusBox>();
+    m_pStatusBox = std::make_unique<StatusBox>(client);
     m_pFleetManager = std::make_unique<FleetManager>();
     m_pIntelScreen = std::make_unique<IntelScreen>();
     m_pTradeScreen = std::make_unique<TradeScreen>(client);
@@ -157,9 +163,9 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     AttachChild(m_pFleetInfoPanel.get(), this);
     m_pFleetInfoPanel->SetHidden(true);
     AttachChild(m_pStatusBox.get(), this);
-    m_pEventTicker = std::make_unique<EventTicker>();
+    m_pEventTicker = std::make_unique<EventTicker>(client);
     AttachChild(m_pEventTicker.get(), this);
-    m_pEventsPanel = std::make_unique<EventsPanel>();
+    m_pEventsPanel = std::make_unique<EventsPanel>(client);
     // 11. The screen bar: its main button is the end-turn button, made wide
     // enough for each of its captions; the ticker fills its middle.
     ScreenBarDesc bar;
@@ -422,6 +428,7 @@ void StarMapScreen::Update(float frameSeconds)
         m_LastEventCount = m_Client.GetEventCount();
         m_pSystemInfoPanel->Refresh();
         m_pFleetInfoPanel->Refresh();
+        m_pStatusBox->Refresh();
     }
     // 4. A fleet that left the selected system is no longer selected.
     if (m_pSelectedSystem && m_pSelectedFleet &&

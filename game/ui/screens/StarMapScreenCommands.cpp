@@ -31,6 +31,12 @@
 #include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/DesignScreen.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/EmpireInfoPanel.h"
+#include "game/ui/panels/EmpirePanel.h"
+#include "game/ui/panels/EventTicker.h"
+#include "game/ui/panels/EventsPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
@@ -668,6 +674,8 @@ void StarMapScreen::ShowEvents(bool withSound)
     const PlayerEventTurn* turn =
         local ? const_cast<StrategyPlayer*>(local)->m_Events.FindTurn(m_Client.GetCurrentTurn()) : nullptr;
     SetEventsPanelShown(turn && !turn->m_Events.empty(), withSound);
+    if (turn && !turn->m_Events.empty())
+        m_pEventsPanel->ShowEvent(m_Client.GetCurrentTurn(), 0, false);
 }
 
 void StarMapScreen::SetEventsPanelShown(bool shown, bool withSound)
@@ -891,11 +899,11 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
         SwitchMode(MODE_STAR_MAP);
         return true;
     }
-    if (sender == m_pEmpireInfoPanel.get() && code == 0) {
+    if (sender == &m_pEmpireInfoPanel->GetOpenButton() && code == 0) {
         ToggleMode(MODE_EMPIRE);
         return true;
     }
-    if (sender == m_pRankingsPanel.get() && code == 0) {
+    if ((sender == m_pRankingsPanel.get() || sender == &m_pRankingsPanel->GetCloseButton()) && code == 0) {
         ToggleRankings(false);
         return true;
     }
@@ -903,7 +911,7 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
         ToggleObjectives(false);
         return true;
     }
-    if (sender == m_pEventsPanel.get() && code == 0) {
+    if ((sender == m_pEventsPanel.get() || sender == &m_pEventsPanel->GetCloseButton()) && code == 0) {
         SetEventsPanelShown(false, true);
         return true;
     }

@@ -13,6 +13,7 @@
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/EventTicker.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
