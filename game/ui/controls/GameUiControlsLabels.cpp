@@ -21,6 +21,8 @@ void RegisterPageIconPanelLabels();
 void RegisterGameSetupIconButtonLabels();
 void RegisterCommIconsLabels();
 void RegisterWeaponListTabLabels();
+void RegisterCompactShipStatsLabels();
+void RegisterShipSummaryTableLabels();
 
 void RegisterGameUiControlsLabels()
 {
@@ -44,4 +46,6 @@ void RegisterGameUiControlsLabels()
     RegisterGameSetupIconButtonLabels();
     RegisterCommIconsLabels();
     RegisterWeaponListTabLabels();
+    RegisterCompactShipStatsLabels();
+    RegisterShipSummaryTableLabels();
 }
