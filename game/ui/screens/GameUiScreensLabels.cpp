@@ -12,6 +12,9 @@ void RegisterSysInfoButtonBarLabels();
 void RegisterFleetInfoPanelLabels();
 void RegisterDesignScreenLabels();
 void RegisterWeaponBanksDialogLabels();
+void RegisterFleetOverviewListLabels();
+void RegisterFleetFilterPanelLabels();
+void RegisterEmpireFleetPageLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -26,4 +29,7 @@ void RegisterGameUiScreensLabels()
     RegisterFleetInfoPanelLabels();
     RegisterDesignScreenLabels();
     RegisterWeaponBanksDialogLabels();
+    RegisterFleetOverviewListLabels();
+    RegisterFleetFilterPanelLabels();
+    RegisterEmpireFleetPageLabels();
 }
