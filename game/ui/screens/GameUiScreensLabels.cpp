@@ -15,6 +15,7 @@ void RegisterWeaponBanksDialogLabels();
 void RegisterFleetOverviewListLabels();
 void RegisterFleetFilterPanelLabels();
 void RegisterEmpireFleetPageLabels();
+void RegisterCombatParticipantBadgeLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -32,4 +33,5 @@ void RegisterGameUiScreensLabels()
     RegisterFleetOverviewListLabels();
     RegisterFleetFilterPanelLabels();
     RegisterEmpireFleetPageLabels();
+    RegisterCombatParticipantBadgeLabels();
 }
