@@ -4,20 +4,13 @@
 #include "engine/render/Font.h"
 #include "engine/ui/GUIResources.h"
 #include "game/strategy/model/ShipDesign.h"
+#include "game/ui/controls/ShipStatsPanel.h"
 #include "game/ui/controls/TextLabel.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-DECLARE_LOCALIZED_STRING(s_Unavailable, "SHIPSTATS_UNAVAILABLE");
-DECLARE_LOCALIZED_STRING(s_ConCost, "SHIPSTATS_STAT_CONCOST");
-DECLARE_LOCALIZED_STRING(s_SavCost, "SHIPSTATS_STAT_SAVCOST");
-DECLARE_LOCALIZED_STRING(s_Range, "SHIPSTATS_STAT_RANGE");
-DECLARE_LOCALIZED_STRING(s_Armor, "SHIPSTATS_STAT_ARMOR");
-DECLARE_LOCALIZED_STRING(s_Speed, "SHIPSTATS_STAT_SPEED");
-DECLARE_LOCALIZED_STRING(s_NodeSpeed, "SHIPSTATS_STAT_NODESPEED");
 
 const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -38,9 +31,14 @@ CompactShipStats::CompactShipStats(bool useDefaultFont)
     m_FontHeight = desc.m_Height;
     if (IsFontSystemReady())
         m_Font.Load(desc);
-    m_Captions = {s_ConCost, s_SavCost, s_Range, s_Armor, s_Speed};
+    m_Captions = {GetShipStatsText(SHIPSTATS_TEXT_CONCOST), GetShipStatsText(SHIPSTATS_TEXT_SAVCOST),
+                  GetShipStatsText(SHIPSTATS_TEXT_RANGE), GetShipStatsText(SHIPSTATS_TEXT_ARMOR),
+                  GetShipStatsText(SHIPSTATS_TEXT_SPEED)};
     int32_t widest = 0;
-    for (const char* caption : {s_ConCost, s_SavCost, s_Range, s_Armor, s_Speed})
+    for (const char* caption :
+         {GetShipStatsText(SHIPSTATS_TEXT_CONCOST), GetShipStatsText(SHIPSTATS_TEXT_SAVCOST),
+          GetShipStatsText(SHIPSTATS_TEXT_RANGE), GetShipStatsText(SHIPSTATS_TEXT_ARMOR),
+          GetShipStatsText(SHIPSTATS_TEXT_SPEED)})
         widest = std::max(widest, FontTextWidth(m_Font, caption));
     m_NaturalWidth = widest + FontTextWidth(m_Font, "9999999") + kWidthPadding;
     SetDesign(nullptr);
@@ -50,7 +48,7 @@ CompactShipStats::~CompactShipStats() = default;
 
 const char* CompactShipStats::GetUnavailableText()
 {
-    return s_Unavailable;
+    return GetShipStatsText(SHIPSTATS_TEXT_UNAVAILABLE);
 }
 
 int32_t CompactShipStats::GetLineHeight() const
@@ -75,10 +73,10 @@ void CompactShipStats::SetDesign(const ShipDesign* design)
     m_Values[3] = text;
     if (summary.m_NodeSpeed > 0.0f) {
         std::snprintf(text, sizeof(text), "%.1f(%.1f)\n", summary.m_FtlSpeed, summary.m_NodeSpeed);
-        m_Captions[4] = s_NodeSpeed;
+        m_Captions[4] = GetShipStatsText(SHIPSTATS_TEXT_NODESPEED);
     } else {
         std::snprintf(text, sizeof(text), "%.1f\n", summary.m_FtlSpeed);
-        m_Captions[4] = s_Speed;
+        m_Captions[4] = GetShipStatsText(SHIPSTATS_TEXT_SPEED);
     }
     m_Values[4] = text;
 }
@@ -88,7 +86,7 @@ void CompactShipStats::Draw()
     const Rect& r = GetRect();
     if (!m_bHasDesign) {
         const TextAlign centred(1, 1, 0);
-        m_Font.DrawText(s_Unavailable, r, &centred, kWhite, false);
+        m_Font.DrawText(GetShipStatsText(SHIPSTATS_TEXT_UNAVAILABLE), r, &centred, kWhite, false);
         return;
     }
     const int32_t line = GetLineHeight();
@@ -102,9 +100,4 @@ void CompactShipStats::Draw()
         const std::string figure = value.substr(0, value.find('\n'));
         m_Font.DrawText(figure.c_str(), row, &right, kWhite, false);
     }
-}
-
-void RegisterCompactShipStatsLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
 }

@@ -21,7 +21,6 @@ void RegisterPageIconPanelLabels();
 void RegisterGameSetupIconButtonLabels();
 void RegisterCommIconsLabels();
 void RegisterWeaponListTabLabels();
-void RegisterCompactShipStatsLabels();
 void RegisterShipSummaryTableLabels();
 
 void RegisterGameUiControlsLabels()
@@ -46,6 +45,5 @@ void RegisterGameUiControlsLabels()
     RegisterGameSetupIconButtonLabels();
     RegisterCommIconsLabels();
     RegisterWeaponListTabLabels();
-    RegisterCompactShipStatsLabels();
     RegisterShipSummaryTableLabels();
 }

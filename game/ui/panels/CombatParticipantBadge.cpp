@@ -12,6 +12,7 @@
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
+#include "game/ui/starmap/FleetSensorPanel.h"
 
 #include <algorithm>
 
@@ -19,7 +20,6 @@ namespace {
 
 DECLARE_LOCALIZED_STRING(s_NoneAvailable, "FLEETDETAILS_SENSORSCOUNTNONEAVAIL");
 DECLARE_LOCALIZED_STRING(s_NoneSeen, "FLEETDETAILS_SENSORSCOUNTNONESEEN");
-DECLARE_LOCALIZED_STRING(s_Jammed, "FLEETDETAILS_SENSORSJAMMED");
 
 int32_t PieceWidth(const Sprite& sprite)
 {
@@ -153,7 +153,7 @@ void CombatParticipantBadge::SetFleets(const std::vector<StarFleet*>& fleets, bo
     if (state == SENSORS_NONE || state == SENSORS_JAMMED) {
         m_Summary.SetHidden(true);
         m_Status.SetHidden(false);
-        m_Status.SetText(state == SENSORS_JAMMED ? s_Jammed : noneText);
+        m_Status.SetText(state == SENSORS_JAMMED ? GetSensorsJammedText() : noneText);
         return;
     }
     m_Status.SetHidden(true);

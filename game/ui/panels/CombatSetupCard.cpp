@@ -193,7 +193,8 @@ CombatSetupCard::CombatSetupCard(StrategyClient& client, const StrategyPlayer* p
         look->SetElement(CONTROL_STATE_MOUSEOVER, 0, ActionElement(action, "MOUSEOVER", true).c_str());
         auto button = std::make_unique<ImageButton>();
         button->SetAppearance(look.get());
-        button->SetCaption(*ActionCaption(action));
+        // The caption shows as the button's tooltip: the marks stand close together.
+        button->SetTooltip(*ActionCaption(action));
         button->SetHidden(true);
         button->SetParent(this);
         m_Buttons[static_cast<size_t>(action)] = std::move(button);

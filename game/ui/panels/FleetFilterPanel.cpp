@@ -2,6 +2,7 @@
 
 #include "engine/core/LocalizedString.h"
 #include "engine/ui/FrameStyle.h"
+#include "engine/ui/GUIResources.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/ui/controls/EmpireSummaryPanel.h"
@@ -99,6 +100,10 @@ FleetFilterPanel::FleetFilterPanel(StrategyClient& client)
     LoadTextBoxFont(m_Title, DefaultUIFontDesc(kTitleHeight));
     LoadTextBoxFont(m_Subtitle, DefaultUIFontDesc(kSubtitleHeight));
     m_Subtitle.GetTextBlock().SetAlignment(TextAlign(0, 2, 0));
+    const GUIResources* resources = GUIResources::Get();
+    FontDesc labelFont;
+    labelFont.Assign(resources ? resources->GetDefaultFontDesc() : GetDefaultFontDesc());
+    LoadTextBoxFont(m_Label, labelFont);
     m_Label.SetText(std::string(s_Select) + ":");
     m_Label.GetTextBlock().SetAlignment(TextAlign(0, 1, 0));
     for (TextBox* box : {&m_Title, &m_Subtitle, &m_Label})

@@ -12,6 +12,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/FleetShipList.h"
@@ -25,18 +26,6 @@
 
 namespace {
 
-DECLARE_LOCALIZED_STRING(s_ClassDE, "SHIPCLASS_DE");
-DECLARE_LOCALIZED_STRING(s_ClassCR, "SHIPCLASS_CR");
-DECLARE_LOCALIZED_STRING(s_ClassDN, "SHIPCLASS_DN");
-DECLARE_LOCALIZED_STRING(s_ActionIdle, "SHIPACTION_IDLE");
-DECLARE_LOCALIZED_STRING(s_ActionColonize, "SHIPACTION_COLONIZE");
-DECLARE_LOCALIZED_STRING(s_ActionDeployGate, "SHIPACTION_DEPLOYGATE");
-DECLARE_LOCALIZED_STRING(s_ActionRefine, "SHIPACTION_REFINE");
-DECLARE_LOCALIZED_STRING(s_ActionMine, "SHIPACTION_MINE");
-DECLARE_LOCALIZED_STRING(s_ActionDump, "SHIPACTION_DUMP");
-DECLARE_LOCALIZED_STRING(s_ActionScuttle, "SHIPACTION_SCUTTLE");
-DECLARE_LOCALIZED_STRING(s_ActionDumpSlaves, "SHIPACTION_DUMPSLAVES");
-
 const char* const kActionIcons[FleetOverviewRow::kActionCount] = {
     "ACTION_ICON_Idle", "ACTION_ICON_Colonize", "ACTION_ICON_DeployGate", "ACTION_ICON_Refine",
     "ACTION_ICON_Mine", "ACTION_ICON_DumpOre",  "ACTION_ICON_Scuttle",    "ACTION_ICON_DumpSlaves"};
@@ -46,10 +35,7 @@ constexpr uint32_t kGuardFleetFlag = 0x40;
 
 const char* ActionTooltip(int32_t action)
 {
-    const char* const* texts[FleetOverviewRow::kActionCount] = {
-        &s_ActionIdle, &s_ActionColonize, &s_ActionDeployGate, &s_ActionRefine,
-        &s_ActionMine, &s_ActionDump,     &s_ActionScuttle,    &s_ActionDumpSlaves};
-    return *texts[action];
+    return ActionNameOrUnknown(action);
 }
 
 const char* HeadingCaption(int32_t column)
@@ -62,11 +48,11 @@ const char* HeadingCaption(int32_t column)
     case 2:
         return g_strFleetsortNumships;
     case 3:
-        return s_ClassDE;
+        return ShipClassLocalizedAbbrev(0);
     case 4:
-        return s_ClassCR;
+        return ShipClassLocalizedAbbrev(1);
     case 5:
-        return s_ClassDN;
+        return ShipClassLocalizedAbbrev(2);
     case 6:
         return g_strFleetsortDestination;
     case 7:
