@@ -53,6 +53,20 @@ void ClientUI::AttachScreens(std::unique_ptr<IClientScreens> screens)
     m_pScreens = std::move(screens);
 }
 
+const float* ClientUI::GetRelationColorOfKind(int32_t kind)
+{
+    switch (kind) {
+    case RELATION_ENEMY:
+        return s_RelationColorEnemy;
+    case RELATION_NONAGGRESSION:
+        return s_RelationColorNonAggression;
+    case RELATION_ALLIANCE:
+        return s_RelationColorAlliance;
+    default:
+        return s_RelationColorOwn;
+    }
+}
+
 const float* ClientUI::GetRelationColor(const StrategyPlayer* player) const
 {
     const StrategyPlayer* local = m_Client.GetLocalPlayer();

@@ -57,6 +57,14 @@ public:
     // The colour (red, green, blue, alpha in 0..1) the player is drawn in
     // for the local player: own, enemy, non-aggression or alliance.
     const float* GetRelationColor(const StrategyPlayer* player) const;
+    // The four relation colours by kind: 0 own, 1 enemy, 2 non-aggression, 3 alliance.
+    enum RelationColourKind : int32_t {
+        RELATION_OWN = 0,
+        RELATION_ENEMY,
+        RELATION_NONAGGRESSION,
+        RELATION_ALLIANCE
+    };
+    static const float* GetRelationColorOfKind(int32_t kind);
     // Where the fleet is going and when it arrives ("Destination: Kessa, ETA
     // 3 turns"); empty for a fleet without waypoints.
     static std::string GetMovementDescription(const StarFleet* fleet);

@@ -46,6 +46,17 @@ void TurnEncounter::AddEncounterObject(const StarMapNode* node)
         m_EncounterObjects.push_back(object);
 }
 
+int32_t PlayerRelationIndex(const std::vector<TurnEncounter::Participant>& entries,
+                            const StrategyPlayer* player)
+{
+    if (!player)
+        return -1;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].m_pPlayer == player)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
 void TurnEncounter::Participant::Clear()
 {
     *this = Participant();

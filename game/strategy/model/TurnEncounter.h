@@ -84,6 +84,16 @@ public:
         std::vector<StarFleet*> m_Fleets;
         int32_t m_InitialShipCount = 0;
         bool m_bAttacker = false; // the raider of a trade raid
+        // The participant sees every side's ships, whatever its sensors say.
+        bool m_bSeesAll = false;
+        // Per fleet in m_Fleets order: set for a unit the player leaves to the
+        // rules (the combat setup then starts the encounter on AUTO).
+        std::vector<uint8_t> m_FleetMarks;
+
+        bool IsFleetMarked(size_t index) const
+        {
+            return index < m_FleetMarks.size() && m_FleetMarks[index] != 0;
+        }
 
         // Back to no player, no fleets, no ships.
         void Clear();
@@ -201,6 +211,11 @@ public:
 // when the participant has none.
 StarFleet* EncounterLeadFleet(const TurnEncounter* encounter, int32_t participant,
                               const CombatParticipantList& decisions, const NetworkIDMap* ids);
+
+// The index of the player's entry among the participants; -1 when the player
+// takes no part (or is null).
+int32_t PlayerRelationIndex(const std::vector<TurnEncounter::Participant>& entries,
+                            const StrategyPlayer* player);
 
 // The first encounter at the system; null for no system.
 TurnEncounter* FindEncounterInSystem(const std::vector<TurnEncounter*>& encounters,

@@ -20,6 +20,7 @@ void RegisterEmpireSummaryPanelLabels();
 void RegisterPageIconPanelLabels();
 void RegisterGameSetupIconButtonLabels();
 void RegisterWeaponListTabLabels();
+void RegisterShipSummaryTableLabels();
 
 void RegisterGameUiControlsLabels()
 {
@@ -42,4 +43,5 @@ void RegisterGameUiControlsLabels()
     RegisterPageIconPanelLabels();
     RegisterGameSetupIconButtonLabels();
     RegisterWeaponListTabLabels();
+    RegisterShipSummaryTableLabels();
 }

@@ -69,6 +69,28 @@ int32_t DesignIconIndex(bool locked, int32_t kind)
     return kind == 2 ? 1 : kind == 3 ? 2 : 0;
 }
 
+const char* GetShipStatsText(int32_t which)
+{
+    switch (which) {
+    case SHIPSTATS_TEXT_UNAVAILABLE:
+        return s_Unavailable;
+    case SHIPSTATS_TEXT_CONCOST:
+        return s_ConCost;
+    case SHIPSTATS_TEXT_SAVCOST:
+        return s_SavCost;
+    case SHIPSTATS_TEXT_RANGE:
+        return s_Range;
+    case SHIPSTATS_TEXT_ARMOR:
+        return s_Armor;
+    case SHIPSTATS_TEXT_SPEED:
+        return s_Speed;
+    case SHIPSTATS_TEXT_NODESPEED:
+        return s_NodeSpeed;
+    default:
+        return "";
+    }
+}
+
 void RegisterShipStatsPanelLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);

@@ -92,3 +92,15 @@ std::string TurretSizeText(bool hidden, int32_t kind);
 // The design list's icon: 3 for a locked design, else 1 for kind 2, 2 for
 // kind 3 and 0 for any other.
 int32_t DesignIconIndex(bool locked, int32_t kind);
+
+// The panel's texts that the compact statistics show too.
+enum ShipStatsText : int32_t {
+    SHIPSTATS_TEXT_UNAVAILABLE = 0,
+    SHIPSTATS_TEXT_CONCOST,
+    SHIPSTATS_TEXT_SAVCOST,
+    SHIPSTATS_TEXT_RANGE,
+    SHIPSTATS_TEXT_ARMOR,
+    SHIPSTATS_TEXT_SPEED,
+    SHIPSTATS_TEXT_NODESPEED,
+};
+const char* GetShipStatsText(int32_t which);

@@ -20,6 +20,10 @@ void RegisterPlayerStatusListLabels();
 void RegisterStatusBoxLabels();
 void RegisterRankingsPanelLabels();
 void RegisterEmpireInfoPanelLabels();
+void RegisterFleetOverviewListLabels();
+void RegisterFleetFilterPanelLabels();
+void RegisterEmpireFleetPageLabels();
+void RegisterCombatParticipantBadgeLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -42,4 +46,8 @@ void RegisterGameUiScreensLabels()
     RegisterStatusBoxLabels();
     RegisterRankingsPanelLabels();
     RegisterEmpireInfoPanelLabels();
+    RegisterFleetOverviewListLabels();
+    RegisterFleetFilterPanelLabels();
+    RegisterEmpireFleetPageLabels();
+    RegisterCombatParticipantBadgeLabels();
 }

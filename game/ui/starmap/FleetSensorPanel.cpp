@@ -276,3 +276,8 @@ void FleetSensorPanel::OnPopupClosed()
 {
     RequestClose();
 }
+
+const char* GetSensorsJammedText()
+{
+    return s_Jammed;
+}

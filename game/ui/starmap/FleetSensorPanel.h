@@ -93,3 +93,6 @@ private:
     StarFleet* m_pCurrent = nullptr;
     int32_t m_SensorLevel = SENSOR_NONE;
 };
+
+// The jammed-sensors text the combat setup badges show too.
+const char* GetSensorsJammedText();

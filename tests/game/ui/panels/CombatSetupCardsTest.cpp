@@ -1,0 +1,227 @@
+// The combat setup cards over encounter records of a launched game: what a
+// side's badge shows by the local player's sensors, the card's columns and
+// action buttons for a fighter and an observer, the chooser's click table,
+// and the encounter list's default actions from the player option and the
+// units left to the rules, stored through the choice record's rules.
+#include "game/ui/panels/EncounterList.h"
+
+#include "TestSupport.h"
+#include "engine/core/IniSettings.h"
+#include "engine/core/StringTable.h"
+#include "game/strategy/model/CombatParticipantList.h"
+#include "game/strategy/model/EncounterKinds.h"
+#include "game/strategy/model/TurnEncounter.h"
+#include "game/ui/screens/GameUiScreensLabels.h"
+#include "game/ui/starmap/StarMapServedGame.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace combatsetupcardstest {
+
+std::string Text(const char* label)
+{
+    std::string text;
+    StringTable::Find(text, label);
+    return text;
+}
+
+class CombatSetupCardsTest : public starmaptest::ServedGame {
+protected:
+    void SetUp() override
+    {
+        starmaptest::ServedGame::SetUp();
+        RegisterGameUiScreensLabels();
+        StringTable::Load("Locale/English/Strings.csv");
+        ASSERT_TRUE(Client(0).CreateUI());
+        // The host's records: the host sees both sides' fleets.
+        m_pLocal = m_Server.GetPlayerAt(0);
+        for (int32_t i = 0; i < m_Server.GetFleetCount(); ++i) {
+            StarFleet* fleet = m_Server.GetStarFleet(i);
+            (fleet->m_pOwner == m_pLocal ? m_pOwnFleet : m_pOtherFleet) = fleet;
+        }
+        ASSERT_NE(m_pOwnFleet, nullptr);
+        ASSERT_NE(m_pOtherFleet, nullptr);
+        m_Encounter.m_ID = 7;
+        m_Encounter.m_pSystem = m_pOwnFleet->GetLocationSystem();
+        TurnEncounter::Participant own;
+        own.m_pPlayer = m_pLocal;
+        own.m_Fleets = {m_pOwnFleet};
+        TurnEncounter::Participant other;
+        other.m_pPlayer = m_pOtherFleet->m_pOwner;
+        other.m_Fleets = {m_pOtherFleet};
+        m_Encounter.m_Participants = {own, other};
+    }
+    void TearDown() override { starmaptest::ServedGame::TearDown(); }
+
+    StrategyPlayer* m_pLocal = nullptr;
+    StarFleet* m_pOwnFleet = nullptr;
+    StarFleet* m_pOtherFleet = nullptr;
+    TurnEncounter m_Encounter;
+};
+
+TEST_F(CombatSetupCardsTest, ABadgeShowsWhatTheSensorsTellOfASide)
+{
+    EXPECT_EQ(PlayerRelationIndex(m_Encounter.m_Participants, m_pLocal), 0);
+    EXPECT_EQ(PlayerRelationIndex(m_Encounter.m_Participants, nullptr), -1);
+    const int32_t me = m_pLocal->GetPlayerIndex();
+    // The player's own ships there would see everything: this side brings none.
+    m_Encounter.m_Participants[0].m_Fleets.clear();
+    std::unique_ptr<CombatParticipantBadge> badge = CombatParticipantBadge::Create(m_pLocal, m_Encounter);
+    EXPECT_FALSE(badge->SeesAllByEntry());
+    EXPECT_FALSE(badge->SeesAllByShips());
+    EXPECT_FALSE(badge->DrawsBorder()) << "the own colour draws no border";
+    badge->SetPlayer(m_pOtherFleet->m_pOwner);
+
+    // Jammed: the jammed text and no summary, even with ships in sight.
+    m_pOtherFleet->SetSensorLevelA(me, CombatParticipantBadge::SENSORS_JAMMED);
+    for (int32_t i = 0; i < m_pOtherFleet->GetShipCount(); ++i)
+        m_pOtherFleet->GetShip(i)->m_SensorLevels = 0x3u << (me * 2);
+    badge->SetFleets({m_pOtherFleet}, false);
+    EXPECT_TRUE(badge->GetSummary().IsHidden());
+    EXPECT_FALSE(badge->GetStatus().IsHidden());
+    EXPECT_EQ(badge->GetStatus().GetText(), Text("FLEETDETAILS_SENSORSJAMMED"));
+
+    // Partly seen: the ships in sight are summed up.
+    m_pOtherFleet->SetSensorLevelA(me, CombatParticipantBadge::SENSORS_PARTIAL);
+    badge->SetFleets({m_pOtherFleet}, false);
+    EXPECT_FALSE(badge->GetSummary().IsHidden());
+    EXPECT_TRUE(badge->GetStatus().IsHidden());
+    ASSERT_EQ(badge->GetSummary().GetTable().GetRows().size(), 1u);
+    EXPECT_EQ(badge->GetSummary().GetTable().GetRows()[0].m_Count, m_pOtherFleet->GetShipCount());
+
+    // Every ship out of sight: the none-seen text (the none-available text for the own side).
+    for (int32_t i = 0; i < m_pOtherFleet->GetShipCount(); ++i)
+        m_pOtherFleet->GetShip(i)->m_SensorLevels = 0;
+    badge->SetFleets({m_pOtherFleet}, false);
+    EXPECT_TRUE(badge->GetSummary().IsHidden());
+    EXPECT_EQ(badge->GetStatus().GetText(), Text("FLEETDETAILS_SENSORSCOUNTNONESEEN"));
+    badge->SetFleets({m_pOtherFleet}, true);
+    EXPECT_EQ(badge->GetStatus().GetText(), Text("FLEETDETAILS_SENSORSCOUNTNONEAVAIL"));
+
+    // A flagged entry sees all: every ship is listed.
+    m_Encounter.m_Participants[0].m_bSeesAll = true;
+    badge = CombatParticipantBadge::Create(m_pLocal, m_Encounter);
+    EXPECT_TRUE(badge->SeesAllByEntry());
+    badge->SetFleets({m_pOtherFleet}, false);
+    EXPECT_FALSE(badge->GetSummary().IsHidden());
+}
+
+TEST_F(CombatSetupCardsTest, TheCardSortsTheSidesAndAnObserverGetsNoActionButtons)
+{
+    CombatSetupCard card(Client(0), m_pLocal);
+    card.SetRect(Rect{0, 0, 800, 500});
+    card.SetEncounter(&m_Encounter);
+    ASSERT_EQ(card.GetBadgeCount(CombatSetupCard::COLUMN_LEFT), 1);
+    EXPECT_EQ(card.GetBadge(CombatSetupCard::COLUMN_LEFT, 0)->GetPlayer(), m_pLocal);
+    ASSERT_EQ(card.GetBadgeCount(CombatSetupCard::COLUMN_RIGHT), 1);
+    EXPECT_TRUE(card.GetBadge(CombatSetupCard::COLUMN_RIGHT, 0)->DrawsBorder()) << "an enemy's colour";
+    for (int32_t action = 0; action < ENCACTION_COUNT; ++action)
+        EXPECT_EQ(card.GetActionButton(action).IsHidden(), action <= ENCACTION_IGNORE) << action;
+    // Slots step 20 pixels up and out; the right column mirrors the left.
+    const Rect& a = card.GetSlotRect(CombatSetupCard::COLUMN_LEFT, 0);
+    const Rect& b = card.GetSlotRect(CombatSetupCard::COLUMN_LEFT, 1);
+    EXPECT_EQ(b.x, a.x - 20);
+    EXPECT_EQ(b.y, a.y - 20);
+    EXPECT_EQ(card.GetSlotRect(CombatSetupCard::COLUMN_RIGHT, 0).x, 800 - a.width - a.x);
+
+    // Sixteen encounter kinds and the rival exceed the 14 slots: the rest are left off.
+    m_Encounter.m_KindMask = 0x1FFFEu;
+    card.SetEncounter(&m_Encounter);
+    EXPECT_EQ(card.GetBadgeCount(CombatSetupCard::COLUMN_RIGHT), CombatSetupCard::kSlots);
+
+    // An observer: no action buttons, and the chooser only toggles OBSERVE and IGNORE.
+    m_Encounter.m_KindMask = 0;
+    m_Encounter.m_Participants[0].m_State = TurnEncounter::kPassiveState;
+    card.SetEncounter(&m_Encounter);
+    for (int32_t action = 0; action < ENCACTION_COUNT; ++action)
+        EXPECT_TRUE(card.GetActionButton(action).IsHidden());
+    EncounterActionChooser& chooser = card.GetChooser();
+    EXPECT_EQ(chooser.GetAction(), ENCACTION_IGNORE) << "AUTO is no observer's action";
+    chooser.SetAction(ENCACTION_FIGHT);
+    EXPECT_EQ(chooser.GetAction(), ENCACTION_IGNORE);
+    chooser.OnClick(0, 0, false);
+    EXPECT_EQ(chooser.GetAction(), ENCACTION_OBSERVE);
+    chooser.OnClick(0, 0, false);
+    EXPECT_EQ(chooser.GetAction(), ENCACTION_IGNORE);
+
+    // The click table: current, next, next with Ctrl.
+    struct Step {
+        int32_t m_From, m_To, m_ToCtrl;
+    };
+    const Step steps[] = {{ENCACTION_OBSERVE, ENCACTION_IGNORE, ENCACTION_IGNORE},
+                          {ENCACTION_IGNORE, ENCACTION_OBSERVE, ENCACTION_OBSERVE},
+                          {ENCACTION_FIGHT, ENCACTION_AUTO, ENCACTION_AUTO},
+                          {ENCACTION_FIGHTIF, ENCACTION_FIGHT, ENCACTION_AUTOPEACE},
+                          {ENCACTION_AUTOPEACE, ENCACTION_FIGHT, ENCACTION_FIGHT},
+                          {ENCACTION_AUTO, ENCACTION_FIGHT, ENCACTION_FIGHTIF}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(NextEncounterAction(step.m_From, false, false), step.m_To) << step.m_From;
+        EXPECT_EQ(NextEncounterAction(step.m_From, false, true), step.m_ToCtrl) << step.m_From;
+    }
+    EXPECT_EQ(NextEncounterAction(9, true, false), ENCACTION_IGNORE);
+    EXPECT_EQ(NextEncounterAction(9, false, false), ENCACTION_AUTO);
+}
+
+TEST_F(CombatSetupCardsTest, TheListStartsEncountersOnTheOptionOrOnAutoWhereEveryUnitIsMarked)
+{
+    qvtest::ScopedTempDir dir;
+    // Settings files are named relative to the current folder, as profiles are.
+    const std::string settings = "Profile_Test.ini";
+    std::ofstream(settings) << "[GameOptions]\nDefaultHideFleetLines=False\n";
+    TurnEncounter observed = m_Encounter;
+    observed.m_ID = 8;
+    observed.m_Participants[0].m_State = TurnEncounter::kPassiveState;
+    TurnEncounter elsewhere = m_Encounter;
+    elsewhere.m_ID = 9;
+    elsewhere.m_Participants.erase(elsewhere.m_Participants.begin());
+    std::vector<TurnEncounter*> encounters = {&m_Encounter, &elsewhere, &observed};
+
+    // Without the option: fights start on FIGHT, observed encounters on OBSERVE.
+    CombatSetupCard card(Client(0), m_pLocal);
+    EncounterList list;
+    CombatParticipantList choices;
+    list.Fill(encounters, m_pLocal, settings, choices, &card);
+    ASSERT_EQ(list.GetItemCount(), 2) << "only the player's encounters";
+    EXPECT_EQ(list.GetListedIndices(), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(list.GetRow(0)->GetChooser().GetAction(), ENCACTION_FIGHT);
+    EXPECT_EQ(list.GetRow(1)->GetChooser().GetAction(), ENCACTION_OBSERVE);
+    EXPECT_EQ(choices.GetDecision(7, 0, 0), ENCACTION_FIGHT);
+    EXPECT_EQ(list.GetLastSelectedIndex(), 0);
+    EXPECT_EQ(card.GetEncounter(), &m_Encounter);
+    EXPECT_EQ(card.GetChooser().GetAction(), ENCACTION_FIGHT);
+    std::string written = "missing";
+    ReadIniString(settings.c_str(), "GameOptions", "DefaultAutoResolveCombat", written, "missing");
+    EXPECT_EQ(written, "") << "the key is there, empty";
+
+    // Every unit of the player marked: AUTO (IGNORE for an observer) with the option off.
+    m_Encounter.m_Participants[0].m_FleetMarks = {1};
+    observed.m_Participants[0].m_FleetMarks = {1};
+    list.Fill(encounters, m_pLocal, settings, choices, &card);
+    EXPECT_EQ(list.GetRow(0)->GetChooser().GetAction(), ENCACTION_AUTO);
+    EXPECT_EQ(list.GetRow(1)->GetChooser().GetAction(), ENCACTION_IGNORE);
+
+    // "True": every fight on AUTO, every observed encounter on IGNORE.
+    m_Encounter.m_Participants[0].m_FleetMarks.clear();
+    observed.m_Participants[0].m_FleetMarks.clear();
+    WriteIniString(settings.c_str(), "GameOptions", "DefaultAutoResolveCombat", "True");
+    list.Fill(encounters, m_pLocal, settings, choices, &card);
+    EXPECT_EQ(list.GetRow(0)->GetChooser().GetAction(), ENCACTION_AUTO);
+    EXPECT_EQ(list.GetRow(1)->GetChooser().GetAction(), ENCACTION_IGNORE);
+
+    // A choice goes through the record's rules: IGNORE is no fighter's action.
+    list.SetEncounterAction(0, ENCACTION_IGNORE, true);
+    EXPECT_EQ(std::string(list.GetLastCue()), "UI_COMBAT_WONT_FIGHT");
+    EXPECT_EQ(list.GetRow(0)->GetChooser().GetAction(), ENCACTION_AUTO) << "the chooser's fall-back";
+    EXPECT_EQ(card.GetChooser().GetAction(), ENCACTION_AUTO) << "the card shows the same encounter";
+    list.SetEncounterAction(1, ENCACTION_OBSERVE, true);
+    EXPECT_EQ(std::string(list.GetLastCue()), "UI_COMBAT_WILL_FIGHT");
+    list.SetEncounterAction(5, ENCACTION_FIGHT, true);
+}
+
+} // namespace combatsetupcardstest
