@@ -64,12 +64,6 @@ EmpireColoniesPage::EmpireColoniesPage(StrategyClient& client)
     m_Title.SetMouseTransparent(true);
     m_pList = std::make_unique<SystemSummaryList>(client.GetLocalPlayer(), SystemSummary::FLAG_NAME);
     m_Chart.SetMouseTransparent(true);
-    // The chart's slices in statement order: the costs and the aid.
-    const int32_t sliceColours[6] = {PIECHARTCOLOR_COST_SYSTEMS,  PIECHARTCOLOR_COST_FLEETS,
-                                     PIECHARTCOLOR_COST_RESEARCH, PIECHARTCOLOR_COST_RESEARCH_AID,
-                                     PIECHARTCOLOR_COST_PROJECTS, PIECHARTCOLOR_COST_MISC};
-    for (size_t i = 0; i < m_Slices.size(); ++i)
-        m_Slices[i] = m_Chart.AddSlice(GetPieChartColour(sliceColours[i]));
     for (int32_t row = 0; row < kRows; ++row) {
         TwoColumnLabel& label = m_Rows[static_cast<size_t>(row)];
         if (IsFontSystemReady())
@@ -185,11 +179,7 @@ void EmpireColoniesPage::Update()
         m_Rows[ROW_INCOME_TRADE].SetHidden(!trade);
         OnResize(GetRect());
     }
-    // The shared budget chart takes the player's figures; until then the costs.
-    const int32_t slices[6] = {values[ROW_SYSDEV],      values[ROW_FLEETMAINT], values[ROW_RESEARCH],
-                               values[ROW_RESEARCHAID], values[ROW_PROJECTS],   values[ROW_MISC]};
-    for (size_t i = 0; i < m_Slices.size(); ++i)
-        m_Chart.SetSliceValue(m_Slices[i], static_cast<float>(std::max(0, slices[i])));
+    m_Chart.SetFromPlayer(player);
 }
 
 void EmpireColoniesPage::Draw()

@@ -7,7 +7,9 @@
 // the page was rebuilt.
 #include "engine/ui/Panel.h"
 #include "engine/ui/TextBox.h"
+#include "game/ui/controls/BudgetPieChart.h"
 #include "game/ui/controls/PieChart.h"
+#include "game/ui/controls/TabControl.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/panels/SystemSummaryList.h"
 
@@ -17,7 +19,7 @@
 
 class StrategyClient;
 
-class EmpireColoniesPage : public Panel {
+class EmpireColoniesPage : public TabPage {
 public:
     static constexpr int32_t kRows = 13;
     static constexpr int32_t kTitleFontHeight = 40;
@@ -46,8 +48,8 @@ public:
 
     // The page is shown: the list anew, with the main screen's system selected.
     virtual void Refresh();
-    void OnShow();
-    void OnHide() { m_bActive = false; }
+    void OnShow() override;
+    void OnHide() override { m_bActive = false; }
     // The player's systems anew, in the list's sort; the statement follows at the next draw.
     void RebuildList();
     // The header, the cards and the statement from the game now.
@@ -64,17 +66,16 @@ public:
     TwoColumnLabel& GetRow(int32_t row) { return m_Rows[static_cast<size_t>(row)]; }
     // The row's label and value text colour.
     const float* GetRowColour(int32_t row) const { return m_Rows[static_cast<size_t>(row)].m_LeftColor; }
-    PieChart& GetChart() { return m_Chart; }
+    BudgetPieChart& GetChart() { return m_Chart; }
     const Rect& GetStatementFrame() const { return m_Frame; }
 
 private:
     StrategyClient& m_Client;
     TextBox m_Header;
     TextBox m_Title;
-    PieChart m_Chart;
+    BudgetPieChart m_Chart;
     std::unique_ptr<SystemSummaryList> m_pList;
     std::array<TwoColumnLabel, kRows> m_Rows;
-    std::array<int32_t, 6> m_Slices{};
     Rect m_Frame{0, 0, 0, 0};
     bool m_bActive = false;
     bool m_bDirty = true;
@@ -82,7 +83,7 @@ private:
 
 // An empire panel page that lists systems only (explored or rival systems);
 // the empire panel sets its title and fills its list.
-class EmpireSystemListPage : public Panel {
+class EmpireSystemListPage : public TabPage {
 public:
     enum Kind : int32_t { KIND_EXPLORED = 0, KIND_ENEMY = 1 };
     static constexpr int32_t kTitleFontHeight = 40;
@@ -94,7 +95,7 @@ public:
     // Fills the list by the kind (explored systems of the player, or the
     // systems other players own that the player knows) and titles it.
     virtual void Refresh();
-    void OnShow();
+    void OnShow() override;
     // Selections (0) and activations (1) of the list go on to the empire panel.
     bool OnNotify(Panel* sender, const void* data) override;
     void OnResize(const Rect& rect) override;

@@ -23,6 +23,7 @@ public:
     // Rebuilds the table for the current filter, keeping no selection, and
     // gives it the keyboard focus.
     virtual void Refresh();
+    void OnShow() override { Refresh(); }
     // reset false keeps the selected fleet and the scroll position.
     void RebuildList(bool reset);
     // Selects the fleet's row (when it is not selected already) and shows its

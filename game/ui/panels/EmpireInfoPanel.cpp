@@ -217,7 +217,8 @@ void EmpireInfoPanel::Refresh()
     const int32_t savings = m_pPlayer->GetSavings();
     m_Savings.SetValue(FormatGroupedNumber(savings));
     m_Savings.SetValueSign(savings < 0 ? -1.0f : static_cast<float>(savings - m_pPlayer->m_PreviousSavings));
-    // 4. The budget chart is set from the player with the build screen's chart.
+    // 4.
+    m_BudgetChart.SetFromPlayer(m_pPlayer);
     // 5.
     const Tech* current = CurrentResearch(m_pPlayer);
     m_Spinner.SetSpin(m_pPlayer->GetResearchRate());

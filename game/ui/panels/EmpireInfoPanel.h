@@ -10,6 +10,7 @@
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextBox.h"
+#include "game/ui/controls/BudgetPieChart.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/screens/MainScreenPanels.h"
 
@@ -70,7 +71,7 @@ public:
     Slider& GetShareSlider() { return m_Slider; }
     TextLabel& GetSavingsLabel() { return m_Savings; }
     ResearchSpinnerPanel& GetSpinner() { return m_Spinner; }
-    Panel& GetBudgetChart() { return m_BudgetChart; }
+    BudgetPieChart& GetBudgetChart() { return m_BudgetChart; }
     const Rect& GetColourBandRect() const { return m_BandRect; }
     // min(max(width - 2 (legend + margin), 50), BUDGETBAR_WIDTH).
     static int32_t SliderWidth(int32_t width, int32_t legend, int32_t margin);
@@ -86,7 +87,7 @@ private:
     TextBox m_RightLegend;
     TextLabel m_Savings;
     // The budget pie chart (the build screen's budget chart) takes this place.
-    Panel m_BudgetChart;
+    BudgetPieChart m_BudgetChart;
     AppearanceSet m_OpenAppearance;
     ImageButton m_Open;
     ResearchSpinnerPanel m_Spinner;

@@ -1,5 +1,9 @@
 #include "game/ui/panels/EmpirePanel.h"
 
+#include "game/ui/panels/EmpireColoniesPage.h"
+#include "game/ui/panels/EmpireFleetPage.h"
+#include "game/ui/panels/SectorSummaryPanel.h"
+
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/InputEvent.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -40,14 +44,12 @@ void EmpirePanel::MakePages()
         std::unique_ptr<TabPage> m_pPage;
     };
     PageSpec pages[] = {
-        // EmpireColoniesPage (the empire pages of the strategy panels) takes this place.
-        {g_strEmpireTabtitleColonies, std::make_unique<TabPage>()},
-        // EmpireFleetPage takes this place.
-        {g_strEmpireTabtitleFleets, std::make_unique<TabPage>()},
-        // EmpireSystemListPage of the explored systems takes this place.
-        {g_strEmpireTabtitleExplored, std::make_unique<TabPage>()},
-        // EmpireSystemListPage of the rival colonies takes this place.
-        {g_strEmpireTabtitleEnemy, std::make_unique<TabPage>()},
+        {g_strEmpireTabtitleColonies, std::make_unique<EmpireColoniesPage>(m_Client)},
+        {g_strEmpireTabtitleFleets, std::make_unique<EmpireFleetPage>(m_Client)},
+        {g_strEmpireTabtitleExplored,
+         std::make_unique<EmpireSystemListPage>(m_Client, EmpireSystemListPage::KIND_EXPLORED)},
+        {g_strEmpireTabtitleEnemy,
+         std::make_unique<EmpireSystemListPage>(m_Client, EmpireSystemListPage::KIND_ENEMY)},
         {g_strEmpireTabtitleEvents, std::make_unique<EventHistoryPanel>(m_Client)},
         // The statistics graph (the empire statistics of a later issue) takes this place.
         {g_strEmpireTabtitleStats, std::make_unique<TabPage>()},
@@ -96,8 +98,7 @@ void EmpirePanel::OnPageShown()
     // 4. The trade tab comes once, the first time the player trades.
     const StrategyPlayer* local = m_Client.GetLocalPlayer();
     if (!m_Pages[TAB_TRADE] && local && local->m_bCanTrade) {
-        // SectorSummaryPanel (the trade panels) takes this place.
-        auto trade = std::make_unique<TabPage>();
+        auto trade = std::make_unique<SectorSummaryPanel>(m_Client);
         m_Pages[TAB_TRADE] = trade.get();
         m_pRow->AddTab(g_strEmpireTabtitleTrade, std::move(trade));
         SetRect(GetRect());

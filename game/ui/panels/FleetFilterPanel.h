@@ -7,6 +7,7 @@
 #include "engine/ui/DropList.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/TextBox.h"
+#include "game/ui/controls/TabControl.h"
 #include "game/ui/panels/FleetOverviewList.h"
 #include "game/ui/panels/LayoutGrid.h"
 
@@ -44,7 +45,7 @@ struct FleetFilterEntry {
 // The menu's entries for a player of the species, in menu order.
 std::vector<FleetFilterEntry> FleetFilterEntries(int32_t species);
 
-class FleetFilterPanel : public Panel {
+class FleetFilterPanel : public TabPage {
 public:
     static constexpr int32_t kFilterBlockHeight = 340;
     static constexpr int32_t kTitleHeight = 40;

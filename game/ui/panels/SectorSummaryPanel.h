@@ -14,6 +14,7 @@
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/List.h"
 #include "engine/ui/TextBox.h"
+#include "game/ui/controls/TabControl.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/panels/SystemIconWidget.h"
 #include "game/ui/panels/SystemInfo.h"
@@ -115,7 +116,7 @@ private:
     int32_t m_ColumnWidth[kColumns] = {};
 };
 
-class SectorSummaryPanel : public Panel {
+class SectorSummaryPanel : public TabPage {
 public:
     static constexpr int32_t kBorderWidth = 735;
     static constexpr int32_t kTitleFontHeight = 40;
@@ -126,6 +127,7 @@ public:
     // Rebuilds every entry (the page protocol's page shown).
     void Refresh();
     void OnPageShown() { Refresh(); }
+    void OnShow() override { Refresh(); }
     void OnPageHidden() {}
     // Texts, slider positions and build buttons only.
     void UpdateTexts();
