@@ -20,8 +20,8 @@
 #include "game/encounters/combat/BerserkerEncounter.h"
 #include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/encounters/strategy/EncounterScript.h"
-#include "game/encounters/strategy/SwarmScript.h"
 #include "game/encounters/strategy/RoamingMonsterScript.h"
+#include "game/encounters/strategy/SwarmScript.h"
 #include "game/encounters/strategy/SystemEncounterScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -772,6 +773,9 @@ void HostProofGame(Application& application, const ProofOptions& options, int co
     out.m_bGameOver = game && game->IsGameOver();
     std::string text = qvtest::ReadFile(resultPath);
     EXPECT_TRUE(out.m_Joiner.Parse(text)) << "the joining process's report: " << text;
+    // Both reports in the test's output, for a look at how the battle went.
+    std::printf("Encounter proof of kind %d: host %s, joining %s\n", options.m_Kind,
+                out.m_Host.Format().c_str(), out.m_Joiner.Format().c_str());
 }
 
 } // namespace
@@ -821,6 +825,22 @@ private:
     int m_Fd;
 };
 
+// QV_ENCOUNTER_PROOF_LOGS names a folder that keeps both machines' session
+// logs of every proof, for a look after a failure.
+void KeepSessionLogs(const fs::path& dir, const ProofOptions& options)
+{
+    const char* keep = std::getenv("QV_ENCOUNTER_PROOF_LOGS");
+    if (!keep)
+        return;
+    std::error_code ec;
+    fs::create_directories(keep, ec);
+    const std::string stem =
+        "kind" + std::to_string(options.m_Kind) + "-variant" + std::to_string(options.m_Variant);
+    for (const char* side : {"hosting", "joining"})
+        fs::copy_file(dir / side / "session.log", fs::path(keep) / (stem + "-" + side + ".log"),
+                      fs::copy_options::overwrite_existing, ec);
+}
+
 void RunEncounterProof(const ProofOptions& options, ProofRun& out)
 {
     const ProofMachineLock lock;
@@ -853,6 +873,7 @@ void RunEncounterProof(const ProofOptions& options, ProofRun& out)
     CombatNetClock::Set(nullptr, 0);
     status = EndJoiningProcess(pid, controlFd, status);
     signal(SIGPIPE, previousSigpipe);
+    KeepSessionLogs(dir.Path(), options);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "joining process status " << status;
 }
 
