@@ -91,6 +91,8 @@ int32_t ScriptKind()
 // every event first and keeps its saved state; the wrapper brings the kind
 // to the host's home once the joining player's fleet stands there (after the
 // turn's movement, on every machine alike) and notes what event 8 carries.
+void SetMonsterSpeed(RoamingMonsterScript& monster, float speed);
+
 class ProofScript : public EncounterScript, public ISwarmEncounter {
 public:
     ProofScript(int32_t kind, std::unique_ptr<ScriptObject> kindScript)
@@ -145,9 +147,16 @@ public:
                     // The roaming monster comes by itself, at the next turn's
                     // start; the system's battle that turn meets its fleet.
                     auto* monster = dynamic_cast<RoamingMonsterScript*>(m_pKindScript.get());
-                    if (ShipDesign* design = monster ? monster->GetDesign() : nullptr)
-                        design->m_Summary.m_FtlSpeed = 1.0e6f;
-                    game->QueueScriptedEncounter(home, GetEncounterKind());
+                    if (monster)
+                        SetMonsterSpeed(*monster, 1.0e6f);
+                    // The system killer stays where it stops: its battle is
+                    // asked for once its fleet stands at the home. The puppet
+                    // master moves on as it arrives: its battle is asked for
+                    // the turn it comes.
+                    const StarFleet* fleet = monster ? monster->GetFleet() : nullptr;
+                    const bool killer = GetEncounterKind() == ENCOUNTER_SYSTEMKILLER;
+                    if (!killer || (fleet && fleet->GetLocationSystem() == home))
+                        game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!g_Options.m_bResidentGuard) {
                     game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!m_bGuardPlaced) {
@@ -262,6 +271,18 @@ private:
     // until a battle of the kind has reported.
     bool m_bHeard = false;
 };
+
+// The roaming monster's speed, alike on every machine: its fleet moves at
+// its ships' designs' speed, which need not be the script's own design.
+void SetMonsterSpeed(RoamingMonsterScript& monster, float speed)
+{
+    if (ShipDesign* design = monster.GetDesign())
+        design->m_Summary.m_FtlSpeed = speed;
+    if (StarFleet* fleet = monster.GetFleet())
+        for (int32_t i = 0; i < fleet->GetNumShips(); ++i)
+            if (StarShip* ship = fleet->GetShip(i); ship && ship->m_pDesign)
+                ship->m_pDesign->m_Summary.m_FtlSpeed = speed;
+}
 
 std::unique_ptr<ScriptObject> MakeProofScript(int32_t kind)
 {
@@ -586,8 +607,7 @@ private:
         *minTurn = savedTurn;
         *minSystems = savedSystems;
         monster->SetPath({static_cast<int32_t>(home->GetID())}, monster->GetEndPoint());
-        if (ShipDesign* design = monster->GetDesign())
-            design->m_Summary.m_FtlSpeed = 0.0f;
+        SetMonsterSpeed(*monster, 0.0f);
         g_HomeId = home->GetID();
     }
 

@@ -465,8 +465,8 @@ encounterproof::ProofRun RunRoamingProof(int32_t kind)
     return run;
 }
 
-// A beaten killer leaves the home standing; one that lives on may destroy
-// it. Both machines agree either way.
+// A beaten killer leaves the home standing; one that lives on destroys the
+// home it stands in. Both machines agree either way.
 TEST(EncounterProof, ASystemKillerOnItsPathDestroysOrSparesTheHomeAlikeOnBothMachines)
 {
     if (!ProofsAsked())
@@ -478,6 +478,8 @@ TEST(EncounterProof, ASystemKillerOnItsPathDestroysOrSparesTheHomeAlikeOnBothMac
     EXPECT_NE(run.m_Host.m_HomeDestroyed, -1);
     if (run.m_Host.m_Outcome == ENCOUNTER_OUTCOME_ENTITYDEFEAT) {
         EXPECT_EQ(run.m_Host.m_HomeDestroyed, 0) << "a beaten killer spares the home";
+    } else {
+        EXPECT_EQ(run.m_Host.m_HomeDestroyed, 1) << "a killer that lives on destroys the home";
     }
 }
 
