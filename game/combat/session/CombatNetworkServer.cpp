@@ -349,9 +349,16 @@ void CombatNetworkServer::WatchClients()
 
 void CombatNetworkServer::WatchLaunch()
 {
+    // The host's own client loads its battle in this process, last: while it
+    // does, this machine can neither watch nor hear the others, and the
+    // others' time starts again once its load is reported (OnMessage). It is
+    // never dropped itself: the battle runs on its copy.
+    const CombatClientRecord* own = GetClient(0);
+    if (own && !own->m_bDropped && own->m_bLoadSent && !own->m_bLoaded)
+        return;
     const int64_t now = CombatNetClock::Now();
-    for (NetClientRecord* record : m_Clients) {
-        CombatClientRecord* client = AsCombatClient(record);
+    for (size_t i = 1; i < m_Clients.size(); ++i) {
+        CombatClientRecord* client = AsCombatClient(m_Clients[i]);
         if (!client || client->m_bDropped || !client->m_bLoadSent || client->m_bLoaded)
             continue;
         if (CombatNetClock::TicksToSeconds(now - client->m_LaunchStart) <= kLaunchTimeoutSeconds)
@@ -423,6 +430,13 @@ bool CombatNetworkServer::OnMessage(NetClientRecord* record, NetMessage* message
     }
     if (NetMessageAs<NMLoadComplete>(message)) {
         client->m_bLoaded = true;
+        if (client == GetClient(0)) {
+            const int64_t now = CombatNetClock::Now();
+            for (NetClientRecord* record : m_Clients)
+                if (CombatClientRecord* other = AsCombatClient(record);
+                    other && other->m_bLoadSent && !other->m_bLoaded)
+                    other->m_LaunchStart = std::max(other->m_LaunchStart, now);
+        }
         return true;
     }
     if (m_pShipSelection) {

@@ -73,8 +73,9 @@ public:
     static constexpr int32_t kFramesPerUpdate = 10;
     static constexpr float kFrameStep = 1.0f / 30.0f;
     static constexpr double kClientSilenceSeconds = 2.0;
-    // A client that has not acknowledged its launch or reported its load
-    // this long after its load was sent is disconnected.
+    // A remote client that has not acknowledged its launch or reported its
+    // load this long after its load was sent, or after the host's own load
+    // was reported when that came later, is disconnected.
     static constexpr double kLaunchTimeoutSeconds = 60.0;
 
     CombatNetworkServer();

@@ -2,12 +2,13 @@
 
 #include "engine/core/MathOps.h"
 #include "game/combat/entities/ShipBase.h"
+#include "game/combat/entities/Steering.h"
 #include "game/combat/entities/TrafficManager.h"
 #include "game/encounters/combat/VonNeumannTunables.h"
 
 #include <cmath>
 
-void VonNeumannNavigator::Compute(ShipMovement& nav, CombatWaypoint& target, ShipDynamics& limits, float)
+void VonNeumannNavigator::Compute(ShipMovement& nav, CombatWaypoint& target, ShipDynamics& limits, float dt)
 {
     target = nav.m_Waypoint;
     limits = m_Ship.m_forceLimits;
@@ -17,6 +18,11 @@ void VonNeumannNavigator::Compute(ShipMovement& nav, CombatWaypoint& target, Shi
         target.Position = plan.m_Waypoint.Position;
         target.Velocity = plan.m_Waypoint.Velocity;
     }
+    // Cruise at top speed until it is time to brake: the position law alone
+    // would creep along at a fraction of it and never reach a far order.
+    Vec3 bodyAxes[3];
+    BodyAxes(m_Ship.GetRigidBody(), bodyAxes);
+    CruiseOrBrakeLinear(m_Ship.GetRigidBody(), bodyAxes, limits, dt, target.Position, target.Velocity);
     nav.m_SteeringWaypoint = target;
     // The spin replaces the facing: the orientation stays as it is.
     target.Orientation = m_Ship.GetRigidBody().m_ActiveConfig.m_Orientation;
@@ -45,7 +51,7 @@ CombatWaypoint VonNeumannFleePoint(const ShipBase& machine)
     return point;
 }
 
-void VNCraftNavigator::Compute(ShipMovement& nav, CombatWaypoint& target, ShipDynamics& limits, float)
+void VNCraftNavigator::Compute(ShipMovement& nav, CombatWaypoint& target, ShipDynamics& limits, float dt)
 {
     target = nav.m_Waypoint;
     limits = m_Ship.m_forceLimits;
@@ -60,6 +66,9 @@ void VNCraftNavigator::Compute(ShipMovement& nav, CombatWaypoint& target, ShipDy
         target.Position = plan.m_Waypoint.Position;
         target.Velocity = plan.m_Waypoint.Velocity;
     }
+    Vec3 bodyAxes[3];
+    BodyAxes(m_Ship.GetRigidBody(), bodyAxes);
+    CruiseOrBrakeLinear(m_Ship.GetRigidBody(), bodyAxes, limits, dt, target.Position, target.Velocity);
     nav.m_SteeringWaypoint = target;
     if (!m_bFacing) {
         target.Orientation = m_Ship.GetRigidBody().m_ActiveConfig.m_Orientation;

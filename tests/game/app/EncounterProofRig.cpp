@@ -20,8 +20,8 @@
 #include "game/encounters/combat/BerserkerEncounter.h"
 #include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/encounters/strategy/EncounterScript.h"
-#include "game/encounters/strategy/SwarmScript.h"
 #include "game/encounters/strategy/RoamingMonsterScript.h"
+#include "game/encounters/strategy/SwarmScript.h"
 #include "game/encounters/strategy/SystemEncounterScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -90,6 +91,8 @@ int32_t ScriptKind()
 // every event first and keeps its saved state; the wrapper brings the kind
 // to the host's home once the joining player's fleet stands there (after the
 // turn's movement, on every machine alike) and notes what event 8 carries.
+void SetMonsterSpeed(RoamingMonsterScript& monster, float speed);
+
 class ProofScript : public EncounterScript, public ISwarmEncounter {
 public:
     ProofScript(int32_t kind, std::unique_ptr<ScriptObject> kindScript)
@@ -144,9 +147,16 @@ public:
                     // The roaming monster comes by itself, at the next turn's
                     // start; the system's battle that turn meets its fleet.
                     auto* monster = dynamic_cast<RoamingMonsterScript*>(m_pKindScript.get());
-                    if (ShipDesign* design = monster ? monster->GetDesign() : nullptr)
-                        design->m_Summary.m_FtlSpeed = 1.0e6f;
-                    game->QueueScriptedEncounter(home, GetEncounterKind());
+                    if (monster)
+                        SetMonsterSpeed(*monster, 1.0e6f);
+                    // The system killer stays where it stops: its battle is
+                    // asked for once its fleet stands at the home. The puppet
+                    // master moves on as it arrives: its battle is asked for
+                    // the turn it comes.
+                    const StarFleet* fleet = monster ? monster->GetFleet() : nullptr;
+                    const bool killer = GetEncounterKind() == ENCOUNTER_SYSTEMKILLER;
+                    if (!killer || (fleet && fleet->GetLocationSystem() == home))
+                        game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!g_Options.m_bResidentGuard) {
                     game->QueueScriptedEncounter(home, GetEncounterKind());
                 } else if (!m_bGuardPlaced) {
@@ -261,6 +271,18 @@ private:
     // until a battle of the kind has reported.
     bool m_bHeard = false;
 };
+
+// The roaming monster's speed, alike on every machine: its fleet moves at
+// its ships' designs' speed, which need not be the script's own design.
+void SetMonsterSpeed(RoamingMonsterScript& monster, float speed)
+{
+    if (ShipDesign* design = monster.GetDesign())
+        design->m_Summary.m_FtlSpeed = speed;
+    if (StarFleet* fleet = monster.GetFleet())
+        for (int32_t i = 0; i < fleet->GetNumShips(); ++i)
+            if (StarShip* ship = fleet->GetShip(i); ship && ship->m_pDesign)
+                ship->m_pDesign->m_Summary.m_FtlSpeed = speed;
+}
 
 std::unique_ptr<ScriptObject> MakeProofScript(int32_t kind)
 {
@@ -585,8 +607,7 @@ private:
         *minTurn = savedTurn;
         *minSystems = savedSystems;
         monster->SetPath({static_cast<int32_t>(home->GetID())}, monster->GetEndPoint());
-        if (ShipDesign* design = monster->GetDesign())
-            design->m_Summary.m_FtlSpeed = 0.0f;
+        SetMonsterSpeed(*monster, 0.0f);
         g_HomeId = home->GetID();
     }
 
@@ -772,6 +793,9 @@ void HostProofGame(Application& application, const ProofOptions& options, int co
     out.m_bGameOver = game && game->IsGameOver();
     std::string text = qvtest::ReadFile(resultPath);
     EXPECT_TRUE(out.m_Joiner.Parse(text)) << "the joining process's report: " << text;
+    // Both reports in the test's output, for a look at how the battle went.
+    std::printf("Encounter proof of kind %d: host %s, joining %s\n", options.m_Kind,
+                out.m_Host.Format().c_str(), out.m_Joiner.Format().c_str());
 }
 
 } // namespace
@@ -821,6 +845,22 @@ private:
     int m_Fd;
 };
 
+// QV_ENCOUNTER_PROOF_LOGS names a folder that keeps both machines' session
+// logs of every proof, for a look after a failure.
+void KeepSessionLogs(const fs::path& dir, const ProofOptions& options)
+{
+    const char* keep = std::getenv("QV_ENCOUNTER_PROOF_LOGS");
+    if (!keep)
+        return;
+    std::error_code ec;
+    fs::create_directories(keep, ec);
+    const std::string stem =
+        "kind" + std::to_string(options.m_Kind) + "-variant" + std::to_string(options.m_Variant);
+    for (const char* side : {"hosting", "joining"})
+        fs::copy_file(dir / side / "session.log", fs::path(keep) / (stem + "-" + side + ".log"),
+                      fs::copy_options::overwrite_existing, ec);
+}
+
 void RunEncounterProof(const ProofOptions& options, ProofRun& out)
 {
     const ProofMachineLock lock;
@@ -853,6 +893,7 @@ void RunEncounterProof(const ProofOptions& options, ProofRun& out)
     CombatNetClock::Set(nullptr, 0);
     status = EndJoiningProcess(pid, controlFd, status);
     signal(SIGPIPE, previousSigpipe);
+    KeepSessionLogs(dir.Path(), options);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "joining process status " << status;
 }
 

@@ -142,11 +142,11 @@ TEST(EncounterProof, ASwarmQueenIsMetFoughtAndReportedAlikeOnBothMachines)
 // A locust nest met at the host's home: its locusts launch, hunt and ram
 // alike on both machines, and the two servers apply the same outcome. Five
 // hundred locusts make a long battle: it is cut to a minute. Building the
-// nest's locusts on both machines still outlasts the proof's wait.
+// nest's locusts takes both machines a while on a busy machine.
 TEST(EncounterProof, ALocustNestIsMetFoughtAndReportedAlikeOnBothMachines)
 {
     if (!ProofsAsked())
-        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: its battle does not load within the wait yet";
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: loading its five hundred locusts takes a while";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_LOCUST;
     options.m_BattleTimeLimit = kBusyBattleSeconds;
@@ -243,18 +243,10 @@ void ProveFleetKind(int32_t kind, encounterproof::ProofRun& run)
     encounterproof::ExpectMachinesAgree(run);
 }
 
-// The fleet kinds' proofs run when asked for apart: so far the queued
-// battle's forced roll never lets it go ahead, and the proof waits in vain.
-bool FleetProofsRun()
-{
-    return ProofsAsked() && std::getenv("QV_ENCOUNTER_FLEET_PROOFS") != nullptr;
-}
-
 TEST(EncounterProof, PiratesAreMetFoughtAndPaidForAlikeOnBothMachines)
 {
-    if (!FleetProofsRun())
-        GTEST_SKIP()
-            << "QV_ENCOUNTER_PROOFS=1 QV_ENCOUNTER_FLEET_PROOFS=1 run it: its battle never goes ahead yet";
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
     encounterproof::ProofRun run;
     ProveFleetKind(ENCOUNTER_PIRATE, run);
     if (HasFatalFailure())
@@ -264,9 +256,8 @@ TEST(EncounterProof, PiratesAreMetFoughtAndPaidForAlikeOnBothMachines)
 
 TEST(EncounterProof, AMeteorShowerIsMetFoughtAndReportedAlikeOnBothMachines)
 {
-    if (!FleetProofsRun())
-        GTEST_SKIP()
-            << "QV_ENCOUNTER_PROOFS=1 QV_ENCOUNTER_FLEET_PROOFS=1 run it: its battle never goes ahead yet";
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
     encounterproof::ProofRun run;
     ProveFleetKind(ENCOUNTER_METEOR, run);
 }
@@ -474,8 +465,8 @@ encounterproof::ProofRun RunRoamingProof(int32_t kind)
     return run;
 }
 
-// A beaten killer leaves the home standing; one that lives on may destroy
-// it. Both machines agree either way.
+// A beaten killer leaves the home standing; one that lives on destroys the
+// home it stands in. Both machines agree either way.
 TEST(EncounterProof, ASystemKillerOnItsPathDestroysOrSparesTheHomeAlikeOnBothMachines)
 {
     if (!ProofsAsked())
@@ -487,16 +478,16 @@ TEST(EncounterProof, ASystemKillerOnItsPathDestroysOrSparesTheHomeAlikeOnBothMac
     EXPECT_NE(run.m_Host.m_HomeDestroyed, -1);
     if (run.m_Host.m_Outcome == ENCOUNTER_OUTCOME_ENTITYDEFEAT) {
         EXPECT_EQ(run.m_Host.m_HomeDestroyed, 0) << "a beaten killer spares the home";
+    } else {
+        EXPECT_EQ(run.m_Host.m_HomeDestroyed, 1) << "a killer that lives on destroys the home";
     }
 }
 
 // The master's seized ships join its fleet on both servers.
 TEST(EncounterProof, APuppetMasterOnItsPathTakesTheShipsItSeizesIntoItsFleetAlikeOnBothMachines)
 {
-    if (!ProofsAsked() || std::getenv("QV_ENCOUNTER_ROAMING_PROOFS") == nullptr)
-        GTEST_SKIP()
-            << "QV_ENCOUNTER_PROOFS=1 QV_ENCOUNTER_ROAMING_PROOFS=1 run it: its battle is not fought "
-               "within the proof's wait yet";
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it";
     const encounterproof::ProofRun run = RunRoamingProof(ENCOUNTER_PUPPETMASTER);
     if (HasFatalFailure())
         return;

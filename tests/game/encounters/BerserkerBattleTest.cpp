@@ -26,6 +26,7 @@
 #include "game/encounters/combat/SwarmPlacement.h"
 #include "game/encounters/combat/VNDisc.h"
 #include "game/encounters/combat/VNPyramid.h"
+#include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/strategy/model/CombatTechVars.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/EncounterLinks.h"
@@ -709,3 +710,32 @@ TEST_F(BerserkerBattleTest, EveryNameTheBerserkerUsesIsInTheData)
 }
 
 } // namespace
+
+// Left alone for the battle's four minutes, the Berserker crosses the field
+// to its station at speed, its pyramids cross to their orbits and their
+// beams empty the planet: the machines' navigators cruise, they do not creep.
+TEST_F(BerserkerBattleTest, LeftAloneTheBerserkerAndItsPyramidsReachTheirStationsAndEmptyThePlanet)
+{
+    g_BerserkerSterilizerBeamDamagePopRate = 1.0e15f;
+    // The shipped spin.
+    const float savedSpin = g_VNeumannMomRotateSpeed;
+    g_VNeumannMomRotateSpeed = 6.0f;
+    GameCombatSim battle(MachinesLaunch(true), 0);
+    const Planet* planet = battle.GetCombatPlanet();
+    ASSERT_NE(planet, nullptr);
+    float stationReachedAt = -1.0f;
+    float emptiedAt = -1.0f;
+    for (int32_t second = 1; second <= 240 && emptiedAt < 0.0f; ++second) {
+        Run(battle, 60);
+        const Berserker* berserker = GetBerserkerEncounter(&battle)->GetBerserker();
+        ASSERT_NE(berserker, nullptr);
+        if (stationReachedAt < 0.0f && berserker->IsSpawned() &&
+            DistanceBetween(At(*berserker), berserker->GetStation()) < 10.0f)
+            stationReachedAt = static_cast<float>(second);
+        if (planet->GetPopulation() < 0.5f)
+            emptiedAt = static_cast<float>(second);
+    }
+    EXPECT_GT(stationReachedAt, 0.0f) << "the Berserker never reached its station";
+    EXPECT_GT(emptiedAt, 0.0f) << "the pyramids never dusted the planet within the battle";
+    g_VNeumannMomRotateSpeed = savedSpin;
+}

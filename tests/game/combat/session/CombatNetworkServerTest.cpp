@@ -6,6 +6,7 @@
 #include "game/combat/session/CombatNetworkServer.h"
 
 #include "engine/net/SyncClient.h"
+#include "engine/net/SyncMessages.h"
 #include "game/combat/session/CombatNetClock.h"
 #include "game/combat/session/CombatPlayerCommands.h"
 #include "game/combat/session/CombatShipCommands.h"
@@ -39,6 +40,9 @@ public:
             m_pLoadOrder->push_back(m_Name);
         if (m_bAcks)
             Ack();
+        // The load takes this long on the test clock.
+        if (m_pClock)
+            *m_pClock += m_LoadTicks;
         auto* launch = dynamic_cast<CombatLaunchParams*>(load);
         if (m_bBuildsBattle && launch) {
             m_pBattle = GameCombatSim::Create(*launch, value);
@@ -83,6 +87,12 @@ public:
         CNMLaunchAck ack;
         SendToServer(ack);
     }
+    // A load reported later than the load itself.
+    void ReportLoaded()
+    {
+        NMLoadComplete complete;
+        SendToServer(complete);
+    }
     void Complete(int32_t updateId)
     {
         CNMUpdateComplete complete;
@@ -114,6 +124,8 @@ public:
     bool m_bLoads = true;
     bool m_bCompletes = true;
     bool m_bBuildsBattle = false;
+    int64_t* m_pClock = nullptr;
+    int64_t m_LoadTicks = 0;
     std::vector<std::string> m_Events;
     std::vector<int32_t> m_Updates;
     std::unique_ptr<GameCombatSim> m_pBattle;
@@ -476,6 +488,33 @@ TEST_F(CombatNetworkServerTest, AClientThatHoldsTheLaunchAMinuteIsDisconnectedAn
         m_LoadOrder.clear();
         SetUp();
     }
+}
+
+// The host's own machine loads its copy last and in the server's process:
+// while it does, nobody is watched, and a remote machine that loads about as
+// long still takes part. The host's own is never dropped.
+TEST_F(CombatNetworkServerTest, TheHostsOwnLongLoadCountsAgainstNoMachine)
+{
+    ASSERT_TRUE(Host(1));
+    At(1).m_bLoads = false;
+    At(0).m_pClock = &m_Now;
+    At(0).m_LoadTicks = 90 * kTicksPerSecond;
+    AssignPlayers();
+    ASSERT_TRUE(m_Server.Launch(Launch()));
+    LogCapture log(2);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    ASSERT_EQ(m_LoadOrder, (std::vector<std::string>{"A", "host"}));
+    Frame(50 * kTicksPerSecond);
+    EXPECT_EQ(m_Server.GetState(), CombatNetworkServer::STATE_LOADING) << "A still loads";
+    At(1).ReportLoaded();
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(log.Text().find("is disconnected"), std::string::npos) << log.Text();
+    EXPECT_EQ(m_Server.GetClientCount(), 2);
+    EXPECT_EQ(m_Server.GetState(), CombatNetworkServer::STATE_RUNNING);
+    for (size_t i : {0u, 1u})
+        EXPECT_FALSE(At(i).m_Updates.empty()) << At(i).m_Name;
 }
 
 TEST_F(CombatNetworkServerTest, CommandsBeforeEveryMachineHasItsBattleWaitAndGoOutInOrderOnceChecked)
