@@ -12,6 +12,8 @@ void RegisterSysInfoButtonBarLabels();
 void RegisterFleetInfoPanelLabels();
 void RegisterDesignScreenLabels();
 void RegisterWeaponBanksDialogLabels();
+void RegisterTechSummaryLabels();
+void RegisterResearchPanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -26,4 +28,6 @@ void RegisterGameUiScreensLabels()
     RegisterFleetInfoPanelLabels();
     RegisterDesignScreenLabels();
     RegisterWeaponBanksDialogLabels();
+    RegisterTechSummaryLabels();
+    RegisterResearchPanelLabels();
 }

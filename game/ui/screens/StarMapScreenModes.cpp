@@ -17,6 +17,7 @@
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"

@@ -14,6 +14,7 @@
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
