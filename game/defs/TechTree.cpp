@@ -201,6 +201,19 @@ void TechTree::ListResearchedBetween(ResearchedList& out, int32_t firstTurn, int
         out.emplace_back(entry.first, GetTechEx(entry.first)->m_AcquiredTurn);
 }
 
+void TechTree::ListAcquiredInTurns(ResearchedList& out, int32_t firstTurn, int32_t lastTurn, bool sorted) const
+{
+    ResearchedList found;
+    ListResearchedBetween(found, firstTurn, lastTurn, false);
+    if (sorted)
+        std::stable_sort(found.begin(), found.end(), [this](const auto& a, const auto& b) {
+            if (a.second != b.second)
+                return a.second < b.second;
+            return GetTechEx(a.first)->m_AcquisitionOrder < GetTechEx(b.first)->m_AcquisitionOrder;
+        });
+    out.insert(out.end(), found.begin(), found.end());
+}
+
 bool TechTree::Init(int32_t species, RandomSource& random, int32_t mode)
 {
     Clear();

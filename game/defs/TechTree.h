@@ -161,6 +161,10 @@ public:
     void ListResearching(std::vector<Tech*>& out) const;
     void ListResearchable(std::vector<Tech*>& out) const;
     void ListResearchedBetween(ResearchedList& out, int32_t firstTurn, int32_t lastTurn, bool sort) const;
+    // The researched techs acquired in the turns firstTurn to lastTurn, with
+    // their turns, roots left out; in index order, or by turn (then by order
+    // of acquisition) when sorted.
+    void ListAcquiredInTurns(ResearchedList& out, int32_t firstTurn, int32_t lastTurn, bool sorted) const;
 
     // The shape and state records through which machines copy a tree.
     void GetInit(std::vector<TechInitRecord>& out) const;

@@ -44,17 +44,6 @@ bool IsLiveAlly(const StrategyPlayer* player, const StrategyPlayer* other)
     return (player->m_Team.m_AllianceMask & other->GetPlayerBit()) != 0;
 }
 
-// The share of the turn's money a boost of that total takes, within 0 and 1.
-float BoostFactor(const StrategyPlayer* player, int32_t total)
-{
-    if (total < 1)
-        return 0.0f;
-    const int32_t income = player->GetBalance();
-    if (income < 1)
-        return 1.0f;
-    return std::clamp(2.0f * static_cast<float>(total) / static_cast<float>(income), 0.0f, 1.0f);
-}
-
 float SupplyLevel(const StarShip* ship, int32_t type)
 {
     float value = 0.0f;
@@ -231,7 +220,7 @@ bool StrategyClient::OrderBoostResearch(int32_t amount)
     if (m_bOrdersClosed)
         return false;
     const StrategyPlayer* local = FindPlayer(m_PlayerId);
-    const float factor = local ? BoostFactor(local, local->m_BoostFunds + amount) : 0.0f;
+    const float factor = local ? local->GetBoostRatio(local->m_BoostFunds + amount) : 0.0f;
     if (!ApplyBoostResearch(m_PlayerId, amount, factor))
         return false;
     Record([amount, factor](PlayerOrders& orders) { orders.AddBoost(amount, factor); });

@@ -172,6 +172,16 @@ int32_t StrategyPlayer::GetBalance() const
     return std::max(budget.GetBalance(), 0);
 }
 
+float StrategyPlayer::GetBoostRatio(int32_t amount) const
+{
+    if (amount < 1)
+        return 0.0f;
+    const int32_t income = GetNetIncome();
+    if (income < 1)
+        return 1.0f;
+    return std::clamp(2.0f * static_cast<float>(amount) / static_cast<float>(income), 0.0f, 1.0f);
+}
+
 float StrategyPlayer::GetCostRatio(int32_t cost) const
 {
     if (cost <= 0)

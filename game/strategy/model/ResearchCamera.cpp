@@ -40,6 +40,13 @@ void ResearchCamera::LookAt(const Vec3& point, float zoom)
     m_Zoom.SetTarget(std::clamp(zoom, m_MinZoom, m_MaxZoom), 0.0f, kLookAtTime);
 }
 
+float ResearchCamera::GetZoom() const
+{
+    float zoom = 0.0f;
+    m_Zoom.Evaluate(&zoom, nullptr);
+    return zoom;
+}
+
 void ResearchCamera::ZoomBy(float step)
 {
     float current = 0.0f;

@@ -50,6 +50,8 @@ public:
     float GetAngleTarget() const { return m_Angle.GetTarget(); }
     float GetHeightTarget() const { return m_Height.GetTarget(); }
     float GetZoomTarget() const { return m_Zoom.GetTarget(); }
+    // The zoom where the track stands now: the research screen's camera distance.
+    float GetZoom() const;
     int GetDragMode() const { return m_DragMode; }
     float GetMinZoom() const { return m_MinZoom; }
     float GetMaxZoom() const { return m_MaxZoom; }

@@ -297,6 +297,12 @@ public:
     // the choice of research project and the player's sync-log record.
     void ComputeBudget(struct PlayerBudget& budget, bool projected) const;
     int32_t GetBalance() const;
+    // The turn's income less its costs, at least 0 (the balance).
+    int32_t GetNetIncome() const { return GetBalance(); }
+    // How much of the net income a research boost of that total takes: 0
+    // below 1, 1 when the net income is below 1, else 2 x amount / income
+    // within 0 and 1.
+    float GetBoostRatio(int32_t amount) const;
     float GetCostRatio(int32_t cost) const;
     bool SetResearchProject(int32_t techIndex);
     // The values lockstep play compares between machines, into the current

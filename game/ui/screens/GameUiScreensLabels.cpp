@@ -24,6 +24,8 @@ void RegisterFleetOverviewListLabels();
 void RegisterFleetFilterPanelLabels();
 void RegisterEmpireFleetPageLabels();
 void RegisterCombatParticipantBadgeLabels();
+void RegisterTechSummaryLabels();
+void RegisterResearchPanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -50,4 +52,6 @@ void RegisterGameUiScreensLabels()
     RegisterFleetFilterPanelLabels();
     RegisterEmpireFleetPageLabels();
     RegisterCombatParticipantBadgeLabels();
+    RegisterTechSummaryLabels();
+    RegisterResearchPanelLabels();
 }

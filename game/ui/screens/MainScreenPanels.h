@@ -110,11 +110,7 @@ private:
 // The refuel and repair panels (modes 5 and 7) are game/ui/panels/SupportPanel.h.
 // The empire panel is game/ui/panels/EmpirePanel.h.
 
-// The research screen hears every client event the main screen hears.
-class ResearchScreen : public ModeScreen {
-public:
-    virtual void OnClientEvent(int32_t /*kind*/, const StrategyEvent* /*data*/) {}
-};
+// The research screen (mode 1) is game/ui/screens/ResearchScreen.h.
 
 // The diplomacy screens: the diplomacy screen (mode 8) hears every client
 // event and refreshes its alliances; the intel screen, the aid dialog and the

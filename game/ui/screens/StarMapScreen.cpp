@@ -38,6 +38,7 @@
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/screens/TurnTimerSource.h"
@@ -187,7 +188,8 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     // 13.
     m_pDesignScreen = std::make_unique<DesignScreen>(&client, -1);
     AttachChild(m_pDesignScreen.get(), this);
-    m_pResearchScreen = std::make_unique<ResearchScreen>();
+    m_pResearchScreen = std::make_unique<ResearchScreen>(&client);
+    m_pResearchScreen->SetTechTree(local ? local->GetTechTree() : nullptr);
     m_pChatOverlay = std::make_unique<ChatOverlay>();
     AttachChild(m_pChatOverlay.get(), this);
     m_pEventTicker->SetTurn(client.GetCurrentTurn());

@@ -305,6 +305,7 @@ public:
     StarMapView* GetStarMapView() const { return m_pStarMapView.get(); }
     PoliticalMapPanel* GetPoliticalMapView() const { return m_pPoliticalMapView.get(); }
     DesignScreen* GetDesignScreen() const { return m_pDesignScreen.get(); }
+    ResearchScreen* GetResearchScreen() const { return m_pResearchScreen.get(); }
     BuildScreen* GetBuildScreen() const { return m_pBuildScreen.get(); }
     EmpirePanel* GetEmpirePanel() const { return m_pEmpirePanel.get(); }
     StatusBox* GetStatusBox() const { return m_pStatusBox.get(); }

@@ -38,6 +38,7 @@
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
 #include "game/ui/screens/MainScreenPanels.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"

@@ -25,6 +25,7 @@
 #include "game/ui/panels/EventsPanel.h"
 #include "game/ui/panels/StatusBox.h"
 #include "game/ui/screens/MainScreenPanels.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"

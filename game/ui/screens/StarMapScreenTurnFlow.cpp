@@ -15,6 +15,7 @@
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/screens/MainScreenPanels.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"

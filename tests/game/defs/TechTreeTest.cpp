@@ -399,6 +399,31 @@ TEST_F(TechTreeTest, TurnsToResearch)
     EXPECT_EQ(ownerless.GetTurnsToResearch(a), -1);
 }
 
+TEST_F(TechTreeTest, AcquiredInTurnsKeepsTheRangeAndSortsByTurnNotByOrder)
+{
+    TechTree tree(&m_Owner, m_pMaster.get());
+    Build(tree, TechTree::BUILD_ALL_POSSIBLE, 0);
+    // Acquired in one order, stamped with turns in the other (a loaded game).
+    m_Owner.turn = 7;
+    tree.AcquireTech(T("DRV_A"), true, false);
+    m_Owner.turn = 5;
+    tree.AcquireTech(T("DRV_Half"), true, false);
+    TechTree::ResearchedList list;
+    tree.ListAcquiredInTurns(list, 5, 7, true);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].first, T("DRV_Half"));
+    EXPECT_EQ(list[0].second, 5);
+    EXPECT_EQ(list[1].first, T("DRV_A"));
+    list.clear();
+    tree.ListAcquiredInTurns(list, 6, 2147483647, true);
+    ASSERT_EQ(list.size(), 1u) << "turn 5 is outside the range";
+    EXPECT_EQ(list[0].first, T("DRV_A"));
+    list.clear();
+    tree.ListAcquiredInTurns(list, 0, 2147483647, false);
+    for (const auto& entry : list)
+        EXPECT_NE(entry.first, T("DRV_Root")) << "roots are left out";
+}
+
 TEST_F(TechTreeTest, ResearchedBetweenSkipsRootsAndSortsByOrder)
 {
     TechTree tree(&m_Owner, m_pMaster.get());

@@ -21,6 +21,7 @@
 #include "game/ui/panels/EventsPanel.h"
 #include "game/ui/panels/StatusBox.h"
 #include "game/ui/screens/MainScreenPanels.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/screens/TurnTimerSource.h"
@@ -254,8 +255,10 @@ TEST_F(StarMapScreenTest, EscapeWalksItsChainAndTheNewestDialogHearsKeysFirst)
     screen->RemoveOpenDialog(&older);
 
     // Other modes hand their keys to their own screen.
+    // The research screen takes Escape and asks to be left, as its exit button does.
     screen->SwitchMode(StarMapScreen::MODE_RESEARCH);
-    EXPECT_FALSE(screen->OnKey(Key(KEY_ESCAPE)));
+    EXPECT_TRUE(screen->OnKey(Key(KEY_ESCAPE)));
+    EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
 }
 
 TEST_F(StarMapScreenTest, DimmingGreysAPlayerAndOneRebelDimsEveryRebel)
