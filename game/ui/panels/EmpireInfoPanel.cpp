@@ -1,5 +1,7 @@
 #include "game/ui/panels/EmpireInfoPanel.h"
 
+#include "game/ui/panels/ResearchPanel.h"
+
 #include "engine/core/CommonLabels.h"
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/LocalizedString.h"
@@ -22,8 +24,6 @@
 #include <vector>
 
 namespace {
-
-DECLARE_LOCALIZED_STRING(s_SpinnerTurns, "SPINNERPANEL_Tooltip");
 
 const float kInfoWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -86,19 +86,7 @@ void ResearchSpinnerPanel::OnResize(const Rect& rect)
 
 std::string ResearchSpinnerPanel::FormatTooltip(float progress, int32_t turnsLeft)
 {
-    std::string text =
-        FormatToString(g_strCommonPercent, std::to_string(static_cast<int32_t>(progress * 100.0f)).c_str());
-    if (turnsLeft > 0) {
-        char turns[128];
-        std::snprintf(turns, sizeof(turns), s_SpinnerTurns[0] ? s_SpinnerTurns : "%s %s",
-                      std::to_string(turnsLeft).c_str(), turnsLeft == 1 ? g_strCommonTurn : g_strCommonTurns);
-        text += ", ";
-        text += turns;
-    } else if (progress > 1.0f) {
-        text += ", ";
-        text += g_strResearchOverbudget;
-    }
-    return text;
+    return ResearchPanel::FormatProgress(progress, turnsLeft);
 }
 
 std::string ResearchSpinnerPanel::GetTooltipText() const

@@ -20,10 +20,13 @@ std::string ResearchPanel::ProgressText(TechTree* tree, const Tech* tech)
 {
     if (!tree || !tech)
         return std::string();
-    const float progress = tree->GetResearchProgress(tech);
+    return FormatProgress(tree->GetResearchProgress(tech), tree->GetTurnsToResearch(const_cast<Tech*>(tech)));
+}
+
+std::string ResearchPanel::FormatProgress(float progress, int32_t turns)
+{
     std::string text =
         FormatToString(g_strCommonPercent, IntToString(static_cast<int32_t>(progress * 100.0f)).c_str());
-    const int32_t turns = tree->GetTurnsToResearch(const_cast<Tech*>(tech));
     if (turns > 0)
         text += ", " + FormatToString(s_TurnsLeft, IntToString(turns).c_str(),
                                       turns == 1 ? g_strCommonTurn : g_strCommonTurns);

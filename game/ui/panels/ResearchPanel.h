@@ -2,6 +2,7 @@
 // The research progress text the strategy panels show for a technology (the
 // research spinner's tooltip): its percentage, then the turns left or, past
 // its cost, that it is over budget.
+#include <cstdint>
 #include <string>
 
 class Tech;
@@ -14,4 +15,6 @@ public:
     // COMMON_TURNS; otherwise, past its cost, ", " and "RESEARCH_OVERBUDGET".
     // Empty without a technology or tree.
     static std::string ProgressText(TechTree* tree, const Tech* tech);
+    // The same text from a progress and the turns left.
+    static std::string FormatProgress(float progress, int32_t turnsLeft);
 };
