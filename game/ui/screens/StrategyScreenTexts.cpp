@@ -606,3 +606,156 @@ void RegisterStrategyScreenTextsLabels()
     RegisterLabelsDeclaredIn(__FILE__);
     RegisterConstantsDeclaredIn(__FILE__);
 }
+
+// ---- Strategy screens not built yet: each one's file takes its block over. ----
+namespace {
+
+// Save game dialog, its questions and the saved-game lists.
+DECLARE_LOCALIZED_STRING(s_SavegamedlgTitle, "SAVEGAMEDLG_TITLE");
+DECLARE_LOCALIZED_STRING(s_SavegamedlgFileeditLabel, "SAVEGAMEDLG_FILEEDIT_LABEL");
+DECLARE_LOCALIZED_STRING(s_SavegamedlgConfirmOverwrite, "SAVEGAMEDLG_CONFIRM_OVERWRITE");
+DECLARE_LOCALIZED_STRING(s_SavegamedlgConfirmDelete, "SAVEGAMEDLG_CONFIRM_DELETE");
+DECLARE_LOCALIZED_STRING(s_SavegamedlgSaveSuccessful, "SAVEGAMEDLG_SAVE_SUCCESSFUL");
+DECLARE_LOCALIZED_STRING(s_SavegamedlgSaveFailed, "SAVEGAMEDLG_SAVE_FAILED");
+float s_SavegameBorderColor[4] = {};
+GlobalConstEntry s_SavegameBorderColorEntry(s_SavegameBorderColor, "SAVEGAME_BORDER_COLOR", ParseConstColor,
+                                            kGlobalsFile);
+float s_SavegameFillColor[4] = {};
+GlobalConstEntry s_SavegameFillColorEntry(s_SavegameFillColor, "SAVEGAME_FILL_COLOR", ParseConstColor,
+                                          kGlobalsFile);
+float s_SavegameFillhlColor[4] = {};
+GlobalConstEntry s_SavegameFillhlColorEntry(s_SavegameFillhlColor, "SAVEGAME_FILLHL_COLOR", ParseConstColor,
+                                            kGlobalsFile);
+
+// Timers dialog.
+DECLARE_LOCALIZED_STRING(s_TimersdlgTitle, "TIMERSDLG_TITLE");
+
+// Player fleet list and the fleet filter list.
+DECLARE_LOCALIZED_STRING(s_PlayerfleetsTitleFleets, "PLAYERFLEETS_TITLE_FLEETS");
+DECLARE_LOCALIZED_STRING(s_FleetfilterLabelSelect, "FLEETFILTER_LABEL_SELECT");
+DECLARE_LOCALIZED_STRING(s_FleetfilterNone, "FLEETFILTER_NONE");
+DECLARE_LOCALIZED_STRING(s_FleetfilterIntransit, "FLEETFILTER_INTRANSIT");
+DECLARE_LOCALIZED_STRING(s_FleetfilterColonize, "FLEETFILTER_COLONIZE");
+DECLARE_LOCALIZED_STRING(s_FleetfilterRefine, "FLEETFILTER_REFINE");
+DECLARE_LOCALIZED_STRING(s_FleetfilterMine, "FLEETFILTER_MINE");
+DECLARE_LOCALIZED_STRING(s_FleetfilterRepair, "FLEETFILTER_REPAIR");
+DECLARE_LOCALIZED_STRING(s_FleetfilterRefuel, "FLEETFILTER_REFUEL");
+DECLARE_LOCALIZED_STRING(s_FleetfilterGate, "FLEETFILTER_GATE");
+DECLARE_LOCALIZED_STRING(s_FleetfilterCommand, "FLEETFILTER_COMMAND");
+DECLARE_LOCALIZED_STRING(s_FleetfilterNodebore, "FLEETFILTER_NODEBORE");
+DECLARE_LOCALIZED_STRING(s_FleetfilterFreighters, "FLEETFILTER_FREIGHTERS");
+DECLARE_LOCALIZED_STRING(s_FleetfilterPrison, "FLEETFILTER_PRISON");
+
+// The deployed marker of the strategy panels.
+DECLARE_LOCALIZED_STRING(s_MiscDeployed, "MISC_DEPLOYED");
+
+// Slave management panel.
+DECLARE_LOCALIZED_STRING(s_SlavemanTitle, "SLAVEMAN_TITLE");
+DECLARE_LOCALIZED_STRING(s_SlavemanOutput, "SLAVEMAN_OUTPUT");
+DECLARE_LOCALIZED_STRING(s_SlavemanNosystem, "SLAVEMAN_NOSYSTEM");
+DECLARE_LOCALIZED_STRING(s_SlavemanNoslaves, "SLAVEMAN_NOSLAVES");
+DECLARE_LOCALIZED_STRING(s_SlavemanDeathrate, "SLAVEMAN_DEATHRATE");
+float s_SlaveryBorderColor[4] = {};
+GlobalConstEntry s_SlaveryBorderColorEntry(s_SlaveryBorderColor, "SLAVERY_BORDER_COLOR", ParseConstColor,
+                                           kGlobalsFile);
+float s_SlaveryFillColor[4] = {};
+GlobalConstEntry s_SlaveryFillColorEntry(s_SlaveryFillColor, "SLAVERY_FILL_COLOR", ParseConstColor,
+                                         kGlobalsFile);
+
+// Surrender dialog and its confirmations.
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgTitle, "SURRENDERDLG_TITLE");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgSurrenderto, "SURRENDERDLG_SURRENDERTO");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgNoplayers, "SURRENDERDLG_NOPLAYERS");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmTitleToplayer, "SURRENDERDLG_CONFIRM_TITLE_TOPLAYER");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmMsgToplayer, "SURRENDERDLG_CONFIRM_MSG_TOPLAYER");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmTitle, "SURRENDERDLG_CONFIRM_TITLE");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmMsg, "SURRENDERDLG_CONFIRM_MSG");
+
+// Number spinner panel.
+DECLARE_LOCALIZED_STRING(s_SpinnerpanelTooltip, "SPINNERPANEL_Tooltip");
+
+// Combat report.
+DECLARE_LOCALIZED_STRING(s_CombatreportShipsName, "COMBATREPORT_SHIPS_NAME");
+DECLARE_LOCALIZED_STRING(s_CombatreportShipsTotal, "COMBATREPORT_SHIPS_TOTAL");
+DECLARE_LOCALIZED_STRING(s_CombatreportShipsLost, "COMBATREPORT_SHIPS_LOST");
+DECLARE_LOCALIZED_STRING(s_CombatreportShipsDamgiven, "COMBATREPORT_SHIPS_DAMGIVEN");
+DECLARE_LOCALIZED_STRING(s_CombatreportShipsDamtaken, "COMBATREPORT_SHIPS_DAMTAKEN");
+DECLARE_LOCALIZED_STRING(s_CombatreportAllies, "COMBATREPORT_ALLIES");
+DECLARE_LOCALIZED_STRING(s_CombatreportEnemies, "COMBATREPORT_ENEMIES");
+DECLARE_LOCALIZED_STRING(s_CombatreportLostsection, "COMBATREPORT_LOSTSECTION");
+DECLARE_LOCALIZED_STRING(s_CombatreportWeaponsTitle, "COMBATREPORT_WEAPONS_TITLE");
+DECLARE_LOCALIZED_STRING(s_CombatreportNoships, "COMBATREPORT_NOSHIPS");
+
+// Alliance aid dialog panels.
+float s_TradeFillColor[4] = {};
+GlobalConstEntry s_TradeFillColorEntry(s_TradeFillColor, "TRADE_FILL_COLOR", ParseConstColor, kGlobalsFile);
+float s_TradeFillhlColor[4] = {};
+GlobalConstEntry s_TradeFillhlColorEntry(s_TradeFillhlColor, "TRADE_FILLHL_COLOR", ParseConstColor,
+                                         kGlobalsFile);
+
+// Fleet manager's screen bar.
+DECLARE_LOCALIZED_STRING(s_TooltipBarbuttonInfoFleetman, "TOOLTIP_BARBUTTON_INFO_FLEETMAN");
+
+} // namespace
+
+// ---- Status box and player status list: registered here until those panels take them. ----
+namespace {
+DECLARE_LOCALIZED_STRING(s_StatusHeadingName, "STATUS_HEADING_NAME");
+DECLARE_LOCALIZED_STRING(s_StatusHeadingStatus, "STATUS_HEADING_STATUS");
+DECLARE_LOCALIZED_STRING(s_StatusHeadingRounds, "STATUS_HEADING_ROUNDS");
+DECLARE_LOCALIZED_STRING(s_StatusHeadingTime, "STATUS_HEADING_TIME");
+DECLARE_LOCALIZED_STRING(s_StatusBtnRanks, "STATUS_BTN_RANKS");
+DECLARE_LOCALIZED_STRING(s_StatusBtnDiplomacy, "STATUS_BTN_DIPLOMACY");
+DECLARE_LOCALIZED_STRING(s_StatusBtnIntel, "STATUS_BTN_INTEL");
+DECLARE_LOCALIZED_STRING(s_PlayerstatusPlaying, "PLAYERSTATUS_PLAYING");
+DECLARE_LOCALIZED_STRING(s_PlayerstatusDone, "PLAYERSTATUS_DONE");
+DECLARE_LOCALIZED_STRING(s_PlayerstatusQuerying, "PLAYERSTATUS_QUERYING");
+DECLARE_LOCALIZED_STRING(s_PlayerstatusStaging, "PLAYERSTATUS_STAGING");
+DECLARE_LOCALIZED_STRING(s_PlayerstatusFighting, "PLAYERSTATUS_FIGHTING");
+DECLARE_LOCALIZED_STRING(s_PlayerstatusEliminated, "PLAYERSTATUS_ELIMINATED");
+DECLARE_LOCALIZED_STRING(s_PlayerstatusAi, "PLAYERSTATUS_AI");
+DECLARE_LOCALIZED_STRING(s_StrategyLocalPlayer, "STRATEGY_LOCAL_PLAYER");
+} // namespace
+// ---- end of the status box and player status list block ----
+
+// ---- Rankings panel: registered here until the panel takes them. ----
+namespace {
+DECLARE_LOCALIZED_STRING(s_RankingsTitle, "RANKINGS_TITLE");
+float s_RankingsBorderColor[4] = {};
+GlobalConstEntry s_RankingsBorderColorEntry(s_RankingsBorderColor, "RANKINGS_BORDER_COLOR", ParseConstColor,
+                                            kGlobalsFile);
+float s_RankingsFillColor[4] = {};
+GlobalConstEntry s_RankingsFillColorEntry(s_RankingsFillColor, "RANKINGS_FILL_COLOR", ParseConstColor,
+                                          kGlobalsFile);
+float s_RankingsFillhlColor[4] = {};
+GlobalConstEntry s_RankingsFillhlColorEntry(s_RankingsFillhlColor, "RANKINGS_FILLHL_COLOR", ParseConstColor,
+                                            kGlobalsFile);
+} // namespace
+// ---- end of the rankings panel block ----
+
+// ---- Refuel and repair panels: registered here until the support panels take them. ----
+namespace {
+DECLARE_LOCALIZED_STRING(s_SupportRefuelAll, "SUPPORT_REFUEL_ALL");
+DECLARE_LOCALIZED_STRING(s_SupportRefuelAvail, "SUPPORT_REFUEL_AVAIL");
+DECLARE_LOCALIZED_STRING(s_SupportRefuelBartitleAvail, "SUPPORT_REFUEL_BARTITLE_AVAIL");
+DECLARE_LOCALIZED_STRING(s_SupportRefuelBartitleReq, "SUPPORT_REFUEL_BARTITLE_REQ");
+DECLARE_LOCALIZED_STRING(s_SupportRefuelReq, "SUPPORT_REFUEL_REQ");
+DECLARE_LOCALIZED_STRING(s_SupportRefuelShiptype, "SUPPORT_REFUEL_SHIPTYPE");
+DECLARE_LOCALIZED_STRING(s_SupportRefuelTitle, "SUPPORT_REFUEL_TITLE");
+DECLARE_LOCALIZED_STRING(s_SupportRepairAll, "SUPPORT_REPAIR_ALL");
+DECLARE_LOCALIZED_STRING(s_SupportRepairAvail, "SUPPORT_REPAIR_AVAIL");
+DECLARE_LOCALIZED_STRING(s_SupportRepairBartitleAvail, "SUPPORT_REPAIR_BARTITLE_AVAIL");
+DECLARE_LOCALIZED_STRING(s_SupportRepairBartitleReq, "SUPPORT_REPAIR_BARTITLE_REQ");
+DECLARE_LOCALIZED_STRING(s_SupportRepairReq, "SUPPORT_REPAIR_REQ");
+DECLARE_LOCALIZED_STRING(s_SupportRepairShiptype, "SUPPORT_REPAIR_SHIPTYPE");
+DECLARE_LOCALIZED_STRING(s_SupportRepairTitle, "SUPPORT_REPAIR_TITLE");
+DECLARE_LOCALIZED_STRING(s_SupportUndoAll, "SUPPORT_UNDO_ALL");
+DECLARE_LOCALIZED_STRING(s_SupportRequiredNone, "SUPPORT_REQUIRED_NONE");
+} // namespace
+// ---- end of the refuel and repair panels block ----
+
+// ---- Build screen: registered here until the build screen takes it. ----
+namespace {
+DECLARE_LOCALIZED_STRING(s_TooltipBarbuttonInfoBuild, "TOOLTIP_BARBUTTON_INFO_BUILD");
+} // namespace
+// ---- end of the build screen block ----

@@ -3,9 +3,11 @@
 // One per file of this library that declares texts or constants.
 void RegisterMainMenuLabels();
 void RegisterAIPolicyLabels();
+void RegisterFrontEndTextsLabels();
 
 void RegisterGameUiSetupLabels()
 {
     RegisterMainMenuLabels();
     RegisterAIPolicyLabels();
+    RegisterFrontEndTextsLabels();
 }
