@@ -8,6 +8,7 @@
 #include "game/ai/AIPlayerContext.h"
 #include "game/ai/AITask.h"
 #include "game/ai/AITaskGeneration.h"
+#include "game/strategy/client/CommMessageSending.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CommMessage.h"
@@ -105,10 +106,15 @@ private:
     {
         AISendDiplomacyMessageFormatted(m_Context, id, m_pSender, argument);
     }
-    // A message of the AI's own to the sender (class 2) or everyone (class 0).
-    void Send(int32_t kind, int32_t recipientClass, uint32_t target)
+    // A message of the AI's own to the sender, never lapsing before the
+    // usual ten turns: about a system (or nothing), or about a player.
+    void SendToSender(int32_t kind, const StarSystem* system)
     {
-        m_Client.SendCommMessage(recipientClass, m_pSender, kind, target, -1);
+        SendCommMessageToPlayer(&m_Client, m_pSender, kind, system, -1);
+    }
+    void SendAboutPlayer(int32_t kind, const StrategyPlayer* player)
+    {
+        SendCommMessageAboutPlayer(&m_Client, m_pSender, kind, player, -1);
     }
     bool TaskTargets(const StarSystem* system) const
     {
@@ -153,12 +159,12 @@ void Reply::Run()
     case COMMREQ_SYSTEM_STATS:
         LowerRegard(25);
         if (SenderAttitude() > 1000.0)
-            Send(COMMDEC_SYSTEM_STATS, 2, m_Message.m_TargetSystem);
+            SendToSender(COMMDEC_SYSTEM_STATS, m_pSystem);
         else
             Text(TEXT_NO_SYSTEM_STATS, SystemName());
         break;
     case COMMDEC_SYSTEM_STATS:
-        Send(COMMDEC_THANKS, 2, 0);
+        SendToSender(COMMDEC_THANKS, nullptr);
         break;
     case COMMREQ_RALLY_AT:
         LowerRegard(25);
@@ -175,9 +181,9 @@ void Reply::Run()
         break;
     case COMMDEC_SEVERED_ALLIANCE:
         if (m_pTargetPlayer == &m_Own)
-            m_Client.SendCommMessage(0, nullptr, COMMDEC_CURSE, 0, -1);
+            SendCommMessageToAll(&m_Client, COMMDEC_CURSE, nullptr, -1);
         else if (m_pTargetPlayer && AttitudeTo(m_pTargetPlayer) < 100.0)
-            Send(COMMDEC_THANKS, 2, 0);
+            SendToSender(COMMDEC_THANKS, nullptr);
         break;
     case COMMREQ_SEVER_ALLIANCE:
         if (m_Message.m_RecipientClass == 2)
@@ -228,7 +234,7 @@ void Reply::Run()
         if (m_pTargetPlayer == &m_Own && m_pSender && m_pSender != &m_Own &&
             !m_pSender->IsComputerControlled() && m_pSender->GetControlKind() != 0) {
             const int32_t kind = SenderAttitude() >= 1000.0 ? COMMDEC_I_LIKE : COMMDEC_I_HATE;
-            Send(kind, 2, m_pSender->GetID());
+            SendAboutPlayer(kind, m_pSender);
         }
         break;
     case COMMDEC_SYSTEM_NOTES:

@@ -93,10 +93,11 @@ Line FitLine(const std::vector<AIColonyHistoryEntry>& history, int32_t current, 
     return line;
 }
 
+// A conqueror's colonies, counted as its alliance's are: its colony list.
 int32_t PlayerColonies(const StrategyClient& client, uint32_t playerId)
 {
     const StrategyPlayer* player = client.FindPlayer(playerId);
-    return player ? OwnedColonies(client, *player) : 0;
+    return player ? static_cast<int32_t>(player->m_OwnedSystems.size()) : 0;
 }
 
 } // namespace
@@ -189,8 +190,8 @@ bool AIIsCollapsing(AIPlayerContext& context)
 
     // Strong enemies: alliance groups or single players with more than 8 N colonies.
     const int32_t n = coloniesNow;
-    std::vector<StrategySim::AllianceMembers> groups;
-    client->GetAllianceList(groups, false);
+    std::vector<StrategySim::AllianceGroup> groups;
+    client->GetAllianceGroups(groups, false);
     std::set<size_t> strongGroups;
     std::vector<uint32_t> strongPlayers;
     for (uint32_t conqueror : conquerors) {
@@ -200,11 +201,7 @@ bool AIIsCollapsing(AIPlayerContext& context)
             if (std::none_of(members.begin(), members.end(),
                              [conqueror](const StrategyPlayer* p) { return p && p->GetID() == conqueror; }))
                 continue;
-            int32_t held = 0;
-            for (const StrategyPlayer* member : members)
-                if (member)
-                    held += OwnedColonies(*client, *member);
-            if (held > 8 * n) {
+            if (groups[g].CountColonies() > 8 * n) {
                 strongGroups.insert(g);
                 marked = true;
             }

@@ -30,8 +30,9 @@ public:
     virtual void CommitFleetLayout() {}
     // The star map view.
     virtual void RefreshFleet(StarFleet* fleet) {}
+    // The rally, defend and attack request markers; the star map fills it.
     virtual void RefreshCommMarkers() {}
-    // The communication screen.
+    // The communication screen's rows; the communication screen fills them.
     virtual void OnCommMessageAdded(const CommMessage& message) {}
     virtual void OnCommMessageRemoved(int32_t commId) {}
 };

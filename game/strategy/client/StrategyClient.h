@@ -31,6 +31,7 @@
 
 class ClientUI;
 class CommMessage;
+class CommMessageList;
 // The event records and messages of the event handling below.
 class AllianceUpdateEventRecord;
 class InitDesignEventRecord;
@@ -241,7 +242,7 @@ public:
     CombatDescriptor* FindCombatReport(int32_t id) const;
     void ListCombatReports(std::vector<CombatDescriptor*>& out, int32_t fromTurn, int32_t toTurn) const;
     void ListTurnStatistics(std::vector<const PlayerStats*>& out, int32_t fromTurn, int32_t toTurn) const;
-    void GetAllianceList(std::vector<AllianceMembers>& out, bool includeAll) const;
+    void GetAllianceGroups(std::vector<AllianceGroup>& out, bool includeAll) const;
     StrategyPlayer* GetAllianceLeader(int32_t allianceNumber) const;
     std::string GetNetworkUserNameForSlot(int32_t slot) const;
     std::string GetNetworkUserNameForPlayer(int32_t playerIndex) const;
@@ -404,9 +405,8 @@ public:
     // The local player's AI policy changes at once, then the host hears of it.
     bool SetAIPolicy(int32_t policy);
     // The local player's message goes from the view at once, then the host
-    // hears of it.
-    bool RemoveCommMessage(int32_t commId);
-    using StrategySim::RemoveCommMessage;
+    // hears of it; every machine's game drops it at the turn's barrier.
+    bool DeleteCommMessage(int32_t commId);
     // Stamps the message with the local player's next comm id and the turn,
     // lets it prepare itself and refuses it (false) when it is not valid;
     // otherwise files it with the local player, sends its text as chat lines
@@ -414,7 +414,8 @@ public:
     bool SendCommMessage(CommMessage& message);
     // A request of the kind (COMMREQ_ATTACK_AT 7, COMMREQ_DEFEND_AT 8) to the
     // player about the target system, lapsing the given turns from now (0:
-    // urgent); false for another kind, no player, no system or a refused message.
+    // urgent), sent with SendCommMessageToPlayer; false for another kind, no
+    // player or no system.
     bool SendCommRequest(const StrategyPlayer* player, int32_t kind, const StarMapNode* target,
                          int32_t turns);
     // A message of the kind (0-25; others refused) from the local player to
@@ -494,9 +495,17 @@ public:
     // A line of an alliance invitation's chat, for the star map screen's
     // queued invitation.
     void ReceiveAllianceInviteChat(const SNMAllianceInviteChat& message);
-    // A comm message addressed to this client's player: it acts on the view,
-    // joins the player's messages, and the AI is told of the kept entry.
+    // A comm message as it arrives for this client's player (DeliverCommMessage).
     void ReceiveCommMessage(const SNMCommMessage& message);
+    // A message addressed to the local player, as it arrives: what the kind
+    // hands the receiver at once (shared notes), then the local player's
+    // list; client event 9 with the filed entry only when it was filed (a
+    // duplicate id is logged and ignored). False when nothing was filed.
+    bool DeliverCommMessage(CommMessage& message);
+    using StrategySim::DeliverCommMessage;
+    // The local player's messages as the game holds them after the turn:
+    // each one whose id the view lacks is filed, then the lapsed ones go.
+    void MergeCommMessages(const CommMessageList* messages);
 
 private:
     // The handler of an accepted event id; false for a refused event.

@@ -3,6 +3,7 @@
 // messages. Each goes to the host at once through the send callback; the host
 // relays it and the diplomacy code on every machine acts on it.
 #include "engine/core/Log.h"
+#include "game/strategy/client/CommMessageSending.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ChatEventMessages.h"
@@ -130,7 +131,7 @@ bool StrategyClient::SetAIPolicy(int32_t policy)
     return true;
 }
 
-bool StrategyClient::RemoveCommMessage(int32_t commId)
+bool StrategyClient::DeleteCommMessage(int32_t commId)
 {
     RemoveCommMessageById(m_PlayerId, commId);
     SNMRemoveCommMessage removal;
@@ -186,15 +187,7 @@ bool StrategyClient::SendCommRequest(const StrategyPlayer* player, int32_t kind,
         LogDebug("StrategyClient::SendCommRequest: refused kind %d\n", kind);
         return false;
     }
-    std::unique_ptr<CommMessage> message = CreateCommMessage(kind);
-    if (!message)
-        return false;
-    message->m_Sender = static_cast<uint8_t>(GetLocalPlayerIndex());
-    message->m_RecipientClass = 2;
-    message->m_RecipientMask = static_cast<uint16_t>(1u << (player->GetPlayerIndex() & 15));
-    message->m_TargetSystem = system->GetID();
-    message->m_Expiry = static_cast<uint16_t>(turns <= 0 ? 0 : GetCurrentTurn() + turns);
-    return SendCommMessage(*message);
+    return SendCommMessageToPlayer(this, player, kind, system, turns <= 0 ? 0 : turns);
 }
 
 bool StrategyClient::SendCommMessage(int32_t recipientClass, const StrategyPlayer* recipient, int32_t kind,

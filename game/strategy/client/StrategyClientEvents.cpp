@@ -434,15 +434,8 @@ bool StrategyClient::OnSyncLocalPlayer(const SyncLocalPlayerEventRecord& record)
             LogWarningLevel(2, "HandleEvent: Sync error with tech tree for %s.\n", player->m_Name.c_str());
     }
 
-    if (record.m_pCommMessages) {
-        for (int32_t i = 0; i < record.m_pCommMessages->GetCount(); ++i) {
-            const CommMessage* message = record.m_pCommMessages->GetAt(i);
-            if (message &&
-                player->m_CommMessages.IndexOfId(message->GetId()) == player->m_CommMessages.GetCount())
-                AddCommMessage(player, message);
-        }
-        player->RemoveExpiredCommMessages();
-    }
+    if (player == m_pLocalPlayer)
+        MergeCommMessages(record.m_pCommMessages);
 
     // The research target is the tech the player's tree researches, as on
     // the host: a client that joined a loaded game learns it here.
@@ -1031,21 +1024,37 @@ void StrategyClient::ReceiveAllianceInviteChat(const SNMAllianceInviteChat& mess
 
 void StrategyClient::ReceiveCommMessage(const SNMCommMessage& message)
 {
-    CommMessage* received = message.GetMessage();
-    if (!received)
+    if (CommMessage* received = message.GetMessage())
+        DeliverCommMessage(*received);
+}
+
+bool StrategyClient::DeliverCommMessage(CommMessage& message)
+{
+    if (!m_pLocalPlayer || !message.IsAddressedTo(m_pLocalPlayer))
+        return false;
+    CommMessageList& list = m_pLocalPlayer->m_CommMessages;
+    // A copy received again hands nothing over twice; filing logs it.
+    if (list.IndexOfId(message.GetId()) == list.GetCount())
+        message.DeliverToLocalPlayer(*this, m_pLocalPlayer);
+    if (!AddCommMessage(m_pLocalPlayer, &message))
+        return false;
+    if (m_pAIContext) {
+        CommMessageEventRecord posted;
+        posted.m_pMessage = list.GetAt(list.GetCount() - 1);
+        m_pAIContext->OnClientEvent(SECommMessage, &posted);
+    }
+    return true;
+}
+
+void StrategyClient::MergeCommMessages(const CommMessageList* messages)
+{
+    if (!m_pLocalPlayer || !messages)
         return;
-    ApplyCommMessage(*received);
-    if (!m_pLocalPlayer)
-        return;
-    // What the kind hands the receiving player here (shared notes), at once.
-    if (received->IsAddressedTo(m_pLocalPlayer))
-        received->DeliverToLocalPlayer(*this, m_pLocalPlayer);
-    AddCommMessage(m_pLocalPlayer, received);
-    const CommMessageList& list = m_pLocalPlayer->m_CommMessages;
-    const int32_t index = list.IndexOfId(received->GetId());
-    if (index >= list.GetCount() || !m_pAIContext)
-        return;
-    CommMessageEventRecord posted;
-    posted.m_pMessage = list.GetAt(index);
-    m_pAIContext->OnClientEvent(SECommMessage, &posted);
+    CommMessageList& held = m_pLocalPlayer->m_CommMessages;
+    for (int32_t i = 0; i < messages->GetCount(); ++i) {
+        const CommMessage* message = messages->GetAt(i);
+        if (message && held.IndexOfId(message->GetId()) == held.GetCount())
+            AddCommMessage(m_pLocalPlayer, message);
+    }
+    m_pLocalPlayer->RemoveExpiredCommMessages();
 }

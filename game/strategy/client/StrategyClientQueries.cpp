@@ -192,7 +192,7 @@ void StrategyClient::ListTurnStatistics(std::vector<const PlayerStats*>& out, in
     }
 }
 
-void StrategyClient::GetAllianceList(std::vector<AllianceMembers>& out, bool includeAll) const
+void StrategyClient::GetAllianceGroups(std::vector<AllianceGroup>& out, bool includeAll) const
 {
     std::vector<AllianceState> pending(m_Players.size());
     for (size_t i = 0; i < m_Players.size(); ++i)

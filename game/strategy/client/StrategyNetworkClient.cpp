@@ -325,7 +325,15 @@ void StrategyNetworkClient::OnCommMessage(SNMCommMessage& message)
     const CommMessage* comm = message.GetMessage();
     if (!comm)
         return;
-    m_PendingCommMessages.AddCopy(*comm);
+    // A copy the turn already holds is not queued again: the barrier would
+    // apply it twice (shared notes appended twice). The local clients still
+    // hear of it and log it as a duplicate.
+    if (m_PendingCommMessages.IndexOfId(comm->GetId()) < m_PendingCommMessages.GetCount())
+        LogWarningLevel(2, "StrategyNetworkClient: comm message %u is already pending, not queued again.\n",
+                        static_cast<uint32_t>(comm->GetId()));
+    else
+        m_PendingCommMessages.AddCopy(*comm);
+    // The sender is not addressed: its copy was filed as it was sent.
     for (int32_t i = 0; i < m_pHost->GetLocalClientCount(); ++i) {
         IStrategyClient* client = m_pHost->GetLocalClient(i);
         if (!client)
@@ -333,8 +341,7 @@ void StrategyNetworkClient::OnCommMessage(SNMCommMessage& message)
         const StrategyPlayer* player = m_pServer ? m_pServer->FindPlayer(client->GetPlayerId()) : nullptr;
         if (!player)
             player = client->GetPlayer();
-        const int32_t index = player ? player->GetPlayerIndex() : -1;
-        if (index >= 0 && index < 16 && (comm->GetRecipientMask() & (1u << index)) != 0)
+        if (comm->IsAddressedTo(player))
             m_pHost->DeliverToClient(*client, message);
     }
 }

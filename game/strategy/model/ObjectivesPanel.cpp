@@ -1,6 +1,7 @@
 #include "game/strategy/model/ObjectivesPanel.h"
 
 #include "engine/core/CommonLabels.h"
+#include "engine/core/GlobalConsts.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/model/StrategyPanelPlacement.h"
@@ -8,6 +9,21 @@
 #include <algorithm>
 
 DECLARE_LOCALIZED_STRING(s_ObjectivesTitle, "OBJECTIVES_TITLE");
+
+namespace {
+
+// The panel's frame and row colours.
+float s_ObjectivesBorderColor[4] = {};
+float s_ObjectivesFillColor[4] = {};
+float s_ObjectivesFillhlColor[4] = {};
+GlobalConstEntry s_ObjectivesBorderColorEntry(s_ObjectivesBorderColor, "OBJECTIVES_BORDER_COLOR",
+                                              ParseConstColor, "Data/globals.txt");
+GlobalConstEntry s_ObjectivesFillColorEntry(s_ObjectivesFillColor, "OBJECTIVES_FILL_COLOR", ParseConstColor,
+                                            "Data/globals.txt");
+GlobalConstEntry s_ObjectivesFillhlColorEntry(s_ObjectivesFillhlColor, "OBJECTIVES_FILLHL_COLOR",
+                                              ParseConstColor, "Data/globals.txt");
+
+} // namespace
 
 ObjectivesPanel::ObjectivesPanel(const std::string& bodyText)
     : m_Title(s_ObjectivesTitle, kTitleFontHeight), m_Body(bodyText, kBodyFontHeight),
@@ -59,4 +75,5 @@ void ObjectivesPanel::Layout()
 void RegisterObjectivesPanelLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
+    RegisterConstantsDeclaredIn(__FILE__);
 }

@@ -7,6 +7,7 @@
 #include "engine/net/NetMessage.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/ChatTranslator.h"
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/TurnMessages.h"
 #include "game/strategy/server/StrategyServer.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -218,7 +220,11 @@ bool Alliances::HandleMessage(NetMessage& message)
         OnCancelInvite(cancel.m_InviterId, cancel.m_InviteeId);
         return true;
     }
-    // Invitation chat needs the chat translation of the diplomacy screens.
+    if (&type == &SNMAllianceInviteChat::s_Type) {
+        const auto& chat = static_cast<const SNMAllianceInviteChat&>(message);
+        OnInviteChat(static_cast<uint32_t>(chat.m_InvitationId), chat.m_SenderId, chat.m_Text);
+        return true;
+    }
     return false;
 }
 
@@ -381,7 +387,7 @@ void Alliances::OnInviteResponse(int32_t player, int32_t invitationId, int32_t r
 
 void Alliances::Conclude(AllianceInvitation& invitation)
 {
-    const bool accepted = Majority(invitation.m_Inviter) && Majority(invitation.m_Invitee);
+    bool accepted = Majority(invitation.m_Inviter) && Majority(invitation.m_Invitee);
     if (accepted)
         invitation.m_bAccepted = true;
     const int32_t inviter = IndexOf(invitation.m_Inviter.m_PlayerId);
@@ -428,6 +434,10 @@ void Alliances::Conclude(AllianceInvitation& invitation)
         } else {
             LogWarningLevel(2, "Alliances have changed since invitation was sent.  Ignorning invitation.\n");
             RecomputeMembers();
+            // Nothing was joined: the final progress and the inviter's notice
+            // say it was declined, not accepted.
+            invitation.m_bAccepted = false;
+            accepted = false;
         }
     } else if (concluded.m_Kind == AllianceInvitation::ALINVITE_NONAGGRESSION && accepted) {
         // Allies hold no pact with each other.
@@ -554,6 +564,13 @@ void Alliances::OnLeaveNonAggression(int32_t player, int32_t other)
     const int32_t b = IndexOf(other);
     if (a < 0 || b < 0)
         return;
+    // Without a pact there is nothing to break: no change, no report, no notice.
+    if ((m_Table[static_cast<size_t>(a)].m_NonAggressionMask & Bit(b)) == 0 &&
+        (m_Table[static_cast<size_t>(b)].m_NonAggressionMask & Bit(a)) == 0) {
+        LogWarningLevel(2, "Alliances: Player %d has no non-aggression pact with player %d to break.\n", a,
+                        b);
+        return;
+    }
     m_Table[static_cast<size_t>(a)].m_NonAggressionMask &= ~Bit(b);
     m_Table[static_cast<size_t>(b)].m_NonAggressionMask &= ~Bit(a);
     BroadcastChanges();
@@ -578,6 +595,41 @@ void Alliances::OnCancelInvite(int32_t inviter, int32_t invitee)
             }
     invitation->m_bCancelled = true;
     CloseInvitation(invitation->m_Id);
+}
+
+void Alliances::OnInviteChat(uint32_t invitationId, int32_t sender, const std::string& text)
+{
+    const AllianceInvitation* invitation = FindInvitation(invitationId);
+    if (!invitation)
+        return;
+    const auto send = [this, invitationId, sender](int32_t reader, const std::string& line) {
+        SNMAllianceInviteChat chat;
+        chat.m_SenderId = sender;
+        chat.m_ReceiverId = reader;
+        chat.m_Text = line;
+        chat.m_InvitationId = static_cast<int32_t>(invitationId);
+        m_Send(static_cast<uint32_t>(reader), chat);
+    };
+    send(sender, text);
+    // Only the sender's own side hears it, and only those still deciding.
+    const AllianceInvitationParty* party = nullptr;
+    for (const AllianceInvitationParty* each : {&invitation->m_Inviter, &invitation->m_Invitee})
+        if (!party && std::any_of(each->m_Responses.begin(), each->m_Responses.end(),
+                                  [sender](const AllianceResponse& r) { return r.m_PlayerId == sender; }))
+            party = each;
+    if (!party)
+        return;
+    const StrategyPlayer* speaker = m_Game.FindPlayer(static_cast<uint32_t>(sender));
+    // Copies: sending must not depend on the invitation staying where it is.
+    const std::vector<AllianceResponse> responses = party->m_Responses;
+    for (const AllianceResponse& response : responses) {
+        if (response.m_bConfirmed || response.m_PlayerId == sender)
+            continue;
+        std::string translated;
+        TranslateChatForReader(translated, text, speaker,
+                               m_Game.FindPlayer(static_cast<uint32_t>(response.m_PlayerId)));
+        send(response.m_PlayerId, translated);
+    }
 }
 
 void Alliances::CopyStates(SNMUpdate& update) const

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class NetMessage;
@@ -121,6 +122,11 @@ public:
     void OnLeaveAlliance(int32_t player);
     void OnLeaveNonAggression(int32_t player, int32_t other);
     void OnCancelInvite(int32_t inviter, int32_t invitee);
+    // A chat line about an open invitation: back to the sender unchanged,
+    // then, translated for each reader, to every other player of the
+    // sender's side whose answer is not confirmed. Nothing for an invitation
+    // that is not open; only the echo for a sender who is no responder.
+    void OnInviteChat(uint32_t invitationId, int32_t sender, const std::string& text);
     // A script set the player's row on the game (sv_EndAlliance): the table
     // takes it, so the next turn barrier keeps it.
     void OnScriptAlliance(uint32_t playerId, const AllianceState& state);

@@ -176,6 +176,16 @@ bool StrategyNetworkServer::ClientActsFor(const ServerClientContext& client, int
            (m_pSlots && m_pSlots->ClientHoldsPlayer(client.m_ID, playerId));
 }
 
+bool StrategyNetworkServer::IsRelayableCommMessage(const CommMessage& message, int32_t playerCount)
+{
+    const int32_t id = message.GetId();
+    if (id != -1 && (id & 15) != message.GetSender())
+        return false;
+    const uint32_t players = playerCount >= 16 ? 0xFFFFu : (1u << std::max(playerCount, 0)) - 1u;
+    const uint32_t recipients = message.GetRecipientMask();
+    return recipients != 0 && (recipients & ~players) == 0;
+}
+
 bool StrategyNetworkServer::IsHostClient(int32_t clientId) const
 {
     const ServerClientContext* context = FindClient(clientId);
@@ -645,6 +655,15 @@ bool StrategyNetworkServer::OnMessage(NetClientRecord* client, NetMessage* messa
         if (!sender || !ClientActsFor(*context, static_cast<int32_t>(sender->GetID()))) {
             LogWarningLevel(2, "StrategyNetworkServer: comm message from %s for player index %d, dropped.\n",
                             GetClientName(client).c_str(), comm ? comm->GetSender() : -1);
+            return true;
+        }
+        if (!IsRelayableCommMessage(*comm, m_pLocalGame->GetPlayerCount())) {
+            LogWarningLevel(
+                2,
+                "StrategyNetworkServer: comm message %u from %s (sender %d, recipients 0x%x) is not "
+                "well formed, dropped.\n",
+                static_cast<uint32_t>(comm->GetId()), GetClientName(client).c_str(), comm->GetSender(),
+                static_cast<uint32_t>(comm->GetRecipientMask()));
             return true;
         }
         SendToClients(*message, true);

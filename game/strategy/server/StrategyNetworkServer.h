@@ -43,6 +43,7 @@
 #include <utility>
 #include <vector>
 
+class CommMessage;
 class DialogManager;
 class GameSetupParams;
 class LobbyHost;
@@ -330,6 +331,11 @@ public:
     // The negotiator of the running game, registered for the program's
     // diplomacy while its server holds it; null when no game has one.
     static AllianceNegotiator* GetRegisteredAllianceNegotiator();
+    // Whether the host relays the comm message: its id (when it has one)
+    // carries the sender's index in its low bits, and its recipients are
+    // some players of the game and no others. Whom it may be sent to is left
+    // to the receivers, whose view of the game may be newer.
+    static bool IsRelayableCommMessage(const CommMessage& message, int32_t playerCount);
     void SetMatchmakingReporter(MatchmakingReporter reporter) { m_MatchmakingReporter = std::move(reporter); }
     void SetTurnTimeSource(TurnTimeSource source) { m_TurnTimeSource = std::move(source); }
     // The application's generator for the launch's draws; one of the

@@ -317,7 +317,16 @@ void StrategySim::GetFleetsAt(FleetGroup& out, const StarMapNode* node) const
     }
 }
 
-void StrategySim::GetAlliances(std::vector<AllianceMembers>& out, bool includeAll,
+int32_t StrategySim::AllianceGroup::CountColonies() const
+{
+    int32_t count = 0;
+    for (const StrategyPlayer* member : m_Members)
+        if (member)
+            count += static_cast<int32_t>(member->m_OwnedSystems.size());
+    return count;
+}
+
+void StrategySim::GetAlliances(std::vector<AllianceGroup>& out, bool includeAll,
                                std::span<const AllianceState> perPlayerAlliance) const
 {
     out.clear();
@@ -333,7 +342,7 @@ void StrategySim::GetAlliances(std::vector<AllianceMembers>& out, bool includeAl
             masks[state.m_AllianceId] = state.m_AllianceMask;
     }
     for (const auto& [id, mask] : masks) {
-        AllianceMembers entry;
+        AllianceGroup entry;
         entry.m_AllianceId = id;
         for (const auto& player : m_Players) {
             const int32_t index = player->GetPlayerIndex();

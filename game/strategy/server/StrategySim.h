@@ -149,10 +149,10 @@ public:
     // Applies the players' order records of the turn, kind by kind in the
     // command order; a null array or a count of 0 applies nothing.
     virtual void OnCommand(PlayerOrders* orders, int32_t count);
-    // Lets the message act on the game, then files a copy with every player it
-    // is addressed to, in player-index order.
+    // Lets the message act on the game, then files a copy with its sender and
+    // every player it is addressed to, in player-index order.
     void DeliverCommMessageToAll(CommMessage& message);
-    // Files a copy with the player when the message is addressed to it
+    // Files a copy with the player when it sent the message or is addressed
     // (through AddCommMessage).
     virtual bool DeliverCommMessage(StrategyPlayer* player, const CommMessage& message);
 
@@ -326,14 +326,18 @@ public:
     // The fleets at a system or trade-sector location (in the node's order), or
     // at the same place as a fleet (in the game's fleet order, itself included).
     void GetFleetsAt(FleetGroup& out, const StarMapNode* node) const;
-    // One alliance and its members, as GetAlliances gathers them.
-    struct AllianceMembers {
+    // One alliance and its members, as GetAlliances gathers them. The group
+    // does not own its members: they are the game's players.
+    struct AllianceGroup {
         int32_t m_AllianceId = -1;
         std::vector<StrategyPlayer*> m_Members;
+        // The members' colonies together: the entries of each member's
+        // list of owned colonies.
+        int32_t CountColonies() const;
     };
     // The alliances of the players (all of them, or those that are no NPC),
     // read from perPlayerAlliance by player index, in ascending alliance id.
-    void GetAlliances(std::vector<AllianceMembers>& out, bool includeAll,
+    void GetAlliances(std::vector<AllianceGroup>& out, bool includeAll,
                       std::span<const AllianceState> perPlayerAlliance) const;
 
     // Pairs of players (network ids, the smaller first) that may not make a

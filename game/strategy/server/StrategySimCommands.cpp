@@ -198,13 +198,8 @@ void StrategySim::DeliverCommMessageToAll(CommMessage& message)
 
 bool StrategySim::DeliverCommMessage(StrategyPlayer* player, const CommMessage& message)
 {
-    // Delivery reaches the addressed players only; filing (with its duplicate
-    // check and notice) is AddCommMessage's.
-    if (!player)
-        return false;
-    const int32_t index = player->GetPlayerIndex();
-    if (index < 0 || index >= 16 || (message.GetRecipientMask() & (1u << index)) == 0)
-        return false;
+    // The sender's list and each recipient's take it; which players those
+    // are, the duplicate check and the notice are AddCommMessage's.
     return AddCommMessage(player, &message);
 }
 

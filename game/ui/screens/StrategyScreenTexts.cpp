@@ -606,3 +606,107 @@ void RegisterStrategyScreenTextsLabels()
     RegisterLabelsDeclaredIn(__FILE__);
     RegisterConstantsDeclaredIn(__FILE__);
 }
+
+// ---- Strategy screens not built yet: each one's file takes its block over. ----
+namespace {
+
+// Save game dialog, its questions and the saved-game lists.
+DECLARE_LOCALIZED_STRING(s_SavegamedlgTitle, "SAVEGAMEDLG_TITLE");
+DECLARE_LOCALIZED_STRING(s_SavegamedlgFileeditLabel, "SAVEGAMEDLG_FILEEDIT_LABEL");
+DECLARE_LOCALIZED_STRING(s_SavegamedlgConfirmOverwrite, "SAVEGAMEDLG_CONFIRM_OVERWRITE");
+DECLARE_LOCALIZED_STRING(s_SavegamedlgConfirmDelete, "SAVEGAMEDLG_CONFIRM_DELETE");
+DECLARE_LOCALIZED_STRING(s_SavegamedlgSaveSuccessful, "SAVEGAMEDLG_SAVE_SUCCESSFUL");
+DECLARE_LOCALIZED_STRING(s_SavegamedlgSaveFailed, "SAVEGAMEDLG_SAVE_FAILED");
+float s_SavegameBorderColor[4] = {};
+GlobalConstEntry s_SavegameBorderColorEntry(s_SavegameBorderColor, "SAVEGAME_BORDER_COLOR", ParseConstColor,
+                                            kGlobalsFile);
+float s_SavegameFillColor[4] = {};
+GlobalConstEntry s_SavegameFillColorEntry(s_SavegameFillColor, "SAVEGAME_FILL_COLOR", ParseConstColor,
+                                          kGlobalsFile);
+float s_SavegameFillhlColor[4] = {};
+GlobalConstEntry s_SavegameFillhlColorEntry(s_SavegameFillhlColor, "SAVEGAME_FILLHL_COLOR", ParseConstColor,
+                                            kGlobalsFile);
+
+// Timers dialog.
+DECLARE_LOCALIZED_STRING(s_TimersdlgTitle, "TIMERSDLG_TITLE");
+
+// Player fleet list and the fleet filter list.
+
+// The deployed marker of the strategy panels.
+
+// Slave management panel.
+DECLARE_LOCALIZED_STRING(s_SlavemanTitle, "SLAVEMAN_TITLE");
+DECLARE_LOCALIZED_STRING(s_SlavemanOutput, "SLAVEMAN_OUTPUT");
+DECLARE_LOCALIZED_STRING(s_SlavemanNosystem, "SLAVEMAN_NOSYSTEM");
+DECLARE_LOCALIZED_STRING(s_SlavemanNoslaves, "SLAVEMAN_NOSLAVES");
+DECLARE_LOCALIZED_STRING(s_SlavemanDeathrate, "SLAVEMAN_DEATHRATE");
+float s_SlaveryBorderColor[4] = {};
+GlobalConstEntry s_SlaveryBorderColorEntry(s_SlaveryBorderColor, "SLAVERY_BORDER_COLOR", ParseConstColor,
+                                           kGlobalsFile);
+float s_SlaveryFillColor[4] = {};
+GlobalConstEntry s_SlaveryFillColorEntry(s_SlaveryFillColor, "SLAVERY_FILL_COLOR", ParseConstColor,
+                                         kGlobalsFile);
+
+// Surrender dialog and its confirmations.
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgTitle, "SURRENDERDLG_TITLE");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgSurrenderto, "SURRENDERDLG_SURRENDERTO");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgNoplayers, "SURRENDERDLG_NOPLAYERS");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmTitleToplayer, "SURRENDERDLG_CONFIRM_TITLE_TOPLAYER");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmMsgToplayer, "SURRENDERDLG_CONFIRM_MSG_TOPLAYER");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmTitle, "SURRENDERDLG_CONFIRM_TITLE");
+DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmMsg, "SURRENDERDLG_CONFIRM_MSG");
+
+// Number spinner panel.
+
+// Combat report.
+DECLARE_LOCALIZED_STRING(s_CombatreportShipsName, "COMBATREPORT_SHIPS_NAME");
+DECLARE_LOCALIZED_STRING(s_CombatreportShipsTotal, "COMBATREPORT_SHIPS_TOTAL");
+DECLARE_LOCALIZED_STRING(s_CombatreportShipsLost, "COMBATREPORT_SHIPS_LOST");
+DECLARE_LOCALIZED_STRING(s_CombatreportShipsDamgiven, "COMBATREPORT_SHIPS_DAMGIVEN");
+DECLARE_LOCALIZED_STRING(s_CombatreportShipsDamtaken, "COMBATREPORT_SHIPS_DAMTAKEN");
+DECLARE_LOCALIZED_STRING(s_CombatreportAllies, "COMBATREPORT_ALLIES");
+DECLARE_LOCALIZED_STRING(s_CombatreportEnemies, "COMBATREPORT_ENEMIES");
+DECLARE_LOCALIZED_STRING(s_CombatreportLostsection, "COMBATREPORT_LOSTSECTION");
+DECLARE_LOCALIZED_STRING(s_CombatreportWeaponsTitle, "COMBATREPORT_WEAPONS_TITLE");
+DECLARE_LOCALIZED_STRING(s_CombatreportNoships, "COMBATREPORT_NOSHIPS");
+
+// Alliance aid dialog panels.
+float s_TradeFillColor[4] = {};
+GlobalConstEntry s_TradeFillColorEntry(s_TradeFillColor, "TRADE_FILL_COLOR", ParseConstColor, kGlobalsFile);
+float s_TradeFillhlColor[4] = {};
+GlobalConstEntry s_TradeFillhlColorEntry(s_TradeFillhlColor, "TRADE_FILLHL_COLOR", ParseConstColor,
+                                         kGlobalsFile);
+
+// Fleet manager's screen bar.
+DECLARE_LOCALIZED_STRING(s_TooltipBarbuttonInfoFleetman, "TOOLTIP_BARBUTTON_INFO_FLEETMAN");
+
+} // namespace
+
+// ---- Status box and player status list: registered here until those panels take them. ----
+namespace {
+} // namespace
+// ---- end of the status box and player status list block ----
+
+// ---- Rankings panel: registered here until the panel takes them. ----
+namespace {
+float s_RankingsBorderColor[4] = {};
+float s_RankingsFillColor[4] = {};
+float s_RankingsFillhlColor[4] = {};
+} // namespace
+// ---- end of the rankings panel block ----
+
+// ---- Refuel and repair panels: registered here until the support panels take them. ----
+namespace {
+DECLARE_LOCALIZED_STRING(s_SupportRefuelAvail, "SUPPORT_REFUEL_AVAIL");
+DECLARE_LOCALIZED_STRING(s_SupportRefuelReq, "SUPPORT_REFUEL_REQ");
+DECLARE_LOCALIZED_STRING(s_SupportRefuelShiptype, "SUPPORT_REFUEL_SHIPTYPE");
+DECLARE_LOCALIZED_STRING(s_SupportRepairAvail, "SUPPORT_REPAIR_AVAIL");
+DECLARE_LOCALIZED_STRING(s_SupportRepairReq, "SUPPORT_REPAIR_REQ");
+DECLARE_LOCALIZED_STRING(s_SupportRepairShiptype, "SUPPORT_REPAIR_SHIPTYPE");
+} // namespace
+// ---- end of the refuel and repair panels block ----
+
+// ---- Build screen: registered here until the build screen takes it. ----
+namespace {
+} // namespace
+// ---- end of the build screen block ----

@@ -4,10 +4,12 @@
 void RegisterMainMenuLabels();
 void RegisterAIPolicyLabels();
 void RegisterGameSetupLabels();
+void RegisterFrontEndTextsLabels();
 
 void RegisterGameUiSetupLabels()
 {
     RegisterMainMenuLabels();
     RegisterAIPolicyLabels();
     RegisterGameSetupLabels();
+    RegisterFrontEndTextsLabels();
 }

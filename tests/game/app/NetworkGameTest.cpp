@@ -1762,6 +1762,112 @@ TEST_P(NetworkGame, ACommunicationMessageReachesEveryMachinesGame)
     }
 }
 
+// Three people and the computer players the host's machine runs: a message of
+// the first person to the second and to the first rebel is in both of their
+// views at once, and after the turn's barrier in the lists of its sender and
+// its two recipients on every machine, in step. The same message arriving
+// twice is filed once; one without recipients from a modified client never
+// leaves the host. A deleted message leaves the deleting player's view at
+// once and every machine's game at the next barrier; the other copies stay.
+TEST_P(NetworkGame, CommMessagesAreFiledAndDeletedAlikeOnEveryMachine)
+{
+    ASSERT_TRUE(StartGame(3, 30, 95));
+    const int32_t firstTurn = Host().Game()->GetCurrentTurn();
+    ASSERT_TRUE(AllPlay(firstTurn));
+    StrategyClient* sender = m_Machines[0]->Client();
+    StrategyClient* person = m_Machines[1]->Client();
+    ASSERT_TRUE(sender && person);
+    const int32_t from = sender->GetLocalPlayerIndex();
+    const int32_t to = person->GetLocalPlayerIndex();
+    const int32_t bystander = m_Machines[2]->Client()->GetLocalPlayerIndex();
+    int32_t rebel = -1;
+    for (int32_t p = 0; p < Host().Game()->GetPlayerCount() && rebel < 0; ++p)
+        if (Host().Game()->GetPlayerAt(p)->m_bRebelAI)
+            rebel = p;
+    ASSERT_GE(rebel, 0);
+    StrategyClient* computer = Host().m_App.FindAIClient(Host().Game()->GetPlayerAt(rebel)->GetID());
+    ASSERT_NE(computer, nullptr) << "the host's machine runs the rebel";
+    const auto holds = [](const StrategyPlayer* player, int32_t commId) {
+        return player && player->m_CommMessages.IndexOfId(commId) < player->m_CommMessages.GetCount();
+    };
+
+    std::unique_ptr<CommMessage> message = CreateCommMessage(19);
+    message->m_Sender = static_cast<uint8_t>(from);
+    message->m_RecipientClass = 2;
+    message->m_RecipientMask = static_cast<uint16_t>((1u << to) | (1u << rebel));
+    ASSERT_TRUE(sender->SendCommMessage(*message));
+    const int32_t commId = message->GetId();
+    ASSERT_TRUE(PumpUntil([&] {
+        return holds(person->GetLocalPlayer(), commId) && holds(computer->GetLocalPlayer(), commId);
+    })) << "in the recipients' views before the barrier";
+    EXPECT_TRUE(holds(sender->GetLocalPlayer(), commId));
+    EXPECT_FALSE(holds(m_Machines[2]->Client()->GetLocalPlayer(), commId));
+    for (auto& machine : m_Machines)
+        EXPECT_FALSE(holds(machine->Game()->GetPlayerAt(to), commId)) << "the games file it at the barrier";
+
+    // The same message again on the second person's machine.
+    {
+        std::unique_ptr<CommMessage> again = message->Clone();
+        SNMCommMessage carrier(again.get());
+        modeltest::LogCapture log(2);
+        m_Machines[1]->m_Client.OnMessage(&carrier);
+        EXPECT_NE(log.Warnings().find("Duplicate Comm ID " + std::to_string(commId) + ":"),
+                  std::string::npos);
+        const CommMessageList& pending = m_Machines[1]->m_Client.GetPendingCommMessages();
+        int32_t copies = 0;
+        for (int32_t i = 0; i < pending.GetCount(); ++i)
+            copies += pending.GetAt(i)->GetId() == commId ? 1 : 0;
+        EXPECT_EQ(copies, 1) << "queued once for the barrier";
+    }
+    // A modified client sends one to nobody.
+    {
+        const int32_t relayed = m_Machines[1]->m_Client.Count("SNMCommMessage");
+        CommMessage nobody(19);
+        nobody.m_Sender = static_cast<uint8_t>(bystander);
+        nobody.m_CommId = (900 << 4) | bystander;
+        SNMCommMessage forged(&nobody);
+        modeltest::LogCapture log(2);
+        m_Machines[2]->m_Client.SendToServer(forged);
+        ASSERT_TRUE(PumpUntil([&] { return Server().Count("SNMCommMessage") == 2; }));
+        for (int32_t frame = 0; frame < 20; ++frame)
+            Pump();
+        EXPECT_NE(log.Warnings().find("is not well formed, dropped."), std::string::npos);
+        for (auto& machine : m_Machines)
+            EXPECT_EQ(machine->m_Client.GetPendingCommMessages().IndexOfId(nobody.m_CommId),
+                      machine->m_Client.GetPendingCommMessages().GetCount());
+        EXPECT_EQ(m_Machines[1]->m_Client.Count("SNMCommMessage"), relayed);
+    }
+
+    const auto checkInStep = [&](const char* when, bool toHolds) {
+        SCOPED_TRACE(when);
+        const uint32_t checksum = Host().Game()->ComputeSyncChecksum();
+        for (auto& machine : m_Machines) {
+            StrategyServer& game = *machine->Game();
+            EXPECT_EQ(machine->m_Client.Count("NMSyncError"), 0);
+            EXPECT_EQ(game.ComputeSyncChecksum(), checksum);
+            for (int32_t p = 0; p < game.GetPlayerCount(); ++p) {
+                const bool expected = p == from || p == rebel || (p == to && toHolds);
+                EXPECT_EQ(holds(game.GetPlayerAt(p), commId), expected) << "player " << p;
+            }
+        }
+    };
+    m_LastTurnToPlay = firstTurn;
+    ASSERT_TRUE(AllPlay(firstTurn + 1));
+    checkInStep("after the barrier", true);
+    EXPECT_TRUE(holds(sender->GetLocalPlayer(), commId));
+    EXPECT_TRUE(holds(person->GetLocalPlayer(), commId));
+
+    ASSERT_TRUE(person->DeleteCommMessage(commId));
+    EXPECT_FALSE(holds(person->GetLocalPlayer(), commId)) << "at once in the deleting player's view";
+    EXPECT_TRUE(holds(Host().Game()->GetPlayerAt(to), commId));
+    m_LastTurnToPlay = firstTurn + 1;
+    ASSERT_TRUE(AllPlay(firstTurn + 2));
+    checkInStep("after the deletion's barrier", false);
+    EXPECT_FALSE(holds(person->GetLocalPlayer(), commId));
+    EXPECT_TRUE(holds(sender->GetLocalPlayer(), commId));
+    EXPECT_TRUE(holds(computer->GetLocalPlayer(), commId));
+}
+
 // A script plays one person's turn through the script API on that person's
 // machine: the output of its home colony, a ship to build, the end of the
 // turn, then a chat line. The orders reach every machine's game with the

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/StringTable.h"
+#include "game/strategy/client/CommMessageSending.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/DiplomacyMessages.h"
@@ -209,10 +210,61 @@ TEST_F(StrategyClientDiplomacyTest, RemovedCommMessageLeavesTheViewFirst)
     std::unique_ptr<CommMessage> message = MakeComm(19, 2, {1});
     ASSERT_TRUE(Client().SendCommMessage(*message));
     m_Sent.clear();
-    EXPECT_TRUE(Client().RemoveCommMessage(message->GetId()));
+    EXPECT_TRUE(Client().DeleteCommMessage(message->GetId()));
     EXPECT_EQ(m_World.Player(0).m_CommMessages.GetCount(), 0);
     EXPECT_EQ(m_Sent,
               std::vector<std::string>{"RemoveComm " + Id(0) + " " + std::to_string(message->GetId())});
+}
+
+// The send functions name the recipients by class and the target by object:
+// what each files, what it refuses, and that handing the message over counts
+// as sent even when the client refuses it.
+TEST_F(StrategyClientDiplomacyTest, SendFunctionsFillRecipientsTargetsAndExpiry)
+{
+    Client().SetCurrentTurn(20);
+    const StrategyPlayer* one = &m_World.Player(1);
+    const StarSystem* system = &m_World.System(1);
+    const int32_t rallyAt = 6, thanks = 19, iHate = 21;
+    const CommMessageList& filed = m_World.Player(0).m_CommMessages;
+    const auto last = [&]() -> const CommMessage* { return filed.GetAt(filed.GetCount() - 1); };
+
+    ASSERT_TRUE(SendCommMessageToAll(&Client(), thanks, nullptr, -1));
+    ASSERT_EQ(filed.GetCount(), 1);
+    EXPECT_EQ(last()->m_Expiry, CommMessage::kNeverExpires);
+    EXPECT_EQ(last()->GetRecipientMask(), 0xEu) << "every other player";
+    EXPECT_EQ(last()->m_RecipientClass, 0);
+
+    ASSERT_TRUE(SendCommMessageToPlayer(&Client(), one, rallyAt, system, 3));
+    ASSERT_EQ(filed.GetCount(), 2);
+    EXPECT_EQ(last()->m_Expiry, 23);
+    EXPECT_EQ(last()->m_TargetSystem, system->GetID());
+    EXPECT_EQ(last()->GetRecipientMask(), 0x2u);
+
+    ASSERT_TRUE(SendCommMessageAboutPlayer(&Client(), one, iHate, &m_World.Player(2), 0));
+    ASSERT_EQ(filed.GetCount(), 3);
+    EXPECT_EQ(last()->m_Expiry, 0) << "urgent";
+    EXPECT_EQ(last()->m_TargetPlayer, m_World.Player(2).GetID());
+    EXPECT_EQ(last()->m_TargetSystem, 0u);
+
+    ASSERT_TRUE(SendNewCommMessage(&Client(), 2, one, iHate, system, &m_World.Player(3), -1));
+    ASSERT_EQ(filed.GetCount(), 4);
+    EXPECT_EQ(last()->m_TargetPlayer, m_World.Player(3).GetID()) << "a player kind takes the player";
+    EXPECT_EQ(last()->m_TargetSystem, 0u);
+
+    // Handed over but refused by validity: a kind whose target the function
+    // does not take, an alliance message outside any alliance.
+    m_Sent.clear();
+    EXPECT_TRUE(SendCommMessageToAll(&Client(), iHate, system, -1));
+    EXPECT_TRUE(SendCommMessageAboutPlayer(&Client(), one, rallyAt, one, -1));
+    EXPECT_TRUE(SendNewCommMessage(&Client(), 1, nullptr, thanks, nullptr, nullptr, -1));
+    EXPECT_EQ(filed.GetCount(), 4);
+    EXPECT_TRUE(m_Sent.empty()) << "neither chat line nor message";
+
+    // Nothing to build.
+    EXPECT_FALSE(SendCommMessageToAll(nullptr, thanks, nullptr, -1));
+    EXPECT_FALSE(SendCommMessageToPlayer(&Client(), one, 26, system, -1));
+    EXPECT_FALSE(SendNewCommMessage(&Client(), 3, one, thanks, nullptr, nullptr, -1));
+    EXPECT_EQ(filed.GetCount(), 4);
 }
 
 } // namespace

@@ -786,6 +786,43 @@ TEST_F(ClientEvents, ReceivedChatAndCommMessagesReachTheAI)
     EXPECT_EQ((std::vector<int32_t>{0x21}), m_Runner.m_AI.m_CommIds);
 }
 
+// A message is filed and told to the AI once, however often it arrives; what
+// it hands over at once (shared notes) is handed over once; the local
+// player's own message and one for another player are not filed here.
+TEST_F(ClientEvents, ACommMessageArrivingTwiceIsFiledAndToldOnce)
+{
+    SystemNotesMessage notes;
+    notes.SetId(0x31);
+    notes.m_Sender = 1;
+    notes.m_RecipientMask = 0x1;
+    notes.m_TargetSystem = SystemId(2);
+    notes.m_Notes = "pirates here";
+    SNMCommMessage carrier(&notes);
+    LogCapture log(2);
+    m_Client.ReceiveCommMessage(carrier);
+    EXPECT_FALSE(m_Client.DeliverCommMessage(notes));
+    EXPECT_EQ(Player(0)->m_CommMessages.GetCount(), 1);
+    EXPECT_EQ((std::vector<int32_t>{0x31}), m_Runner.m_AI.m_CommIds);
+    EXPECT_NE(log.Warnings().find("Duplicate Comm ID 49:"), std::string::npos);
+    const PlayerNote* note = Player(0)->FindNote(static_cast<int32_t>(SystemId(2)));
+    ASSERT_NE(note, nullptr);
+    const size_t first = note->m_Text.find("pirates here");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(note->m_Text.find("pirates here", first + 1), std::string::npos) << "the notes once";
+
+    std::unique_ptr<CommMessage> own = CreateCommMessage(19);
+    own->SetId(0x40);
+    own->m_Sender = 0;
+    own->m_RecipientMask = 0x3;
+    EXPECT_FALSE(m_Client.DeliverCommMessage(*own)) << "the sender filed its copy as it sent it";
+    own->SetId(0x42);
+    own->m_Sender = 2;
+    own->m_RecipientMask = 0x2;
+    EXPECT_FALSE(m_Client.DeliverCommMessage(*own)) << "for another player";
+    EXPECT_EQ(Player(0)->m_CommMessages.GetCount(), 1);
+    EXPECT_EQ(m_Runner.m_AI.m_CommIds.size(), 1u);
+}
+
 TEST(ClientLastPlaying, IsForwardedToTheAI)
 {
     // The sound itself needs a sound manager; headless it stays silent.

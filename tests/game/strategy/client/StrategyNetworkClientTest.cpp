@@ -111,7 +111,10 @@ public:
 // client plays player 0 and a computer player's client player 1.
 class FakeApp : public IStrategyNetworkClientHost {
 public:
-    explicit FakeApp(StrategyServer& server) : m_pServer(&server), m_Local(servertest::PlayerId(0)), m_AI(servertest::PlayerId(1)) {}
+    explicit FakeApp(StrategyServer& server)
+        : m_pServer(&server), m_Local(servertest::PlayerId(0)), m_AI(servertest::PlayerId(1))
+    {
+    }
 
     StrategyServer* LoadStrategyGame(SyncLoadObject* settings, int32_t value) override
     {
@@ -611,8 +614,9 @@ TEST_F(NetworkClientTest, MessagesForLocalPlayersReachTheirClientsAndTheServerAt
     EXPECT_NE(log.Text().find("Alliances: Cannot notify player " + std::to_string(servertest::PlayerId(2)) +
                               ", player not found."),
               std::string::npos);
-    EXPECT_NE(log.Text().find("Alliances: Player " + std::to_string(servertest::PlayerId(2)) + "(id) not found."),
-              std::string::npos);
+    EXPECT_NE(
+        log.Text().find("Alliances: Player " + std::to_string(servertest::PlayerId(2)) + "(id) not found."),
+        std::string::npos);
 
     // A communication message for player 0 from player 1: only player 0's client
     // hears of it now; the server files it when the turn's battles are done.
@@ -623,13 +627,14 @@ TEST_F(NetworkClientTest, MessagesForLocalPlayersReachTheirClientsAndTheServerAt
     comm->m_RecipientMask = 1u << 0;
     SNMCommMessage carrier(comm.get());
     Send(carrier);
+    Send(carrier); // the same again is not queued twice
     SNMRemoveCommMessage removal;
     removal.m_PlayerId = static_cast<int32_t>(servertest::PlayerId(2));
     removal.m_CommId = 99;
     Send(removal);
     EXPECT_EQ(m_App.m_Delivered,
-              (std::vector<std::string>{"16 SNMAllianceNotify", "0 SNMCommMessage", "0 SNMRemoveCommMessage",
-                                        "16 SNMRemoveCommMessage"}));
+              (std::vector<std::string>{"16 SNMAllianceNotify", "0 SNMCommMessage", "0 SNMCommMessage",
+                                        "0 SNMRemoveCommMessage", "16 SNMRemoveCommMessage"}));
     EXPECT_EQ(m_Client.GetPendingCommMessages().GetCount(), 1);
     EXPECT_EQ(m_Client.GetPendingCommRemovals().size(), 1u);
     EXPECT_EQ(m_World.Player(0).m_CommMessages.GetCount(), 0) << "not before the turn's end";

@@ -2,8 +2,12 @@
 // player is sent (progress, notices, table rows) and how the table and the
 // turn's reports change.
 #include "ServerWorld.h"
+#include "TestSupport.h"
+#include "engine/core/FileSystem.h"
 #include "engine/net/NetMessage.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/ChatTranslator.h"
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/ModelTestSupport.h"
 #include "game/strategy/model/TurnMessages.h"
@@ -29,6 +33,7 @@ struct Received {
     bool m_bClosed = false;
     bool m_bAccepted = false;
     uint32_t m_InvitationId = 0;
+    std::string m_Text; // invitation chat
 };
 
 class AllianceNegotiation : public ::testing::Test {
@@ -54,6 +59,11 @@ protected:
                 if (const auto* notice = NetMessageAs<SNMAllianceNotify>(&message)) {
                     received.m_Code = notice->m_Kind;
                     received.m_Other = notice->m_OtherId;
+                } else if (const auto* chat = NetMessageAs<SNMAllianceInviteChat>(&message)) {
+                    received.m_Text = chat->m_Text;
+                    received.m_Other = chat->m_SenderId;
+                    received.m_InvitationId = static_cast<uint32_t>(chat->m_InvitationId);
+                    EXPECT_EQ(static_cast<uint32_t>(chat->m_ReceiverId), to);
                 } else if (const auto* row = NetMessageAs<SNMUpdateAlliances>(&message)) {
                     received.m_Row = row->m_Entry;
                 } else if (const auto* progress = NetMessageAs<SNMAllianceInviteProgress>(&message)) {
@@ -322,6 +332,107 @@ TEST_F(AllianceNegotiation, TheServerTakesTheAllianceMessages)
     EXPECT_EQ(read.m_JoinCase, AllianceInvitation::ALJOIN_NEW);
     ASSERT_EQ(read.m_Invitee.m_Responses.size(), 1u);
     EXPECT_EQ(read.m_Invitee.m_Responses[0].m_PlayerId, Id(1));
+}
+
+// Invitation chat stays on the speaker's side of the invitation and with
+// those still deciding: A (allied with C) invites B; C's line reaches A, read
+// through C's tongue, and C's own copy, never B; once A has confirmed its
+// answer it hears no more. A line about no open invitation goes nowhere.
+TEST_F(AllianceNegotiation, InvitationChatReachesOnlyTheSpeakersUndecidedSide)
+{
+    FileSystem::Shutdown();
+    FileSystem::Initialise({qvtest::DataDir().string()});
+    SpeciesInfo::Init();
+    ChatTranslator::Destroy();
+    ASSERT_TRUE(ChatTranslator::Create("English"));
+    m_World.Player(0).m_Species = SPECIES_HUMAN;
+    m_World.Player(1).m_Species = SPECIES_HUMAN;
+    m_World.Player(2).m_Species = SPECIES_VARU;
+    Ally(5, 0x5);
+    Start();
+    m_pAlliances->OnInvite(Id(0), Id(1), AllianceInvitation::ALINVITE_ALLIANCE);
+    const uint32_t id = OpenInvitationId();
+    m_Received.clear();
+
+    const std::string line = "we should take them in";
+    SNMAllianceInviteChat chat;
+    chat.m_SenderId = Id(2);
+    chat.m_Text = line;
+    chat.m_InvitationId = static_cast<int32_t>(id);
+    EXPECT_TRUE(m_pAlliances->HandleMessage(chat));
+    const std::vector<Received> own = Take(2, "SNMAllianceInviteChat");
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].m_Text, line) << "the speaker's copy is unchanged";
+    EXPECT_EQ(own[0].m_InvitationId, id);
+    const std::vector<Received> ally = Take(0, "SNMAllianceInviteChat");
+    ASSERT_EQ(ally.size(), 1u);
+    std::string expected;
+    ChatTranslator::Get()->Translate(expected, line, SPECIES_VARU);
+    EXPECT_NE(expected, line);
+    EXPECT_EQ(ally[0].m_Text, expected) << "a Human reads the Varu through its tongue";
+    EXPECT_EQ(ally[0].m_Other, Id(2));
+    EXPECT_TRUE(Take(1, "SNMAllianceInviteChat").empty()) << "the other side never hears it";
+
+    m_pAlliances->OnInviteResponse(Id(0), static_cast<int32_t>(id), AllianceResponse::ALRESPONSE_ACCEPT,
+                                   true);
+    m_Received.clear();
+    m_pAlliances->OnInviteChat(id, Id(2), line);
+    EXPECT_EQ(Take(2, "SNMAllianceInviteChat").size(), 1u);
+    EXPECT_TRUE(m_Received.empty()) << "a confirmed answer hears no more";
+
+    m_pAlliances->OnInviteChat(id + 7, Id(2), line);
+    m_pAlliances->OnInviteChat(id, Id(3), line);
+    EXPECT_TRUE(Take(2, "SNMAllianceInviteChat").empty());
+    EXPECT_EQ(Take(3, "SNMAllianceInviteChat").size(), 1u) << "a bystander gets only its echo";
+    EXPECT_TRUE(m_Received.empty());
+    ChatTranslator::Destroy();
+}
+
+// An alliance invitation concluded after the inviter changed alliances joins
+// nobody: the inviter hears it declined and the final progress says so.
+TEST_F(AllianceNegotiation, AnInvitationOutrunByAnotherAllianceIsDeclined)
+{
+    Start();
+    m_pAlliances->OnInvite(Id(0), Id(1), AllianceInvitation::ALINVITE_ALLIANCE);
+    const int32_t stale = static_cast<int32_t>(OpenInvitationId());
+    m_pAlliances->OnInvite(Id(0), Id(2), AllianceInvitation::ALINVITE_ALLIANCE);
+    m_pAlliances->OnInviteResponse(Id(2), static_cast<int32_t>(OpenInvitationId()),
+                                   AllianceResponse::ALRESPONSE_ACCEPT, true);
+    ASSERT_NE(Row(0).m_AllianceId, -1);
+    const AllianceState before[3] = {Row(0), Row(1), Row(2)};
+    m_Received.clear();
+    modeltest::LogCapture log(2);
+    m_pAlliances->OnInviteResponse(Id(1), stale, AllianceResponse::ALRESPONSE_ACCEPT, true);
+    EXPECT_NE(log.Warnings().find("Alliances have changed since invitation was sent.  Ignorning invitation."),
+              std::string::npos);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Row(i).m_AllianceId, before[i].m_AllianceId) << i;
+        EXPECT_EQ(Row(i).m_AllianceMask, before[i].m_AllianceMask) << i;
+    }
+    const std::vector<Received> notice = Take(0, "SNMAllianceNotify");
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].m_Code, Alliances::ALNOTICE_ALLIANCE_DECLINED);
+    const std::vector<Received> last = Take(1, "SNMAllianceInviteProgress");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_TRUE(last[0].m_bClosed);
+    EXPECT_FALSE(last[0].m_bAccepted);
+    EXPECT_TRUE(m_pAlliances->GetInvitations().empty());
+}
+
+// Breaking a pact that does not exist changes nothing, reports nothing for
+// the turn and tells nobody.
+TEST_F(AllianceNegotiation, BreakingAPactThatIsNotThereDoesNothing)
+{
+    Start();
+    m_Received.clear();
+    modeltest::LogCapture log(2);
+    m_pAlliances->OnLeaveNonAggression(Id(1), Id(2));
+    EXPECT_NE(log.Warnings().find("Alliances: Player 1 has no non-aggression pact with player 2 to break."),
+              std::string::npos);
+    EXPECT_TRUE(m_Received.empty());
+    SNMUpdate update;
+    m_pAlliances->FillTurnUpdate(update);
+    EXPECT_EQ(update.m_ListA, std::vector<int32_t>(4, 0)) << "no broken pact recorded";
 }
 
 } // namespace

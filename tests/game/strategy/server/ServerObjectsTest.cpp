@@ -178,9 +178,10 @@ TEST(ServerObjects, FiledCommMessagesRaiseTheSendersLastCommId)
         server.DeliverCommMessageToAll(c.m_Message);
         EXPECT_EQ(world.Player(1).GetLastObjectId(), c.m_Expected) << c.m_What;
     }
-    // Filed with the recipients only; the others' counters stay.
+    // Filed with the recipients and with the sender it names; the others'
+    // counters stay.
     EXPECT_EQ(world.Player(0).m_CommMessages.GetCount(), 4);
-    EXPECT_EQ(world.Player(1).m_CommMessages.GetCount(), 0);
+    EXPECT_EQ(world.Player(1).m_CommMessages.GetCount(), 3);
     EXPECT_EQ(world.Player(2).m_CommMessages.GetCount(), 4);
     EXPECT_EQ(world.Player(0).GetLastObjectId(), 0x10u);
     EXPECT_EQ(world.Player(2).GetLastObjectId(), 0x12u);

@@ -379,9 +379,10 @@ TEST(StrategyNetworkServerGame, PlayerMessagesCountOnlyForTheSendersPlayers)
         password.m_PlayerId = static_cast<int32_t>(player);
         password.m_Password = "mooring";
         guest->SendToServer(password);
-        // A comm message names its sender by player index.
+        // A comm message names its sender by player index (and someone to read it).
         std::unique_ptr<CommMessage> note = CreateCommMessage(0);
         note->m_Sender = static_cast<uint8_t>(world.m_Server.FindPlayer(player)->GetPlayerIndex());
+        note->m_RecipientMask = 0x1;
         SNMCommMessage comm(note.get());
         guest->SendToServer(comm);
         rig.Settle(30);

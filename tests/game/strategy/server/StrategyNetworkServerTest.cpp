@@ -10,6 +10,7 @@
 #include "engine/net/LocalTransport.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/ChatTranslator.h"
+#include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/JoinMessages.h"
 #include "game/strategy/model/LobbyHost.h"
@@ -712,6 +713,39 @@ TEST_F(TransferCopyTest, AFailedCopyIsLoggedAndNothingIsSent)
         log.Text().find("StrategyNetworkServer::CopySaveForTransfer: the copy of SavedGames/Missing.sav"),
         std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("Temp/Missing.sav"));
+}
+
+// The host relays a comm message only with an id of its sender's series (or
+// none) and recipients that are some of the game's players and no others.
+TEST(StrategyNetworkServer, RelaysOnlyWellFormedCommMessages)
+{
+    struct Case {
+        const char* m_What;
+        int32_t m_Id;
+        uint8_t m_Sender;
+        uint16_t m_Recipients;
+        bool m_Relayed;
+    };
+    const Case cases[] = {
+        {"to two players", (5 << 4) | 2, 2, 0x0A, true},
+        {"without an id yet", -1, 2, 0x01, true},
+        {"to the last player", (5 << 4) | 2, 2, 0x20, true},
+        {"no recipient", (5 << 4) | 2, 2, 0x00, false},
+        {"another player's series", (5 << 4) | 3, 2, 0x01, false},
+        {"a recipient the game lacks", (5 << 4) | 2, 2, 0x41, false},
+    };
+    for (const Case& c : cases) {
+        CommMessage message(19);
+        message.m_CommId = c.m_Id;
+        message.m_Sender = c.m_Sender;
+        message.m_RecipientMask = c.m_Recipients;
+        EXPECT_EQ(StrategyNetworkServer::IsRelayableCommMessage(message, 6), c.m_Relayed) << c.m_What;
+    }
+    CommMessage full(19);
+    full.m_Sender = 0;
+    full.m_RecipientMask = 0x3FFF;
+    EXPECT_TRUE(StrategyNetworkServer::IsRelayableCommMessage(full, 14));
+    EXPECT_FALSE(StrategyNetworkServer::IsRelayableCommMessage(full, 0));
 }
 
 } // namespace

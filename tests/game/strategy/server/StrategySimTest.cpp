@@ -4,12 +4,12 @@
 #include "game/strategy/galaxy/MapGenParams.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/CommMessage.h"
-#include "game/strategy/model/PlayerRecords.h"
-#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/FleetAction.h"
 #include "game/strategy/model/ModelTestSupport.h"
+#include "game/strategy/model/PlayerRecords.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeSector.h"
 #include "game/strategy/server/ScriptGameSetup.h"
 
@@ -376,7 +376,7 @@ TEST(StrategySimTest, AlliancesComeInAscendingIdsWithTheirMembers)
     records[0] = {7, 0x3, 0};
     records[1] = {7, 0x3, 0};
     records[3] = {2, 0x8, 0};
-    std::vector<StrategySim::AllianceMembers> out;
+    std::vector<StrategySim::AllianceGroup> out;
     world.m_Server.GetAlliances(out, false, records);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].m_AllianceId, 7);
@@ -386,6 +386,23 @@ TEST(StrategySimTest, AlliancesComeInAscendingIdsWithTheirMembers)
     EXPECT_EQ(out[0].m_AllianceId, 2);
     EXPECT_EQ(out[0].m_Members, std::vector<StrategyPlayer*>{&world.Player(3)});
     EXPECT_EQ(out[1].m_AllianceId, 7);
+}
+
+// An alliance's colonies are its members' colony lists added up, whatever
+// the galaxy holds: none for no members, nothing from members without any.
+TEST(StrategySimTest, AnAlliancesColoniesAreItsMembersColonyListsTogether)
+{
+    ServerWorld world(3, 7);
+    for (int32_t s = 0; s < 7; ++s)
+        world.System(s).SetOwner(&world.Player(s < 2 ? 0 : 2));
+    EXPECT_EQ(StrategySim::AllianceGroup().CountColonies(), 0);
+    StrategySim::AllianceGroup group;
+    group.m_Members = {&world.Player(0), &world.Player(1), &world.Player(2)};
+    EXPECT_EQ(group.CountColonies(), 7);
+    group.m_Members = {&world.Player(2)};
+    EXPECT_EQ(group.CountColonies(), 5);
+    world.System(6).SetOwner(nullptr);
+    EXPECT_EQ(group.CountColonies(), 4);
 }
 
 TEST(StrategySimTest, SpeciesSuitabilityIsUnsetUntilGiven)
@@ -425,8 +442,8 @@ TEST(StrategySimTest, CommMessagesAddedAndRemovedAreAnnounced)
 TEST(StrategySimTest, SharedStatsAndNotesReachTheirRecipientsOnce)
 {
     ServerWorld world(3, 2);
-    StarSystem* system = world.m_Server.GetSystemAt(1) ? dynamic_cast<StarSystem*>(world.m_Server.GetSystemAt(1))
-                                                       : nullptr;
+    StarSystem* system =
+        world.m_Server.GetSystemAt(1) ? dynamic_cast<StarSystem*>(world.m_Server.GetSystemAt(1)) : nullptr;
     ASSERT_NE(system, nullptr);
     StrategyPlayer& sender = world.Player(0);
     StrategyPlayer& receiver = world.Player(1);
@@ -466,8 +483,10 @@ TEST(StrategySimTest, SharedStatsAndNotesReachTheirRecipientsOnce)
     world.m_Server.DeliverCommMessageToAll(*notes);
     const PlayerNote* got = receiver.FindNote(static_cast<int32_t>(system->GetID()));
     ASSERT_NE(got, nullptr);
-    EXPECT_NE(got->m_Text.find("Pirates in the belt."), std::string::npos) << "the same species reads it as written";
-    EXPECT_EQ(got->m_Text.rfind("----------\n"), got->m_Text.size() - 11) << "closed, with no break after the notes";
+    EXPECT_NE(got->m_Text.find("Pirates in the belt."), std::string::npos)
+        << "the same species reads it as written";
+    EXPECT_EQ(got->m_Text.rfind("----------\n"), got->m_Text.size() - 11)
+        << "closed, with no break after the notes";
     EXPECT_EQ(sender.FindNote(static_cast<int32_t>(system->GetID()))->m_Text, "Pirates in the belt.")
         << "the sender's own notes stay";
     EXPECT_EQ(world.Player(2).FindNote(static_cast<int32_t>(system->GetID())), nullptr) << "not a recipient";
