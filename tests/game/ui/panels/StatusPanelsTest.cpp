@@ -405,16 +405,13 @@ TEST_F(StatusPanelsTest, TheEmpirePanelAnnouncesItsPagesLeavesWithAllThreeAndAdd
     EXPECT_NE(panel.GetPage(EmpirePanel::TAB_TRADE), nullptr);
     // A list page's selection reaches the screen as the panel's own.
     parent.m_Codes.clear();
-    Panel row;
-    row.SetParent(panel.GetPage(EmpirePanel::TAB_EXPLORED));
     MainScreenObjectNotification picked;
     picked.m_Code = EmpirePanel::EMPIRE_CENTRE;
-    row.NotifyParents(&picked);
+    panel.GetPage(EmpirePanel::TAB_EXPLORED)->NotifyParents(&picked);
     Panel stray;
     stray.SetParent(panel.GetPage(EmpirePanel::TAB_STATS));
     stray.NotifyParents(&picked);
     EXPECT_EQ(parent.m_Codes, (std::vector<int32_t>{EmpirePanel::EMPIRE_CENTRE})) << "only the list pages";
-    row.SetParent(nullptr);
     stray.SetParent(nullptr);
     panel.SetParent(nullptr);
 }
