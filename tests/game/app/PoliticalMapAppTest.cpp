@@ -3,7 +3,7 @@
 // application's event entry swaps the star map for the political map, which
 // shows its status line while the worker builds the territories and the
 // local player's tile; Space again returns to the star map.
-#include "IntroSkip.h"
+#include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
@@ -32,28 +32,6 @@
 
 namespace politicalmapapp {
 
-bool RunFramesUntil(Application& application, const std::function<bool()>& done, double seconds = 60.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-bool GameJoined(StrategyNetworkServer& server)
-{
-    if (server.GetClients().size() != 1)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
-
 void PressSpace(Application& application)
 {
     InputEvent event;
@@ -70,31 +48,10 @@ using namespace politicalmapapp;
 
 TEST(PoliticalMapAppTest, SpaceShowsThePoliticalMapWithItsStatusLineUntilTheTerritoriesAreBuilt)
 {
-    qvtest::ScopedTempDir dir;
-    FileSystem::Shutdown();
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
-    {
-        Application application;
-        StartupInfo info;
-        info.m_ShowCommand = 0;
-        ASSERT_TRUE(application.Startup(info));
-        // No ASSERT from here on: the application must shut down.
-        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
-        std::filesystem::create_directories("Profiles");
-        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Polmap.ini", "Polmap"));
-        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Polmap.ini"));
-        GameSetupParams setup;
-        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-        setup.m_Game.m_Settings.m_GameName = "Polmap";
-        setup.m_Game.m_Settings.m_MaxPlayers = 1;
-        setup.m_Game.m_Settings.m_SystemCount = 40;
-        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, setup));
-        StrategyNetworkServer* server = application.GetStrategyServer();
-        EXPECT_TRUE(server && RunFramesUntil(application, [&] { return GameJoined(*server); }));
-        application.LaunchStrategyGame();
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
-        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
-        EXPECT_TRUE(client && RunFramesUntil(application, [&] { return !client->AreOrdersClosed(); }));
+    qvtest::WithSinglePlayerGame("Polmap", [&](Application& application, StarMapScreen&,
+                                               StrategyClient& shownClient) {
+        [[maybe_unused]] StrategyNetworkServer* server = application.GetStrategyServer();
+        StrategyClient* client = &shownClient;
         StarMapScreen* screen = StarMapScreen::GetCurrent();
         PoliticalMapPanel* panel = screen ? screen->GetPoliticalMapView() : nullptr;
         EXPECT_NE(panel, nullptr);
@@ -104,7 +61,8 @@ TEST(PoliticalMapAppTest, SpaceShowsThePoliticalMapWithItsStatusLineUntilTheTerr
             EXPECT_FALSE(panel->IsHidden()) << "Space shows the political map";
             EXPECT_TRUE(screen->GetStarMapView()->IsHidden());
             EXPECT_TRUE(panel->IsGenerating()) << "the status line while the territories are built";
-            EXPECT_TRUE(RunFramesUntil(application, [&] { return !panel->IsGenerating(); }));
+            EXPECT_TRUE(qvtest::RunFramesUntil(
+                application, [&] { return !panel->IsGenerating(); }, 60.0));
             const int32_t local = client->GetLocalPlayerIndex();
             EXPECT_EQ(panel->GetMap().GetPlayerSurfaces().count(local), 1u);
             int32_t tiles = 0;
@@ -125,9 +83,5 @@ TEST(PoliticalMapAppTest, SpaceShowsThePoliticalMapWithItsStatusLineUntilTheTerr
             EXPECT_TRUE(panel->IsHidden()) << "Space again returns to the star map";
             EXPECT_FALSE(screen->GetStarMapView()->IsHidden());
         }
-        application.RequestLeaveStrategyGame();
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
-        application.Shutdown();
-    }
-    FileSystem::Shutdown();
+    });
 }

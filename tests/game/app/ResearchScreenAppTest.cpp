@@ -8,7 +8,7 @@
 // whole maximum; a technology behind the camera gets no summary; after two
 // turns only the first technology of the newest turn is announced, once;
 // Escape leaves. QV_TEST_SHOTS=<folder> keeps pictures of the screen there.
-#include "IntroSkip.h"
+#include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
@@ -49,27 +49,8 @@
 
 namespace researchscreenapp {
 
-bool RunFramesUntil(Application& application, const std::function<bool()>& done, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-bool Joined(StrategyNetworkServer& server, size_t count)
-{
-    if (server.GetClients().size() != count)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
+using qvtest::Joined;
+using qvtest::RunFramesUntil;
 
 GameSetupParams OnePlayerGame()
 {
@@ -187,215 +168,201 @@ bool EndTurn(Application& application, StrategyClient& client)
 
 TEST(ResearchScreenAppTest, ResearchIsChosenBoostedAndAnnouncedThroughTheWindow)
 {
-    qvtest::ScopedTempDir dir;
-    FileSystem::Shutdown();
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
-    {
-        Application application;
-        StartupInfo info;
-        info.m_ShowCommand = 0;
-        ASSERT_TRUE(application.Startup(info));
-        // No ASSERT from here on: the application must shut down.
-        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
-        std::filesystem::create_directories("Profiles");
-        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Scholar.ini", "Scholar"));
-        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Scholar.ini"));
-        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, OnePlayerGame()));
-        StrategyNetworkServer* server = application.GetStrategyServer();
-        EXPECT_TRUE(server && RunFramesUntil(application, [&] { return Joined(*server, 1); }));
-        application.LaunchStrategyGame();
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
-        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
-        EXPECT_TRUE(client && RunFramesUntil(application, [&] { return !client->AreOrdersClosed(); }));
-        StarMapScreen* screen = StarMapScreen::GetCurrent();
-        StrategyPlayer* player = client ? client->GetLocalPlayer() : nullptr;
-        if (screen && client && player && player->GetTechTree()) {
-            application.RunFrame();
-            TechTree* tree = player->GetTechTree();
-            // The research key opens mode 1.
-            EXPECT_TRUE(PressCommandKey(application, 13));
-            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_RESEARCH);
-            ResearchScreen& research = *screen->GetResearchScreen();
-            EXPECT_EQ(research.GetParent(), screen);
-            EXPECT_TRUE(research.IsActive());
-            EXPECT_EQ(research.GetTechTree(), tree);
-            EXPECT_NE(tree->GetDisplay(), nullptr);
-            for (int i = 0; i < 5; ++i)
+    const GameSetupParams setup = OnePlayerGame();
+    qvtest::WithSinglePlayerGame(
+        "Scholar",
+        [&](Application& application, StarMapScreen&, StrategyClient& shownClient) {
+            [[maybe_unused]] StrategyNetworkServer* server = application.GetStrategyServer();
+            StrategyClient* client = &shownClient;
+            StarMapScreen* screen = StarMapScreen::GetCurrent();
+            StrategyPlayer* player = client ? client->GetLocalPlayer() : nullptr;
+            if (screen && client && player && player->GetTechTree()) {
                 application.RunFrame();
-
-            // Behind the camera: never a summary, wherever its projection falls.
-            int32_t behind = 0;
-            for (const auto& te : tree->GetTechList()) {
-                int32_t x = 0, y = 0;
-                bool inFront = true;
-                Rect place;
-                if (te && research.GetTechScreenPos(te->m_pTech, x, y, inFront) && !inFront) {
-                    ++behind;
-                    EXPECT_FALSE(research.PlaceSummary(te->m_pTech, place)) << te->m_pTech->GetName();
-                }
-            }
-            EXPECT_GT(behind, 0) << "the tree stands all round the camera";
-
-            // A click on a shown technology selects it and shows its summary.
-            int32_t x = 0, y = 0;
-            const Tech* first = FindShownResearchable(research, nullptr, x, y);
-            EXPECT_NE(first, nullptr);
-            if (first) {
-                // The view itself: a press notifies, a release, a right press and
-                // empty space do not; the double click's second press notifies
-                // again, with its flag.
-                ViewListener listener;
-                TechTreeView view;
-                view.SetParent(&listener);
-                view.SetTechTree(tree);
-                view.SetRect(research.GetTreeView().GetRect());
-                view.GetCamera().SetFromFrame(research.GetTreeView().GetCamera());
-                view.GetCamera().SetProjection(research.GetTreeView().GetCamera().GetFov(),
-                                               research.GetTreeView().GetCamera().GetAspect(),
-                                               research.GetTreeView().GetCamera().GetNearPlane(),
-                                               research.GetTreeView().GetCamera().GetFarPlane());
-                view.OnMouseButton(MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0});
-                view.OnMouseButton(MouseButtonEventData{x, y, 1, KEY_MOUSE_LEFT, 0});
-                view.OnMouseButton(MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 1});
-                view.OnMouseButton(MouseButtonEventData{x, y, 1, KEY_MOUSE_LEFT, 1});
-                view.OnMouseButton(MouseButtonEventData{x, y, 0, KEY_MOUSE_RIGHT, 0});
-                view.OnMouseButton(MouseButtonEventData{2, 2, 0, KEY_MOUSE_LEFT, 0});
-                ASSERT_EQ(listener.m_Notes.size(), 2u);
-                EXPECT_EQ(listener.m_Notes[0].m_pTech, first);
-                EXPECT_FALSE(listener.m_Notes[0].m_bDouble);
-                EXPECT_TRUE(listener.m_Notes[1].m_bDouble);
-                view.SetParent(nullptr);
-
-                Press(application, x, y, KEY_MOUSE_RIGHT, 0, 0);
-                Press(application, x, y, KEY_MOUSE_RIGHT, 1, 0);
-                EXPECT_EQ(research.GetSelectedTech(), nullptr) << "a right click never selects";
-                ClickAt(application, x, y);
-                EXPECT_EQ(research.GetSelectedTech(), first);
+                TechTree* tree = player->GetTechTree();
+                // The research key opens mode 1.
+                EXPECT_TRUE(PressCommandKey(application, 13));
+                EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_RESEARCH);
+                ResearchScreen& research = *screen->GetResearchScreen();
+                EXPECT_EQ(research.GetParent(), screen);
+                EXPECT_TRUE(research.IsActive());
+                EXPECT_EQ(research.GetTechTree(), tree);
+                EXPECT_NE(tree->GetDisplay(), nullptr);
                 for (int i = 0; i < 5; ++i)
                     application.RunFrame();
-                Shot(application, "research.tga");
 
-                // Start: the confirmation's OK orders it; its label flies in.
-                application.RunFrame();
-                Click(application, *research.GetActionButton());
-                EXPECT_NE(research.GetConfirmStart(), nullptr);
-                EXPECT_TRUE(Confirm(application, research, true));
-                EXPECT_EQ(player->m_pResearchTarget, first);
-                EXPECT_EQ(research.GetResearchingTech(), first);
-                EXPECT_NE(research.GetIncomingLabel(), nullptr);
-                EXPECT_EQ(research.GetOutgoingLabel(), nullptr) << "nothing was researched before";
-                application.RunFrame();
-                EXPECT_TRUE(research.GetStatusBox().IsHidden()) << "hidden while the label flies";
-                EXPECT_TRUE(RunFramesUntil(
-                    application, [&] { return research.GetIncomingLabel() == nullptr; }, 5.0));
-                application.RunFrame();
-                EXPECT_FALSE(research.GetStatusBox().IsHidden()) << "back once the label has arrived";
-
-                // The same again: no order, no label.
-                research.StartResearch();
-                EXPECT_EQ(research.GetIncomingLabel(), nullptr);
-                EXPECT_EQ(research.GetOutgoingLabel(), nullptr);
-                EXPECT_EQ(player->m_pResearchTarget, first);
-
-                // Switching: the old label drops out, the new flies in.
-                int32_t x2 = 0, y2 = 0;
-                const Tech* second = FindShownResearchable(research, first, x2, y2);
-                const bool seen = second != nullptr;
-                if (second) {
-                    ClickAt(application, x2, y2);
-                } else {
-                    // None other in sight from here: pick one as the history list does.
-                    for (const auto& te : tree->GetTechList())
-                        if (!second && te && te->m_State == TECHSTATE_RESEARCHABLE && te->m_pTech != first)
-                            second = te->m_pTech;
-                    research.SelectTech(second);
+                // Behind the camera: never a summary, wherever its projection falls.
+                int32_t behind = 0;
+                for (const auto& te : tree->GetTechList()) {
+                    int32_t x = 0, y = 0;
+                    bool inFront = true;
+                    Rect place;
+                    if (te && research.GetTechScreenPos(te->m_pTech, x, y, inFront) && !inFront) {
+                        ++behind;
+                        EXPECT_FALSE(research.PlaceSummary(te->m_pTech, place)) << te->m_pTech->GetName();
+                    }
                 }
-                EXPECT_NE(second, nullptr);
-                if (second) {
-                    EXPECT_EQ(research.GetSelectedTech(), second);
+                EXPECT_GT(behind, 0) << "the tree stands all round the camera";
+
+                // A click on a shown technology selects it and shows its summary.
+                int32_t x = 0, y = 0;
+                const Tech* first = FindShownResearchable(research, nullptr, x, y);
+                EXPECT_NE(first, nullptr);
+                if (first) {
+                    // The view itself: a press notifies, a release, a right press and
+                    // empty space do not; the double click's second press notifies
+                    // again, with its flag.
+                    ViewListener listener;
+                    TechTreeView view;
+                    view.SetParent(&listener);
+                    view.SetTechTree(tree);
+                    view.SetRect(research.GetTreeView().GetRect());
+                    view.GetCamera().SetFromFrame(research.GetTreeView().GetCamera());
+                    view.GetCamera().SetProjection(research.GetTreeView().GetCamera().GetFov(),
+                                                   research.GetTreeView().GetCamera().GetAspect(),
+                                                   research.GetTreeView().GetCamera().GetNearPlane(),
+                                                   research.GetTreeView().GetCamera().GetFarPlane());
+                    view.OnMouseButton(MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 0});
+                    view.OnMouseButton(MouseButtonEventData{x, y, 1, KEY_MOUSE_LEFT, 0});
+                    view.OnMouseButton(MouseButtonEventData{x, y, 0, KEY_MOUSE_LEFT, 1});
+                    view.OnMouseButton(MouseButtonEventData{x, y, 1, KEY_MOUSE_LEFT, 1});
+                    view.OnMouseButton(MouseButtonEventData{x, y, 0, KEY_MOUSE_RIGHT, 0});
+                    view.OnMouseButton(MouseButtonEventData{2, 2, 0, KEY_MOUSE_LEFT, 0});
+                    ASSERT_EQ(listener.m_Notes.size(), 2u);
+                    EXPECT_EQ(listener.m_Notes[0].m_pTech, first);
+                    EXPECT_FALSE(listener.m_Notes[0].m_bDouble);
+                    EXPECT_TRUE(listener.m_Notes[1].m_bDouble);
+                    view.SetParent(nullptr);
+
+                    Press(application, x, y, KEY_MOUSE_RIGHT, 0, 0);
+                    Press(application, x, y, KEY_MOUSE_RIGHT, 1, 0);
+                    EXPECT_EQ(research.GetSelectedTech(), nullptr) << "a right click never selects";
+                    ClickAt(application, x, y);
+                    EXPECT_EQ(research.GetSelectedTech(), first);
+                    for (int i = 0; i < 5; ++i)
+                        application.RunFrame();
+                    Shot(application, "research.tga");
+
+                    // Start: the confirmation's OK orders it; its label flies in.
                     application.RunFrame();
                     Click(application, *research.GetActionButton());
+                    EXPECT_NE(research.GetConfirmStart(), nullptr);
                     EXPECT_TRUE(Confirm(application, research, true));
-                    EXPECT_EQ(player->m_pResearchTarget, second);
-                    EXPECT_TRUE(tree->IsResearchable(first)) << "the old research was cancelled";
-                    EXPECT_NE(research.GetOutgoingLabel(), nullptr);
-                    // A technology out of sight starts at the status box: it has arrived at once.
-                    if (seen)
-                        EXPECT_NE(research.GetIncomingLabel(), nullptr);
-                    Shot(application, "research_switch.tga");
+                    EXPECT_EQ(player->m_pResearchTarget, first);
+                    EXPECT_EQ(research.GetResearchingTech(), first);
+                    EXPECT_NE(research.GetIncomingLabel(), nullptr);
+                    EXPECT_EQ(research.GetOutgoingLabel(), nullptr) << "nothing was researched before";
+                    application.RunFrame();
+                    EXPECT_TRUE(research.GetStatusBox().IsHidden()) << "hidden while the label flies";
                     EXPECT_TRUE(RunFramesUntil(
-                        application,
-                        [&] { return !research.GetIncomingLabel() && !research.GetOutgoingLabel(); }, 5.0));
-                }
-            }
+                        application, [&] { return research.GetIncomingLabel() == nullptr; }, 5.0));
+                    application.RunFrame();
+                    EXPECT_FALSE(research.GetStatusBox().IsHidden()) << "back once the label has arrived";
 
-            // The boost: the top step spends the whole maximum and, reaching
-            // half the net income, tints title and slider fully red.
-            player->SetSavings(2000000);
-            ResearchBoostPanel& boost = research.GetStatusBox().GetBoostPanel();
-            boost.Refresh();
-            application.RunFrame();
-            if (!research.GetStatusBox().IsHidden()) {
-                Click(application, boost.GetExpandArrow());
-                EXPECT_TRUE(boost.IsExpanded());
-            }
-            boost.GetSlider().SetStep(boost.GetSlider().GetMaxStep(), true);
-            const int32_t income = player->GetNetIncome();
-            EXPECT_EQ(boost.GetBoostAmount(), static_cast<int32_t>(boost.GetMaximum()));
-            if (income > 0) {
-                EXPECT_TRUE(boost.GetApplyButton().IsEnabled());
-                EXPECT_FLOAT_EQ(boost.GetTitleColour()[1], 0.0f);
-                EXPECT_FLOAT_EQ(boost.GetSliderColour()[1], 1.0f - 0.84705883f);
-            }
-            boost.GetSlider().SetStep(boost.GetSlider().GetMaxStep() - 1, true);
-            EXPECT_NEAR(boost.GetBoostAmount(), boost.GetMaximum() * 0.945, boost.GetMaximum() * 0.002 + 1);
-            for (int i = 0; i < 3; ++i)
-                application.RunFrame();
-            Shot(application, "research_boost.tga");
-            PressKey(application, KEY_ESCAPE);
-            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP) << "Escape left the screen";
-            EXPECT_FALSE(research.IsActive());
+                    // The same again: no order, no label.
+                    research.StartResearch();
+                    EXPECT_EQ(research.GetIncomingLabel(), nullptr);
+                    EXPECT_EQ(research.GetOutgoingLabel(), nullptr);
+                    EXPECT_EQ(player->m_pResearchTarget, first);
 
-            // Two turns on, two techs of the newest turn and one of the turn
-            // before: only the newest turn's first is announced.
-            EXPECT_TRUE(EndTurn(application, *client));
-            EXPECT_TRUE(EndTurn(application, *client));
-            const int32_t turn = client->GetCurrentTurn();
-            std::vector<TechEx*> marked;
-            for (const auto& te : tree->GetTechList())
-                if (te && te->m_State == TECHSTATE_RESEARCHABLE && marked.size() < 3)
-                    marked.push_back(te.get());
-            EXPECT_EQ(marked.size(), 3u);
-            if (marked.size() == 3) {
-                const int32_t turns[3] = {turn - 1, turn, turn};
-                for (int i = 0; i < 3; ++i) {
-                    marked[i]->m_State = TECHSTATE_RESEARCHED;
-                    marked[i]->m_AcquiredTurn = turns[i];
-                    marked[i]->m_AcquisitionOrder = 100000 + i;
-                }
-                EXPECT_TRUE(PressCommandKey(application, 13));
-                EXPECT_NE(research.GetCompleteDialog(), nullptr);
-                if (ResearchCompleteDialog* done = research.GetCompleteDialog()) {
-                    EXPECT_EQ(done->GetSummary().GetHeader().GetTech(), marked[1]->m_pTech);
-                    EXPECT_TRUE(research.GetCompletedQueue().empty());
-                    for (int i = 0; i < 3; ++i)
+                    // Switching: the old label drops out, the new flies in.
+                    int32_t x2 = 0, y2 = 0;
+                    const Tech* second = FindShownResearchable(research, first, x2, y2);
+                    const bool seen = second != nullptr;
+                    if (second) {
+                        ClickAt(application, x2, y2);
+                    } else {
+                        // None other in sight from here: pick one as the history list does.
+                        for (const auto& te : tree->GetTechList())
+                            if (!second && te && te->m_State == TECHSTATE_RESEARCHABLE &&
+                                te->m_pTech != first)
+                                second = te->m_pTech;
+                        research.SelectTech(second);
+                    }
+                    EXPECT_NE(second, nullptr);
+                    if (second) {
+                        EXPECT_EQ(research.GetSelectedTech(), second);
                         application.RunFrame();
-                    Shot(application, "research_done.tga");
-                    Click(application, done->GetOKButton());
-                    EXPECT_TRUE(RunFramesUntil(
-                        application, [&] { return !research.GetCompleteDialog(); }, 5.0));
+                        Click(application, *research.GetActionButton());
+                        EXPECT_TRUE(Confirm(application, research, true));
+                        EXPECT_EQ(player->m_pResearchTarget, second);
+                        EXPECT_TRUE(tree->IsResearchable(first)) << "the old research was cancelled";
+                        EXPECT_NE(research.GetOutgoingLabel(), nullptr);
+                        // A technology out of sight starts at the status box: it has arrived at once.
+                        if (seen)
+                            EXPECT_NE(research.GetIncomingLabel(), nullptr);
+                        Shot(application, "research_switch.tga");
+                        EXPECT_TRUE(RunFramesUntil(
+                            application,
+                            [&] { return !research.GetIncomingLabel() && !research.GetOutgoingLabel(); },
+                            5.0));
+                    }
                 }
+
+                // The boost: the top step spends the whole maximum and, reaching
+                // half the net income, tints title and slider fully red.
+                player->SetSavings(2000000);
+                ResearchBoostPanel& boost = research.GetStatusBox().GetBoostPanel();
+                boost.Refresh();
+                application.RunFrame();
+                if (!research.GetStatusBox().IsHidden()) {
+                    Click(application, boost.GetExpandArrow());
+                    EXPECT_TRUE(boost.IsExpanded());
+                }
+                boost.GetSlider().SetStep(boost.GetSlider().GetMaxStep(), true);
+                const int32_t income = player->GetNetIncome();
+                EXPECT_EQ(boost.GetBoostAmount(), static_cast<int32_t>(boost.GetMaximum()));
+                if (income > 0) {
+                    EXPECT_TRUE(boost.GetApplyButton().IsEnabled());
+                    EXPECT_FLOAT_EQ(boost.GetTitleColour()[1], 0.0f);
+                    EXPECT_FLOAT_EQ(boost.GetSliderColour()[1], 1.0f - 0.84705883f);
+                }
+                boost.GetSlider().SetStep(boost.GetSlider().GetMaxStep() - 1, true);
+                EXPECT_NEAR(boost.GetBoostAmount(), boost.GetMaximum() * 0.945,
+                            boost.GetMaximum() * 0.002 + 1);
+                for (int i = 0; i < 3; ++i)
+                    application.RunFrame();
+                Shot(application, "research_boost.tga");
                 PressKey(application, KEY_ESCAPE);
-                EXPECT_TRUE(PressCommandKey(application, 13));
-                EXPECT_EQ(research.GetCompleteDialog(), nullptr) << "the same turn announces nothing";
-                PressKey(application, KEY_ESCAPE);
+                EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP) << "Escape left the screen";
+                EXPECT_FALSE(research.IsActive());
+
+                // Two turns on, two techs of the newest turn and one of the turn
+                // before: only the newest turn's first is announced.
+                EXPECT_TRUE(EndTurn(application, *client));
+                EXPECT_TRUE(EndTurn(application, *client));
+                const int32_t turn = client->GetCurrentTurn();
+                std::vector<TechEx*> marked;
+                for (const auto& te : tree->GetTechList())
+                    if (te && te->m_State == TECHSTATE_RESEARCHABLE && marked.size() < 3)
+                        marked.push_back(te.get());
+                EXPECT_EQ(marked.size(), 3u);
+                if (marked.size() == 3) {
+                    const int32_t turns[3] = {turn - 1, turn, turn};
+                    for (int i = 0; i < 3; ++i) {
+                        marked[i]->m_State = TECHSTATE_RESEARCHED;
+                        marked[i]->m_AcquiredTurn = turns[i];
+                        marked[i]->m_AcquisitionOrder = 100000 + i;
+                    }
+                    EXPECT_TRUE(PressCommandKey(application, 13));
+                    EXPECT_NE(research.GetCompleteDialog(), nullptr);
+                    if (ResearchCompleteDialog* done = research.GetCompleteDialog()) {
+                        EXPECT_EQ(done->GetSummary().GetHeader().GetTech(), marked[1]->m_pTech);
+                        EXPECT_TRUE(research.GetCompletedQueue().empty());
+                        for (int i = 0; i < 3; ++i)
+                            application.RunFrame();
+                        Shot(application, "research_done.tga");
+                        Click(application, done->GetOKButton());
+                        EXPECT_TRUE(RunFramesUntil(
+                            application, [&] { return !research.GetCompleteDialog(); }, 5.0));
+                    }
+                    PressKey(application, KEY_ESCAPE);
+                    EXPECT_TRUE(PressCommandKey(application, 13));
+                    EXPECT_EQ(research.GetCompleteDialog(), nullptr) << "the same turn announces nothing";
+                    PressKey(application, KEY_ESCAPE);
+                }
             }
-        }
-        application.RequestLeaveStrategyGame();
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
-        application.Shutdown();
-    }
-    FileSystem::Shutdown();
+        },
+        &setup);
 }
 
 } // namespace researchscreenapp

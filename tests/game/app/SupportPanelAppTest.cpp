@@ -4,7 +4,7 @@
 // keys pressed through the application's event entry. Escape leaves without
 // orders, Return sends them and leaves. QV_TEST_SHOTS=<folder> keeps a
 // picture of the panel there.
-#include "IntroSkip.h"
+#include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
@@ -40,27 +40,8 @@
 
 namespace supportapp {
 
-bool SupportRun(Application& application, const std::function<bool()>& done, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-bool SupportJoined(StrategyNetworkServer& server)
-{
-    if (server.GetClients().size() != 1)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
+using qvtest::Joined;
+using qvtest::RunFramesUntil;
 
 void SupportClick(Application& application, const Rect& rect)
 {
@@ -101,31 +82,10 @@ using namespace supportapp;
 
 TEST(SupportPanelAppTest, TheRepairPanelFillsRowsByClicksAndLeavesByEscapeOrReturn)
 {
-    qvtest::ScopedTempDir dir;
-    FileSystem::Shutdown();
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
-    {
-        Application application;
-        StartupInfo info;
-        info.m_ShowCommand = 0;
-        ASSERT_TRUE(application.Startup(info));
-        // No ASSERT from here on: the application must shut down.
-        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
-        std::filesystem::create_directories("Profiles");
-        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Support.ini", "Support"));
-        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Support.ini"));
-        GameSetupParams setup;
-        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-        setup.m_Game.m_Settings.m_GameName = "Support";
-        setup.m_Game.m_Settings.m_MaxPlayers = 1;
-        setup.m_Game.m_Settings.m_SystemCount = 40;
-        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, setup));
-        StrategyNetworkServer* server = application.GetStrategyServer();
-        EXPECT_TRUE(server && SupportRun(application, [&] { return SupportJoined(*server); }));
-        application.LaunchStrategyGame();
-        EXPECT_TRUE(SupportRun(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
-        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
-        EXPECT_TRUE(client && SupportRun(application, [&] { return !client->AreOrdersClosed(); }));
+    qvtest::WithSinglePlayerGame("Support", [&](Application& application, StarMapScreen&,
+                                                StrategyClient& shownClient) {
+        [[maybe_unused]] StrategyNetworkServer* server = application.GetStrategyServer();
+        StrategyClient* client = &shownClient;
         StarMapScreen* screen = StarMapScreen::GetCurrent();
         StrategyServer* game = application.GetStrategyApp()->GetStrategyServer();
         uint32_t made = 0;
@@ -150,7 +110,7 @@ TEST(SupportPanelAppTest, TheRepairPanelFillsRowsByClicksAndLeavesByEscapeOrRetu
             fleet->SetSensorLevelA(owner->GetPlayerIndex(), 3);
             fleet->SetSensorLevelB(owner->GetPlayerIndex(), 0);
             game->SyncPlayer(client->GetPlayerId(), false, false, false);
-            EXPECT_TRUE(SupportRun(application, [&] {
+            EXPECT_TRUE(RunFramesUntil(application, [&] {
                 const auto* shown = dynamic_cast<StarFleet*>(client->GetNetworkIDMap()->Find(made));
                 return shown && shown->GetShipCount() == 2;
             }));
@@ -220,9 +180,5 @@ TEST(SupportPanelAppTest, TheRepairPanelFillsRowsByClicksAndLeavesByEscapeOrRetu
             EXPECT_EQ(client->GetOrders().m_Supports.size(), before + 1);
             EXPECT_NEAR(fleet->GetShip(0)->m_RepairCapacity, 50.0f, 1e-3) << "the client applied the 50";
         }
-        application.RequestLeaveStrategyGame();
-        EXPECT_TRUE(SupportRun(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
-        application.Shutdown();
-    }
-    FileSystem::Shutdown();
+    });
 }

@@ -4,7 +4,7 @@
 // clicked through the application's event entry and queues one rates order;
 // the trade page lists the sector. QV_TEST_SHOTS=<folder> keeps pictures of
 // both there.
-#include "IntroSkip.h"
+#include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
@@ -50,27 +50,8 @@
 
 namespace tradeapp {
 
-bool TradeRun(Application& application, const std::function<bool()>& done, double seconds = 30.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        application.RunFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-bool TradeJoined(StrategyNetworkServer& server)
-{
-    if (server.GetClients().size() != 1)
-        return false;
-    for (NetClientRecord* record : server.GetClients())
-        if (server.GetSlotList()->FindSlotByOwner(record->m_ID) == -1)
-            return false;
-    return true;
-}
+using qvtest::Joined;
+using qvtest::RunFramesUntil;
 
 void TradeClick(Application& application, const Rect& rect)
 {
@@ -94,31 +75,10 @@ using namespace tradeapp;
 
 TEST(TradeScreenAppTest, TheHomeSectorsPanelTakesASliderClickAndTheTradePageListsTheSector)
 {
-    qvtest::ScopedTempDir dir;
-    FileSystem::Shutdown();
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
-    {
-        Application application;
-        StartupInfo info;
-        info.m_ShowCommand = 0;
-        ASSERT_TRUE(application.Startup(info));
-        // No ASSERT from here on: the application must shut down.
-        EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
-        std::filesystem::create_directories("Profiles");
-        EXPECT_TRUE(CreateProfileFile("Profiles/Profile_Trade.ini", "Trade"));
-        EXPECT_TRUE(SwitchProfile("Profiles/Profile_Trade.ini"));
-        GameSetupParams setup;
-        setup.m_Game.m_Kind = GameSetupVariant::KIND_NEW_GAME;
-        setup.m_Game.m_Settings.m_GameName = "Trade";
-        setup.m_Game.m_Settings.m_MaxPlayers = 1;
-        setup.m_Game.m_Settings.m_SystemCount = 40;
-        EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, setup));
-        StrategyNetworkServer* server = application.GetStrategyServer();
-        EXPECT_TRUE(server && TradeRun(application, [&] { return TradeJoined(*server); }));
-        application.LaunchStrategyGame();
-        EXPECT_TRUE(TradeRun(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
-        auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
-        EXPECT_TRUE(client && TradeRun(application, [&] { return !client->AreOrdersClosed(); }));
+    qvtest::WithSinglePlayerGame("Trade", [&](Application& application, StarMapScreen&,
+                                              StrategyClient& shownClient) {
+        [[maybe_unused]] StrategyNetworkServer* server = application.GetStrategyServer();
+        StrategyClient* client = &shownClient;
         StarMapScreen* screen = StarMapScreen::GetCurrent();
         StarSystem* home = screen ? screen->GetSelectedSystem() : nullptr;
         TradeSectorList* sectors = client ? client->GetTradeSectors() : nullptr;
@@ -210,9 +170,5 @@ TEST(TradeScreenAppTest, TheHomeSectorsPanelTakesASliderClickAndTheTradePageList
                     device->SaveBackBufferToTGA(0, (std::string(shots) + "/trade-map.tga").c_str(), false);
             screen->ToggleTradeMap(false);
         }
-        application.RequestLeaveStrategyGame();
-        EXPECT_TRUE(TradeRun(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
-        application.Shutdown();
-    }
-    FileSystem::Shutdown();
+    });
 }
