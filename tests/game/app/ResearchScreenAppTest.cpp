@@ -252,7 +252,9 @@ TEST(ResearchScreenAppTest, ResearchIsChosenBoostedAndAnnouncedThroughTheWindow)
                     EXPECT_NE(research.GetIncomingLabel(), nullptr);
                     EXPECT_EQ(research.GetOutgoingLabel(), nullptr) << "nothing was researched before";
                     application.RunFrame();
-                    EXPECT_TRUE(research.GetStatusBox().IsHidden()) << "hidden while the label flies";
+                    // A slow frame (a sanitized build) may see the half-second flight end in one step.
+                    if (research.GetIncomingLabel() != nullptr)
+                        EXPECT_TRUE(research.GetStatusBox().IsHidden()) << "hidden while the label flies";
                     EXPECT_TRUE(RunFramesUntil(
                         application, [&] { return research.GetIncomingLabel() == nullptr; }, 5.0));
                     application.RunFrame();
