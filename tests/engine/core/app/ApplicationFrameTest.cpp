@@ -209,10 +209,14 @@ TEST_F(ApplicationFrameTest, ActivationDecidesSleeping)
 }
 
 // CPU time of the whole process (the renderer's threads too), in seconds.
-double ProcessCpuSeconds()
+// The loop waits on the thread that runs it, so that thread's time is what a
+// busy wait would show. The software renderer's own threads draw the frames
+// on as many cores as the machine has; counting them would measure the
+// renderer, not the loop.
+double LoopThreadCpuSeconds()
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
@@ -228,21 +232,21 @@ FrameRun RunFramesFor(TestApplication& app, double seconds)
     using Clock = std::chrono::steady_clock;
     app.m_RunFrames = 1 << 30;
     FrameRun run;
-    const double cpu = ProcessCpuSeconds();
+    const double cpu = LoopThreadCpuSeconds();
     const Clock::time_point start = Clock::now();
     while (run.m_WallSeconds < seconds) {
         EXPECT_TRUE(app.RunFrame());
         ++run.m_Frames;
         run.m_WallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
-    run.m_CpuSeconds = ProcessCpuSeconds() - cpu;
+    run.m_CpuSeconds = LoopThreadCpuSeconds() - cpu;
     return run;
 }
 
 // The offscreen display's swap never waits: the loop waits for the next
 // refresh itself. In focus it draws at most the refresh rate (sixty a second
-// when the display gives none), and uses well under a core (a loop that does
-// not wait uses more than one: the software renderer's threads draw too).
+// when the display gives none), and its thread uses well under a core (a
+// loop that does not wait uses all of one).
 TEST_F(ApplicationFrameTest, AFrameLoopWhoseSwapDoesNotWaitKeepsToTheRefreshRate)
 {
     IApplication::WindowProc(m_App.GetWindow(), WM_ACTIVATEAPP, 1, 0);
