@@ -26,8 +26,8 @@
 #include <memory>
 #include <vector>
 
+class CompactShipStats;
 class ShipPreview;
-class ShipStatsPanel;
 class StarFleet;
 class StarShip;
 class StarSystem;
@@ -108,7 +108,6 @@ class SupportPanel : public ModeScreen {
 public:
     static constexpr int32_t kWidth = 720;
     static constexpr int32_t kHeight = 540;
-    static constexpr int32_t kStatsWidth = 260;
     static constexpr int32_t kTitleFontHeight = 32;
     static constexpr int32_t kLocationFontHeight = 20;
     // Amounts at or below this count as nothing.
@@ -196,7 +195,8 @@ public:
     Button& GetDoneButton() { return m_Done; }
     Button& GetAllButton() { return m_All; }
     Button& GetUndoAllButton() { return m_UndoAll; }
-    ShipStatsPanel& GetShipInfo() { return *m_pShipInfo; }
+    CompactShipStats& GetShipInfo() { return *m_pShipInfo; }
+    ShipPreview& GetPreview() { return *m_pPreview; }
     // The lengths the last draw gave the two bars.
     int32_t GetAvailableBarLength() const { return m_AvailableLength; }
     int32_t GetRequiredBarLength() const { return m_RequiredLength; }
@@ -224,6 +224,9 @@ private:
     void GetSystemSupply(float& outStock, float& outCapacity) const;
     void ShowShip(uint32_t shipId);
     void LeaveWithCommit(bool commit);
+    // The indicator at its preferred size at the right end of the row,
+    // centred vertically; the caption takes the rest of the row.
+    void PlaceIndicatorRow(const Rect& row, TextBox& caption, SupportIndicator* indicator);
     void DrawBar(const Rect& rect, const Sprite* cap, const Sprite* track, int32_t length) const;
 
     int32_t m_Mode = 0;
@@ -250,7 +253,7 @@ private:
     LCRButton m_Done;
     std::unique_ptr<FleetShipList> m_pSuppliers;
     std::unique_ptr<FleetShipList> m_pReceivers;
-    std::unique_ptr<ShipStatsPanel> m_pShipInfo;
+    std::unique_ptr<CompactShipStats> m_pShipInfo;
     std::unique_ptr<ShipPreview> m_pPreview;
     std::unique_ptr<SupportIndicator> m_pSystemWidget;
 

@@ -26,6 +26,8 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
+#include "game/ui/controls/CompactShipStats.h"
+#include "game/ui/controls/FleetShipList.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 
@@ -156,6 +158,19 @@ TEST(SupportPanelAppTest, TheRepairPanelFillsRowsByClicksAndLeavesByEscapeOrRetu
                 SupportClick(application, panel->GetRequestRow(second)->GetFillButton().GetRect());
                 EXPECT_NEAR(panel->GetAllocation(first), 70.0, 1e-3);
                 EXPECT_NEAR(panel->GetAllocation(second), 30.0, 1e-3);
+                // A press at the slider's start, below the ship's own level,
+                // asks for nothing: the 30 go back to the pool.
+                const Rect track = panel->GetRequestRow(second)->GetSlider().GetRect();
+                SupportClick(application, Rect{track.x, track.y, 2, track.height});
+                EXPECT_DOUBLE_EQ(panel->GetAllocation(second), 0.0);
+                EXPECT_NEAR(panel->GetPool(), 30.0, 1e-3);
+                SupportClick(application, panel->GetRequestRow(second)->GetFillButton().GetRect());
+                EXPECT_NEAR(panel->GetAllocation(second), 30.0, 1e-3);
+                // A click on a ship's row shows its design's figures.
+                EXPECT_FALSE(panel->GetShipInfo().HasDesign());
+                if (const FleetShipRow* row = panel->GetReceiverList().RowOfShip(fleet->GetShip(1)->GetID()))
+                    SupportClick(application, Rect{row->m_Rect.x, row->m_Rect.y, 20, row->m_Rect.height});
+                EXPECT_TRUE(panel->GetShipInfo().HasDesign());
                 for (int32_t i = 0; i < 5; ++i)
                     application.RunFrame();
                 if (const char* shots = std::getenv("QV_TEST_SHOTS"))

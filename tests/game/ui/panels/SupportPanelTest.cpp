@@ -8,8 +8,11 @@
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/SpeechEvents.h"
 #include "game/strategy/model/StrategyEvents.h"
+#include "game/ui/controls/CompactShipStats.h"
+#include "game/ui/controls/ShipPreview.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
+#include "game/ui/screens/StrategyScreenTexts.h"
 #include "game/ui/starmap/StarMapServedGame.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +263,50 @@ TEST_F(SupportPanelTest, AFleetRemovedWhileBothPanelsShowItLeavesAllFourLists)
         EXPECT_TRUE(panel->GetSupplierList().GetEntries().empty());
         EXPECT_NEAR(panel->GetTotalAssigned(), 0.0, 1e-6);
     }
+}
+
+TEST_F(SupportPanelTest, RefuelLeavesOutAFleetThatTakesNoOrdersAndRepairTakesIt)
+{
+    m_pFleet->m_bPermanent = true;
+    SupportPanel& refuel = Open(StarMapScreen::MODE_REFUEL);
+    EXPECT_EQ(refuel.GetRequestCount(), 0);
+    EXPECT_TRUE(refuel.GetReceiverList().GetEntries().empty());
+    EXPECT_DOUBLE_EQ(refuel.GetTotalNeed(), 0.0);
+    m_pScreen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
+    SupportPanel& repair = Open(StarMapScreen::MODE_REPAIR);
+    EXPECT_EQ(repair.GetRequestCount(), 2);
+    m_pFleet->m_bPermanent = false;
+}
+
+TEST_F(SupportPanelTest, TheChosenShipsFiguresTakeFiveLinesBesideThePreviewAboveDone)
+{
+    SupportPanel& panel = Open(StarMapScreen::MODE_REPAIR);
+    CompactShipStats& info = panel.GetShipInfo();
+    EXPECT_FALSE(info.HasDesign());
+    const Rect& stats = info.GetRect();
+    const Rect& preview = panel.GetPreview().GetRect();
+    const Rect& done = panel.GetDoneButton().GetRect();
+    const Rect& whole = panel.GetRect();
+    // Five lines of the figures, not their width, decide how high both sit.
+    EXPECT_EQ(stats.height, CompactShipStats::kRows * info.GetLineHeight());
+    EXPECT_EQ(stats.width, info.GetNaturalWidth());
+    EXPECT_EQ(preview.y, stats.y);
+    EXPECT_EQ(stats.y, std::min(whole.y + whole.height - g_SupportPreviewHeight - g_SupportMargin,
+                                done.y - stats.height - g_SupportMargin));
+    EXPECT_LE(stats.y + stats.height, done.y);
+    EXPECT_EQ(preview.x + preview.width + g_SupportMargin, stats.x);
+
+    // Choosing a ship in the receivers shows its design in both.
+    panel.GetReceiverList().SelectShips({m_pFleet->GetShip(1)->GetID()});
+    const int32_t selection = FleetShipListNotification::KIND_SELECTION;
+    panel.OnNotify(&panel.GetReceiverList(), &selection);
+    EXPECT_TRUE(info.HasDesign());
+    EXPECT_EQ(panel.GetSupplierList().GetSelectedShips(),
+              std::vector<uint32_t>{m_pFleet->GetShip(1)->GetID()})
+        << "the ship is chosen in both lists";
+    panel.ClearAllocations();
+    m_pScreen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
+    EXPECT_FALSE(info.HasDesign()) << "leaving empties the figures";
 }
 
 TEST(SupportIndicatorTest, TheBarFillsByStockAndTheCounterNeverShowsMoreThanTheCapacity)
