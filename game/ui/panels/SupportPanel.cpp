@@ -821,6 +821,9 @@ void SupportPanel::Draw()
     }
     DrawBar(m_AvailableBar, m_pAvailableCap.get(), m_pAvailableTrack.get(), m_AvailableLength);
     DrawBar(m_RequiredBar, m_pRequiredCap.get(), m_pRequiredTrack.get(), m_RequiredLength);
+    // The preview loads the chosen design and turns only when updated; the
+    // panel draws every frame while it is shown, before its children.
+    m_pPreview->Update();
 }
 
 // --- The two variants ---

@@ -1,8 +1,10 @@
 // The repair panel in the running game: a single-player game hosted in
 // process by the real Application (SDL offscreen, Mesa); the home fleet's
-// repair mode is opened by its command, the fill buttons are clicked and the
-// keys pressed through the application's event entry. Escape leaves without
-// orders, Return sends them and leaves. QV_TEST_SHOTS=<folder> keeps a
+// repair mode is opened by its command, the fill buttons, a slider and a
+// ship's row are clicked and the keys pressed through the application's event
+// entry. A press below a ship's own level asks for nothing; a chosen ship shows
+// its figures and model. Escape leaves without orders, Return sends them and
+// leaves. QV_TEST_SHOTS=<folder> keeps a
 // picture of the panel there.
 #include "AppDriving.h"
 #include "TestSupport.h"
@@ -28,6 +30,7 @@
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/CompactShipStats.h"
 #include "game/ui/controls/FleetShipList.h"
+#include "game/ui/controls/ShipPreview.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 
@@ -173,6 +176,7 @@ TEST(SupportPanelAppTest, TheRepairPanelFillsRowsByClicksAndLeavesByEscapeOrRetu
                 EXPECT_TRUE(panel->GetShipInfo().HasDesign());
                 for (int32_t i = 0; i < 5; ++i)
                     application.RunFrame();
+                EXPECT_TRUE(panel->GetPreview().IsReady()) << "the shown panel builds the ship's model";
                 if (const char* shots = std::getenv("QV_TEST_SHOTS"))
                     if (DrawDevice* device = application.GetDrawDevice())
                         device->SaveBackBufferToTGA(0, (std::string(shots) + "/repair-panel.tga").c_str(),
