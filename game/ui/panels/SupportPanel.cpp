@@ -263,9 +263,24 @@ StarShip* SupportPanel::ResolveShip(uint32_t id) const
 void SupportPanel::SetFleet(StarFleet* fleet)
 {
     m_pFleet = fleet;
+    m_pLocation = nullptr;
     Clear();
     if (m_bActive)
         Populate();
+}
+
+void SupportPanel::SetLocation(StarMapNode* location)
+{
+    m_pFleet = nullptr;
+    m_pLocation = location;
+    Clear();
+    if (m_bActive)
+        Populate();
+}
+
+StarMapNode* SupportPanel::GetLocation() const
+{
+    return m_pFleet ? m_pFleet->GetLocation() : m_pLocation;
 }
 
 void SupportPanel::Activate()
@@ -316,18 +331,19 @@ void SupportPanel::Populate()
     m_All.SetCaption(*m_Texts.m_pAllButton);
     m_UndoAll.SetCaption(s_UndoAll);
     m_Done.SetCaption(g_strCommonDone);
-    if (!m_pFleet || !m_pClient) {
+    StarMapNode* location = GetLocation();
+    if ((!m_pFleet && !location) || !m_pClient) {
         OnResize(GetRect());
         return;
     }
     const StrategyPlayer* local = m_pClient->GetLocalPlayer();
-    // 1. The local player's fleets at the fleet's place.
-    StarMapNode* location = m_pFleet->GetLocation();
+    // 1. The local player's fleets at the place (a travelling fleet's place
+    // is the fleet itself).
     auto* system = location ? location->AsGalaxySystem() : nullptr;
     std::vector<StarFleet*> here;
     if (system)
         m_pClient->CollectFleetsAt(here, system);
-    else
+    else if (m_pFleet)
         m_pClient->CollectFleetsAt(here, m_pFleet);
     // 2. The location, and the player's own system as the first source.
     if (system) {

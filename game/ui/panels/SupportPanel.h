@@ -29,6 +29,7 @@
 class CompactShipStats;
 class ShipPreview;
 class StarFleet;
+class StarMapNode;
 class StarShip;
 class StarSystem;
 class StrategyClient;
@@ -131,6 +132,10 @@ public:
     // fills when active), entering and leaving the mode.
     void SetFleet(StarFleet* fleet);
     StarFleet* GetFleet() const { return m_pFleet; }
+    // A place chosen without a fleet (an own system alone): the player's
+    // fleets there and, for repair, the system's own supply. Null empties.
+    void SetLocation(StarMapNode* location);
+    StarMapNode* GetLocation() const;
     void Activate();
     void Deactivate();
     bool IsActive() const { return m_bActive; }
@@ -235,6 +240,8 @@ private:
     Texts m_Texts;
     bool m_bActive = false;
     StarFleet* m_pFleet = nullptr;
+    // Only without a fleet; a fleet's place is read from it at each fill.
+    StarMapNode* m_pLocation = nullptr;
     StarSystem* m_pSupplySystem = nullptr;
 
     std::unique_ptr<Sprite> m_pBackground;

@@ -229,6 +229,26 @@ TEST_F(SupportPanelTest, AnotherPlayersSystemGivesNoSupplierRow)
     m_pHome->m_pOwner = Client(0).GetLocalPlayer();
 }
 
+TEST_F(SupportPanelTest, AnOwnSystemChosenWithoutAFleetGivesItsFleetsAndItsOwnSupply)
+{
+    m_pHome->m_RepairCapacity = 40.0f;
+    m_pHome->m_RepairCapacityMax = 50.0f;
+    m_pScreen->SelectObject(m_pHome);
+    m_pScreen->SelectFleet(nullptr);
+    ASSERT_EQ(m_pScreen->GetSelectedSystem(), m_pHome);
+    m_pScreen->SwitchMode(StarMapScreen::MODE_REPAIR);
+    SupportPanel& panel = *m_pScreen->GetRepairPanel();
+    EXPECT_EQ(panel.GetLocation(), static_cast<StarMapNode*>(m_pHome));
+    EXPECT_EQ(panel.GetLocationBox().GetText(), m_pHome->m_Name);
+    ASSERT_NE(panel.GetSystemWidget(), nullptr);
+    EXPECT_NE(panel.GetReceiverList().EntryOfFleet(m_pFleet->GetID()), nullptr);
+    EXPECT_DOUBLE_EQ(panel.GetPool(), 40.0 + 100.0);
+    // A fleet chosen while the mode is open takes the panel over.
+    m_pScreen->SelectFleet(m_pFleet);
+    EXPECT_EQ(panel.GetFleet(), m_pFleet);
+    EXPECT_EQ(panel.GetLocation(), static_cast<StarMapNode*>(m_pHome));
+}
+
 TEST_F(SupportPanelTest, AFleetRemovedWhileBothPanelsShowItLeavesAllFourLists)
 {
     SupportPanel& repair = Open(StarMapScreen::MODE_REPAIR);
@@ -256,13 +276,19 @@ TEST_F(SupportPanelTest, AFleetRemovedWhileBothPanelsShowItLeavesAllFourLists)
     EXPECT_GT(row->m_Painter.m_RangeOverride, 0.0f) << "the row previews the range after the fuel";
     EXPECT_LE(row->m_Painter.m_RangeOverride, m_pFleet->GetShip(0)->GetRange());
 
+    // As the game deletes a fleet: it leaves its system, then the client
+    // tells of it. The panels stay on the home with what is left there.
+    m_pHome->RemoveFleet(m_pFleet);
     const ObjectEventRecord gone(m_pFleet);
     m_pScreen->OnClientEvent(SEFleetDeleted, &gone);
     for (SupportPanel* panel : {&refuel, &repair}) {
-        EXPECT_TRUE(panel->GetReceiverList().GetEntries().empty());
-        EXPECT_TRUE(panel->GetSupplierList().GetEntries().empty());
+        EXPECT_EQ(panel->GetReceiverList().EntryOfFleet(m_pFleet->GetID()), nullptr);
+        EXPECT_EQ(panel->GetSupplierList().EntryOfFleet(m_pFleet->GetID()), nullptr);
         EXPECT_NEAR(panel->GetTotalAssigned(), 0.0, 1e-6);
+        for (int32_t i = 0; i < panel->GetRequestCount(); ++i)
+            EXPECT_NE(panel->GetRequestShip(i), m_pFleet->GetShip(0)->GetID());
     }
+    m_pHome->AddFleet(m_pFleet);
 }
 
 TEST_F(SupportPanelTest, RefuelLeavesOutAFleetThatTakesNoOrdersAndRepairTakesIt)
