@@ -1,9 +1,10 @@
 #pragma once
 // The refuel and repair panels of the main screen (modes 5 and 7): for the
-// selected fleet, every ship of the local player's fleets at its place gets a
-// row with a slider for what it should receive, and the sources of supply (the
-// supply ships among them and, for repair, the player's own system there) are
-// listed with what they have left. The player hands out amounts by hand or
+// selected fleet (or, without one, the selected own system), every ship of
+// the local player's fleets at that place gets a row with a slider for what
+// it should receive, and the sources of supply (the supply ships among them
+// and, for repair, the player's own system there) are listed with what they
+// have left. The player hands out amounts by hand or
 // lets the panel share them out ("all"); Done turns the amounts into the
 // client's supply orders, the system's stock first, then the supply ships' in
 // list order.
