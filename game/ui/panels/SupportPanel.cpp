@@ -18,8 +18,8 @@
 #include "game/strategy/model/ShipSupply.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/CompactShipStats.h"
 #include "game/ui/controls/ShipPreview.h"
-#include "game/ui/controls/ShipStatsPanel.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
@@ -45,9 +45,6 @@ constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 // Speech events 10 and 11: the player's voice confirms the supply.
 constexpr int32_t kRefuelSpeech = 10;
 constexpr int32_t kRepairSpeech = 11;
-const float kStatsBorder[4] = {0.5f, 0.6f, 0.7f, 1.0f};
-const float kStatsFill[4] = {0.0f, 0.0f, 0.0f, 0.6f};
-const float kStatsBand[4] = {0.2f, 0.3f, 0.4f, 0.6f};
 
 std::unique_ptr<Sprite> SupportSprite(const char* name)
 {
@@ -242,10 +239,8 @@ SupportPanel::SupportPanel(StrategyClient* client, int32_t mode, uint32_t suppli
         list->SetParent(this);
         list->SetListFlags(listFlag);
     }
-    // The compact ship statistics block takes this place once it exists.
-    m_pShipInfo = std::make_unique<ShipStatsPanel>(kStatsBorder, kStatsFill, kStatsBand);
+    m_pShipInfo = std::make_unique<CompactShipStats>(true);
     m_pShipInfo->SetParent(this);
-    m_pShipInfo->Clear(true);
     m_pPreview = std::make_unique<ShipPreview>();
     m_pPreview->SetParent(this);
     SetRect(Rect{0, 0, kWidth, kHeight});
@@ -268,9 +263,24 @@ StarShip* SupportPanel::ResolveShip(uint32_t id) const
 void SupportPanel::SetFleet(StarFleet* fleet)
 {
     m_pFleet = fleet;
+    m_pLocation = nullptr;
     Clear();
     if (m_bActive)
         Populate();
+}
+
+void SupportPanel::SetLocation(StarMapNode* location)
+{
+    m_pFleet = nullptr;
+    m_pLocation = location;
+    Clear();
+    if (m_bActive)
+        Populate();
+}
+
+StarMapNode* SupportPanel::GetLocation() const
+{
+    return m_pFleet ? m_pFleet->GetLocation() : m_pLocation;
 }
 
 void SupportPanel::Activate()
@@ -308,7 +318,7 @@ void SupportPanel::Clear()
     m_pSystemWidget.reset();
     m_pSupplySystem = nullptr;
     m_TotalCapacity = m_Available = m_TotalNeed = m_TotalAssigned = 0.0;
-    m_pShipInfo->Clear(true);
+    m_pShipInfo->SetDesign(nullptr);
     m_pPreview->SetDesign(nullptr);
 }
 
@@ -321,18 +331,19 @@ void SupportPanel::Populate()
     m_All.SetCaption(*m_Texts.m_pAllButton);
     m_UndoAll.SetCaption(s_UndoAll);
     m_Done.SetCaption(g_strCommonDone);
-    if (!m_pFleet || !m_pClient) {
+    StarMapNode* location = GetLocation();
+    if ((!m_pFleet && !location) || !m_pClient) {
         OnResize(GetRect());
         return;
     }
     const StrategyPlayer* local = m_pClient->GetLocalPlayer();
-    // 1. The local player's fleets at the fleet's place.
-    StarMapNode* location = m_pFleet->GetLocation();
+    // 1. The local player's fleets at the place (a travelling fleet's place
+    // is the fleet itself).
     auto* system = location ? location->AsGalaxySystem() : nullptr;
     std::vector<StarFleet*> here;
     if (system)
         m_pClient->CollectFleetsAt(here, system);
-    else
+    else if (m_pFleet)
         m_pClient->CollectFleetsAt(here, m_pFleet);
     // 2. The location, and the player's own system as the first source.
     if (system) {
@@ -647,27 +658,18 @@ void SupportPanel::ShowShip(uint32_t shipId)
     m_pReceivers->SelectShips(ids);
     const ShipDesign* design = ship ? ship->m_pDesign : nullptr;
     m_pPreview->SetDesign(design);
-    if (!design) {
-        m_pShipInfo->Clear(true);
-        return;
+    m_pShipInfo->SetDesign(design);
+}
+
+void SupportPanel::PlaceIndicatorRow(const Rect& row, TextBox& caption, SupportIndicator* indicator)
+{
+    int32_t width = 0;
+    if (indicator) {
+        width = indicator->GetPreferredWidth();
+        const int32_t height = indicator->GetPreferredHeight();
+        indicator->SetRect(Rect{row.x + row.width - width, row.y + (row.height - height) / 2, width, height});
     }
-    // The figures in the rows of the design screen's statistics.
-    m_pShipInfo->Clear(false);
-    const ShipBlueprintSummary& summary = design->m_Summary;
-    char text[64];
-    auto set = [&](int32_t row, const std::string& value) { m_pShipInfo->GetValueRow(row).SetValue(value); };
-    set(0, FormatGroupedNumber(design->GetSavingsCost()));
-    set(1, FormatGroupedNumber(design->GetBuildCost()));
-    set(2, FormatGroupedNumber(static_cast<int64_t>(design->GetMaxHealth().GetTotal())));
-    set(3, FormatGroupedNumber(static_cast<int64_t>(summary.m_Mass)));
-    std::snprintf(text, sizeof(text), "%.0f", summary.m_Range);
-    set(4, text);
-    std::snprintf(text, sizeof(text), "%.1f", summary.m_FtlSpeed);
-    set(5, text);
-    std::snprintf(text, sizeof(text), "%.0f", summary.m_MaxSpeed);
-    set(6, text);
-    std::snprintf(text, sizeof(text), "%.1f", summary.m_MaxTurnRate);
-    set(7, text);
+    caption.SetRect(Rect{row.x, row.y, std::max(0, row.width - width), row.height});
 }
 
 void SupportPanel::LeaveWithCommit(bool commit)
@@ -764,10 +766,10 @@ void SupportPanel::OnResize(const Rect& rect)
     const int32_t dw = m_Done.GetPreferredWidth();
     const int32_t dh = m_Done.GetPreferredHeight();
     m_Done.SetRect(Rect{rect.x + rect.width - dw - margin, rect.y + rect.height - dh - margin, dw, dh});
-    // 5. The ship's figures and its preview line up against the figures'
-    // height, so both clear the Done button.
-    const int32_t statsW = kStatsWidth;
-    const int32_t statsH = m_pShipInfo->GetPreferredHeight(statsW);
+    // 5. The ship's figures (five lines) and its preview line up against
+    // the figures' height above the Done button.
+    const int32_t statsW = m_pShipInfo->GetNaturalWidth();
+    const int32_t statsH = CompactShipStats::kRows * m_pShipInfo->GetLineHeight();
     const int32_t previewH = g_SupportPreviewHeight;
     const int32_t top =
         std::min(rect.y + rect.height - previewH - margin, m_Done.GetRect().y - statsH - margin);
@@ -776,16 +778,7 @@ void SupportPanel::OnResize(const Rect& rect)
     // 6. The location row with the system's indicator at its right end.
     const int32_t column = (rect.width - 3 * margin) / 2;
     m_LocationRow = Rect{rect.x + margin, bar.y + bar.height + margin, column, m_Location.GetLineHeight()};
-    int32_t widgetW = 0;
-    if (m_pSystemWidget) {
-        widgetW = m_pSystemWidget->GetPreferredWidth();
-        const int32_t widgetH = m_pSystemWidget->GetPreferredHeight();
-        m_pSystemWidget->SetRect(Rect{m_LocationRow.x + m_LocationRow.width - widgetW,
-                                      m_LocationRow.y + (m_LocationRow.height - widgetH) / 2, widgetW,
-                                      widgetH});
-    }
-    m_Location.SetRect(
-        Rect{m_LocationRow.x, m_LocationRow.y, std::max(0, column - widgetW), m_LocationRow.height});
+    PlaceIndicatorRow(m_LocationRow, m_Location, m_pSystemWidget.get());
     frame.GetOuterRect(m_Backing[1], m_LocationRow);
     // 7. The two lists.
     const int32_t listTop = m_LocationRow.y + m_LocationRow.height + 2 * sep;
@@ -844,6 +837,9 @@ void SupportPanel::Draw()
     }
     DrawBar(m_AvailableBar, m_pAvailableCap.get(), m_pAvailableTrack.get(), m_AvailableLength);
     DrawBar(m_RequiredBar, m_pRequiredCap.get(), m_pRequiredTrack.get(), m_RequiredLength);
+    // The preview loads the chosen design and turns only when updated; the
+    // panel draws every frame while it is shown, before its children.
+    m_pPreview->Update();
 }
 
 // --- The two variants ---

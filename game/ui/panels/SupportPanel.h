@@ -1,9 +1,10 @@
 #pragma once
 // The refuel and repair panels of the main screen (modes 5 and 7): for the
-// selected fleet, every ship of the local player's fleets at its place gets a
-// row with a slider for what it should receive, and the sources of supply (the
-// supply ships among them and, for repair, the player's own system there) are
-// listed with what they have left. The player hands out amounts by hand or
+// selected fleet (or, without one, the selected own system), every ship of
+// the local player's fleets at that place gets a row with a slider for what
+// it should receive, and the sources of supply (the supply ships among them
+// and, for repair, the player's own system there) are listed with what they
+// have left. The player hands out amounts by hand or
 // lets the panel share them out ("all"); Done turns the amounts into the
 // client's supply orders, the system's stock first, then the supply ships' in
 // list order.
@@ -26,9 +27,10 @@
 #include <memory>
 #include <vector>
 
+class CompactShipStats;
 class ShipPreview;
-class ShipStatsPanel;
 class StarFleet;
+class StarMapNode;
 class StarShip;
 class StarSystem;
 class StrategyClient;
@@ -108,7 +110,6 @@ class SupportPanel : public ModeScreen {
 public:
     static constexpr int32_t kWidth = 720;
     static constexpr int32_t kHeight = 540;
-    static constexpr int32_t kStatsWidth = 260;
     static constexpr int32_t kTitleFontHeight = 32;
     static constexpr int32_t kLocationFontHeight = 20;
     // Amounts at or below this count as nothing.
@@ -132,6 +133,10 @@ public:
     // fills when active), entering and leaving the mode.
     void SetFleet(StarFleet* fleet);
     StarFleet* GetFleet() const { return m_pFleet; }
+    // A place chosen without a fleet (an own system alone): the player's
+    // fleets there and, for repair, the system's own supply. Null empties.
+    void SetLocation(StarMapNode* location);
+    StarMapNode* GetLocation() const;
     void Activate();
     void Deactivate();
     bool IsActive() const { return m_bActive; }
@@ -196,7 +201,8 @@ public:
     Button& GetDoneButton() { return m_Done; }
     Button& GetAllButton() { return m_All; }
     Button& GetUndoAllButton() { return m_UndoAll; }
-    ShipStatsPanel& GetShipInfo() { return *m_pShipInfo; }
+    CompactShipStats& GetShipInfo() { return *m_pShipInfo; }
+    ShipPreview& GetPreview() { return *m_pPreview; }
     // The lengths the last draw gave the two bars.
     int32_t GetAvailableBarLength() const { return m_AvailableLength; }
     int32_t GetRequiredBarLength() const { return m_RequiredLength; }
@@ -224,6 +230,9 @@ private:
     void GetSystemSupply(float& outStock, float& outCapacity) const;
     void ShowShip(uint32_t shipId);
     void LeaveWithCommit(bool commit);
+    // The indicator at its preferred size at the right end of the row,
+    // centred vertically; the caption takes the rest of the row.
+    void PlaceIndicatorRow(const Rect& row, TextBox& caption, SupportIndicator* indicator);
     void DrawBar(const Rect& rect, const Sprite* cap, const Sprite* track, int32_t length) const;
 
     int32_t m_Mode = 0;
@@ -232,6 +241,8 @@ private:
     Texts m_Texts;
     bool m_bActive = false;
     StarFleet* m_pFleet = nullptr;
+    // Only without a fleet; a fleet's place is read from it at each fill.
+    StarMapNode* m_pLocation = nullptr;
     StarSystem* m_pSupplySystem = nullptr;
 
     std::unique_ptr<Sprite> m_pBackground;
@@ -250,7 +261,7 @@ private:
     LCRButton m_Done;
     std::unique_ptr<FleetShipList> m_pSuppliers;
     std::unique_ptr<FleetShipList> m_pReceivers;
-    std::unique_ptr<ShipStatsPanel> m_pShipInfo;
+    std::unique_ptr<CompactShipStats> m_pShipInfo;
     std::unique_ptr<ShipPreview> m_pPreview;
     std::unique_ptr<SupportIndicator> m_pSystemWidget;
 

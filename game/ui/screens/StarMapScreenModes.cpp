@@ -234,7 +234,11 @@ void StarMapScreen::EnterMode(int32_t mode, int32_t previous)
         if (panel->IsHidden() || panel->GetParent() != this) {
             panel->SetParent(this);
             panel->SetHidden(false);
-            panel->SetFleet(m_pSelectedFleet);
+            // An own system chosen alone: the panel works on the system.
+            if (m_pSelectedFleet)
+                panel->SetFleet(m_pSelectedFleet);
+            else
+                panel->SetLocation(m_pSelectedSystem);
             panel->Activate();
         }
         break;

@@ -134,8 +134,13 @@ void StarMapScreen::SelectFleet(StarFleet* fleet)
     // 4-5.
     for (SupportPanel* panel :
          {static_cast<SupportPanel*>(m_pRefuelPanel.get()), static_cast<SupportPanel*>(m_pRepairPanel.get())})
-        if (panel->IsActive())
-            panel->SetFleet(fleet);
+        if (panel->IsActive()) {
+            // Without a fleet the panel stays on the chosen system.
+            if (fleet)
+                panel->SetFleet(fleet);
+            else
+                panel->SetLocation(m_pSelectedSystem);
+        }
     if (IsAttached(m_pFleetManager.get(), this))
         m_pFleetManager->SetFleet(fleet);
     // 6.

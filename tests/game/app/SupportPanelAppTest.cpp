@@ -1,9 +1,11 @@
-// The repair panel in the running game: a single-player game hosted in
+// The repair and refuel panels in the running game: a single-player game hosted in
 // process by the real Application (SDL offscreen, Mesa); the home fleet's
-// repair mode is opened by its command, the fill buttons are clicked and the
-// keys pressed through the application's event entry. Escape leaves without
-// orders, Return sends them and leaves. QV_TEST_SHOTS=<folder> keeps a
-// picture of the panel there.
+// repair mode is opened by its command, the fill buttons, a slider and a
+// ship's row are clicked and the keys pressed through the application's event
+// entry. A press below a ship's own level asks for nothing; a chosen ship shows
+// its figures and model. Escape leaves without orders, Return sends them and
+// leaves. The refuel panel of the same fleet fills from its tanker.
+// QV_TEST_SHOTS=<folder> keeps pictures of both panels there.
 #include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
@@ -26,6 +28,9 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
+#include "game/ui/controls/CompactShipStats.h"
+#include "game/ui/controls/FleetShipList.h"
+#include "game/ui/controls/ShipPreview.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 
@@ -156,8 +161,22 @@ TEST(SupportPanelAppTest, TheRepairPanelFillsRowsByClicksAndLeavesByEscapeOrRetu
                 SupportClick(application, panel->GetRequestRow(second)->GetFillButton().GetRect());
                 EXPECT_NEAR(panel->GetAllocation(first), 70.0, 1e-3);
                 EXPECT_NEAR(panel->GetAllocation(second), 30.0, 1e-3);
+                // A press at the slider's start, below the ship's own level,
+                // asks for nothing: the 30 go back to the pool.
+                const Rect track = panel->GetRequestRow(second)->GetSlider().GetRect();
+                SupportClick(application, Rect{track.x, track.y, 2, track.height});
+                EXPECT_DOUBLE_EQ(panel->GetAllocation(second), 0.0);
+                EXPECT_NEAR(panel->GetPool(), 30.0, 1e-3);
+                SupportClick(application, panel->GetRequestRow(second)->GetFillButton().GetRect());
+                EXPECT_NEAR(panel->GetAllocation(second), 30.0, 1e-3);
+                // A click on a ship's row shows its design's figures.
+                EXPECT_FALSE(panel->GetShipInfo().HasDesign());
+                if (const FleetShipRow* row = panel->GetReceiverList().RowOfShip(fleet->GetShip(1)->GetID()))
+                    SupportClick(application, Rect{row->m_Rect.x, row->m_Rect.y, 20, row->m_Rect.height});
+                EXPECT_TRUE(panel->GetShipInfo().HasDesign());
                 for (int32_t i = 0; i < 5; ++i)
                     application.RunFrame();
+                EXPECT_TRUE(panel->GetPreview().IsReady()) << "the shown panel builds the ship's model";
                 if (const char* shots = std::getenv("QV_TEST_SHOTS"))
                     if (DrawDevice* device = application.GetDrawDevice())
                         device->SaveBackBufferToTGA(0, (std::string(shots) + "/repair-panel.tga").c_str(),
@@ -179,6 +198,47 @@ TEST(SupportPanelAppTest, TheRepairPanelFillsRowsByClicksAndLeavesByEscapeOrRetu
             EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
             EXPECT_EQ(client->GetOrders().m_Supports.size(), before + 1);
             EXPECT_NEAR(fleet->GetShip(0)->m_RepairCapacity, 50.0f, 1e-3) << "the client applied the 50";
+
+            // The refuel panel of the same fleet: the first ship carries fuel,
+            // both are dry; a fill takes from the tanker, whose bar shows less.
+            ShipDesign* tanker = fleet->GetShip(0)->m_pDesign;
+            tanker->m_AbilityFlags |= StarFleet::kRefuelAbility;
+            tanker->m_Summary.m_RefuelingCapacity = 10.0f;
+            fleet->GetShip(0)->m_RefuelCapacity = 10.0f;
+            fleet->GetShip(1)->m_RefuelCapacity = 0.0f;
+            for (int32_t i = 0; i < 2; ++i)
+                fleet->GetShip(i)->m_Range = 0.0f;
+            screen->SelectFleet(fleet);
+            screen->RunRefuelCommand();
+            for (int32_t i = 0; i < 30; ++i)
+                application.RunFrame();
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_REFUEL);
+            RefuelPanel* refuel = screen->GetRefuelPanel();
+            int32_t taker = -1;
+            for (int32_t i = 0; refuel && i < refuel->GetRequestCount(); ++i)
+                if (refuel->GetRequestShip(i) == fleet->GetShip(1)->GetID())
+                    taker = i;
+            EXPECT_GE(taker, 0);
+            if (refuel && taker >= 0) {
+                EXPECT_EQ(refuel->GetSupplierShip(0), fleet->GetShip(0)->GetID());
+                auto* bar = dynamic_cast<ShipAvailabilityBar*>(refuel->GetSupplierWidget(0));
+                EXPECT_NE(bar, nullptr) << "the refuel panel's sources show a bar";
+                if (bar)
+                    EXPECT_FLOAT_EQ(bar->GetFilledShare(), 1.0f);
+                SupportClick(application, refuel->GetRequestRow(taker)->GetFillButton().GetRect());
+                EXPECT_GT(refuel->GetAllocation(taker), 0.0);
+                if (bar)
+                    EXPECT_LT(bar->GetFilledShare(), 1.0f);
+                for (int32_t i = 0; i < 5; ++i)
+                    application.RunFrame();
+                if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                    if (DrawDevice* device = application.GetDrawDevice())
+                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/refuel-panel.tga").c_str(),
+                                                    false);
+            }
+            SupportKey(application, KEY_ESCAPE);
+            application.RunFrame();
+            EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);
         }
     });
 }

@@ -2,8 +2,9 @@
 // game: a single-player game hosted in process by the real Application (SDL
 // offscreen, Mesa); the home's sector is selected, its trade share slider is
 // clicked through the application's event entry and queues one rates order;
-// the trade page lists the sector. QV_TEST_SHOTS=<folder> keeps pictures of
-// both there.
+// the empire panel's trade tab, opened by its button, lists the sector and a
+// click on its entry selects it on the map. QV_TEST_SHOTS=<folder> keeps
+// pictures of both there.
 #include "AppDriving.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
@@ -12,6 +13,7 @@
 #include "engine/net/NetworkIDMap.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/ui/LCRButton.h"
 #include "game/app/Application.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/PlayerProfiles.h"
@@ -30,6 +32,7 @@
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
+#include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/SectorSummaryPanel.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/TradeScreen.h"
@@ -142,18 +145,41 @@ TEST(TradeScreenAppTest, TheHomeSectorsPanelTakesASliderClickAndTheTradePageList
                                     sectors->m_Routes[index].m_FromIndex == home->GetNodeIndex());
                     }
             }
-            // The trade page on the same game, as the empire panel will show it.
-            SectorSummaryPanel page(*client);
-            page.SetParent(screen);
-            page.SetRect(Rect{40, 60, 800, 400});
-            page.Refresh();
-            EXPECT_EQ(page.GetList().GetItemCount(), 1);
+            // The empire panel of a trading player carries the trade tab: its
+            // button shows the page, which lists the sector; a click on the
+            // sector's entry selects it on the star map.
+            screen->SwitchMode(StarMapScreen::MODE_EMPIRE);
             for (int32_t i = 0; i < 5; ++i)
                 application.RunFrame();
-            if (const char* shots = std::getenv("QV_TEST_SHOTS"))
-                if (DrawDevice* device = application.GetDrawDevice())
-                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/trade-page.tga").c_str(), false);
-            page.SetParent(nullptr);
+            EmpirePanel* empire = screen->GetEmpirePanel();
+            auto* page =
+                empire ? dynamic_cast<SectorSummaryPanel*>(empire->GetPage(EmpirePanel::TAB_TRADE)) : nullptr;
+            EXPECT_NE(page, nullptr) << "the trade tab joins once the player can trade";
+            if (page) {
+                EmpirePageRow& row = empire->GetPageRow();
+                const int32_t tab = row.IndexOfPage(page);
+                if (LCRButton* button = row.GetTabButton(tab))
+                    TradeClick(application, button->GetRect());
+                for (int32_t i = 0; i < 5; ++i)
+                    application.RunFrame();
+                EXPECT_EQ(row.GetSelectedPage(), page);
+                EXPECT_FALSE(page->IsHidden());
+                EXPECT_EQ(page->GetList().GetItemCount(), 1);
+                if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                    if (DrawDevice* device = application.GetDrawDevice())
+                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/trade-page.tga").c_str(),
+                                                    false);
+                screen->SelectObject(nullptr);
+                if (SectorSummaryEntry* entry = page->GetEntry(0)) {
+                    // The entry's sector texts, left of its system rows.
+                    const Rect& r = entry->GetRect();
+                    TradeClick(application, Rect{r.x + 4, r.y + 4, 4, 4});
+                    application.RunFrame();
+                    EXPECT_EQ(screen->GetSelectedTradeSector(), sector);
+                }
+            }
+            screen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
+            application.RunFrame();
 
             // The trade display draws the sector's cube over the home.
             sector->m_Position = home->m_Position;

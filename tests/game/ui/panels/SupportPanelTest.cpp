@@ -8,8 +8,11 @@
 #include "engine/net/NetworkIDMap.h"
 #include "game/defs/SpeechEvents.h"
 #include "game/strategy/model/StrategyEvents.h"
+#include "game/ui/controls/CompactShipStats.h"
+#include "game/ui/controls/ShipPreview.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
+#include "game/ui/screens/StrategyScreenTexts.h"
 #include "game/ui/starmap/StarMapServedGame.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +229,26 @@ TEST_F(SupportPanelTest, AnotherPlayersSystemGivesNoSupplierRow)
     m_pHome->m_pOwner = Client(0).GetLocalPlayer();
 }
 
+TEST_F(SupportPanelTest, AnOwnSystemChosenWithoutAFleetGivesItsFleetsAndItsOwnSupply)
+{
+    m_pHome->m_RepairCapacity = 40.0f;
+    m_pHome->m_RepairCapacityMax = 50.0f;
+    m_pScreen->SelectObject(m_pHome);
+    m_pScreen->SelectFleet(nullptr);
+    ASSERT_EQ(m_pScreen->GetSelectedSystem(), m_pHome);
+    m_pScreen->SwitchMode(StarMapScreen::MODE_REPAIR);
+    SupportPanel& panel = *m_pScreen->GetRepairPanel();
+    EXPECT_EQ(panel.GetLocation(), static_cast<StarMapNode*>(m_pHome));
+    EXPECT_EQ(panel.GetLocationBox().GetText(), m_pHome->m_Name);
+    ASSERT_NE(panel.GetSystemWidget(), nullptr);
+    EXPECT_NE(panel.GetReceiverList().EntryOfFleet(m_pFleet->GetID()), nullptr);
+    EXPECT_DOUBLE_EQ(panel.GetPool(), 40.0 + 100.0);
+    // A fleet chosen while the mode is open takes the panel over.
+    m_pScreen->SelectFleet(m_pFleet);
+    EXPECT_EQ(panel.GetFleet(), m_pFleet);
+    EXPECT_EQ(panel.GetLocation(), static_cast<StarMapNode*>(m_pHome));
+}
+
 TEST_F(SupportPanelTest, AFleetRemovedWhileBothPanelsShowItLeavesAllFourLists)
 {
     SupportPanel& repair = Open(StarMapScreen::MODE_REPAIR);
@@ -253,13 +276,63 @@ TEST_F(SupportPanelTest, AFleetRemovedWhileBothPanelsShowItLeavesAllFourLists)
     EXPECT_GT(row->m_Painter.m_RangeOverride, 0.0f) << "the row previews the range after the fuel";
     EXPECT_LE(row->m_Painter.m_RangeOverride, m_pFleet->GetShip(0)->GetRange());
 
+    // As the game deletes a fleet: it leaves its system, then the client
+    // tells of it. The panels stay on the home with what is left there.
+    m_pHome->RemoveFleet(m_pFleet);
     const ObjectEventRecord gone(m_pFleet);
     m_pScreen->OnClientEvent(SEFleetDeleted, &gone);
     for (SupportPanel* panel : {&refuel, &repair}) {
-        EXPECT_TRUE(panel->GetReceiverList().GetEntries().empty());
-        EXPECT_TRUE(panel->GetSupplierList().GetEntries().empty());
+        EXPECT_EQ(panel->GetReceiverList().EntryOfFleet(m_pFleet->GetID()), nullptr);
+        EXPECT_EQ(panel->GetSupplierList().EntryOfFleet(m_pFleet->GetID()), nullptr);
         EXPECT_NEAR(panel->GetTotalAssigned(), 0.0, 1e-6);
+        for (int32_t i = 0; i < panel->GetRequestCount(); ++i)
+            EXPECT_NE(panel->GetRequestShip(i), m_pFleet->GetShip(0)->GetID());
     }
+    m_pHome->AddFleet(m_pFleet);
+}
+
+TEST_F(SupportPanelTest, RefuelLeavesOutAFleetThatTakesNoOrdersAndRepairTakesIt)
+{
+    m_pFleet->m_bPermanent = true;
+    SupportPanel& refuel = Open(StarMapScreen::MODE_REFUEL);
+    EXPECT_EQ(refuel.GetRequestCount(), 0);
+    EXPECT_TRUE(refuel.GetReceiverList().GetEntries().empty());
+    EXPECT_DOUBLE_EQ(refuel.GetTotalNeed(), 0.0);
+    m_pScreen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
+    SupportPanel& repair = Open(StarMapScreen::MODE_REPAIR);
+    EXPECT_EQ(repair.GetRequestCount(), 2);
+    m_pFleet->m_bPermanent = false;
+}
+
+TEST_F(SupportPanelTest, TheChosenShipsFiguresTakeFiveLinesBesideThePreviewAboveDone)
+{
+    SupportPanel& panel = Open(StarMapScreen::MODE_REPAIR);
+    CompactShipStats& info = panel.GetShipInfo();
+    EXPECT_FALSE(info.HasDesign());
+    const Rect& stats = info.GetRect();
+    const Rect& preview = panel.GetPreview().GetRect();
+    const Rect& done = panel.GetDoneButton().GetRect();
+    const Rect& whole = panel.GetRect();
+    // Five lines of the figures, not their width, decide how high both sit.
+    EXPECT_EQ(stats.height, CompactShipStats::kRows * info.GetLineHeight());
+    EXPECT_EQ(stats.width, info.GetNaturalWidth());
+    EXPECT_EQ(preview.y, stats.y);
+    EXPECT_EQ(stats.y, std::min(whole.y + whole.height - g_SupportPreviewHeight - g_SupportMargin,
+                                done.y - stats.height - g_SupportMargin));
+    EXPECT_LE(stats.y + stats.height, done.y);
+    EXPECT_EQ(preview.x + preview.width + g_SupportMargin, stats.x);
+
+    // Choosing a ship in the receivers shows its design in both.
+    panel.GetReceiverList().SelectShips({m_pFleet->GetShip(1)->GetID()});
+    const int32_t selection = FleetShipListNotification::KIND_SELECTION;
+    panel.OnNotify(&panel.GetReceiverList(), &selection);
+    EXPECT_TRUE(info.HasDesign());
+    EXPECT_EQ(panel.GetSupplierList().GetSelectedShips(),
+              std::vector<uint32_t>{m_pFleet->GetShip(1)->GetID()})
+        << "the ship is chosen in both lists";
+    panel.ClearAllocations();
+    m_pScreen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
+    EXPECT_FALSE(info.HasDesign()) << "leaving empties the figures";
 }
 
 TEST(SupportIndicatorTest, TheBarFillsByStockAndTheCounterNeverShowsMoreThanTheCapacity)
