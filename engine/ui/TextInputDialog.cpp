@@ -3,9 +3,8 @@
 #include "engine/core/CommonLabels.h"
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/StandardLayout.h"
 #include "engine/ui/UIMetrics.h"
-
-#include <algorithm>
 
 TextInputDialog::TextInputDialog() : TextInputDialog(TextInputDialogDesc())
 {
@@ -70,12 +69,13 @@ void TextInputDialog::Layout()
     Rect inner;
     GetBorderFrame().GetInnerRect(&inner, GetRect());
     const int32_t separation = GetPanelSeparation();
-    const int32_t buttonWidth = std::max(m_OKButton.GetPreferredWidth(), m_CancelButton.GetPreferredWidth());
-    const int32_t buttonHeight = m_OKButton.GetPreferredHeight();
-    const int32_t rowTop = inner.y + inner.height - buttonHeight;
-    const int32_t cancelX = inner.x + inner.width - buttonWidth;
-    m_CancelButton.SetRect(Rect{cancelX, rowTop, buttonWidth, buttonHeight});
-    m_OKButton.SetRect(Rect{cancelX - buttonWidth - separation, rowTop, buttonWidth, buttonHeight});
+    // The standard layout's buttons; the prompt and the edit line are this
+    // dialog's own (no title line).
+    const StandardLayout layout =
+        ComputeStandardLayout(inner, 0, {m_OKButton.GetPreferredWidth(), m_CancelButton.GetPreferredWidth()},
+                              m_OKButton.GetPreferredHeight(), separation);
+    m_OKButton.SetRect(layout.m_Buttons[0]);
+    m_CancelButton.SetRect(layout.m_Buttons[1]);
     m_Prompt.SetRect(Rect{inner.x, inner.y, inner.width, m_Prompt.GetPreferredHeight(inner.width)});
     m_Prompt.UpdateLayout();
     const Rect& prompt = m_Prompt.GetRect();

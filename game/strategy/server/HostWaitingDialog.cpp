@@ -2,6 +2,7 @@
 
 #include "engine/core/LocalizedString.h"
 #include "engine/core/StringTable.h"
+#include "engine/ui/StandardLayout.h"
 #include "engine/ui/UIMetrics.h"
 
 #include <algorithm>
@@ -51,11 +52,11 @@ void HostWaitingDialog::Layout()
 {
     Rect inner;
     GetBorderFrame().GetInnerRect(&inner, GetRect());
-    const int32_t buttonWidth = m_CancelButton.GetPreferredWidth();
-    const int32_t buttonHeight = m_CancelButton.GetPreferredHeight();
-    const int32_t rowTop = inner.y + inner.height - buttonHeight;
-    m_CancelButton.SetRect(Rect{inner.x + inner.width - buttonWidth, rowTop, buttonWidth, buttonHeight});
-    m_Text.SetRect(Rect{inner.x, inner.y, inner.width, std::max(0, rowTop - inner.y - GetPanelSeparation())});
+    const StandardLayout layout =
+        ComputeStandardLayout(inner, 0, {m_CancelButton.GetPreferredWidth()},
+                              m_CancelButton.GetPreferredHeight(), GetPanelSeparation());
+    m_CancelButton.SetRect(layout.m_Buttons[0]);
+    m_Text.SetRect(layout.m_Content);
     m_Text.UpdateLayout();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/StringUtil.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/PanelManager.h"
@@ -11,6 +12,24 @@
 
 #include <algorithm>
 #include <strings.h>
+
+void LayoutButtonBar(const Rect& rect, int32_t margin, int32_t height, Button& a, Button& b, Button& c)
+{
+    int32_t widths[3] = {a.GetPreferredWidth(), b.GetPreferredWidth(), c.GetPreferredWidth()};
+    const int32_t free = rect.width - 2 * margin;
+    if (widths[0] + widths[1] + widths[2] < free)
+        widths[1] = widths[2] = std::max({widths[1], widths[2], 0});
+    const int32_t gap = std::max(0, free - (widths[0] + widths[1] + widths[2]));
+    int32_t spacing = gap / 4;
+    if (spacing < margin)
+        spacing = (gap - margin) / 3;
+    int32_t x = rect.x + spacing;
+    Button* buttons[3] = {&a, &b, &c};
+    for (int32_t i = 0; i < 3; ++i) {
+        buttons[i]->SetRect(Rect{x, rect.y + (rect.height - height) / 2, widths[i], height});
+        x += widths[i] + spacing;
+    }
+}
 
 void SetButtonEnabled(Control& button, bool enabled)
 {

@@ -1,8 +1,9 @@
 #pragma once
 // Small operations that panels of the strategy screens, the combat screens and
-// the front end share: enabling a button under the cursor, stopping a held
-// effect, icon choices for list entries, key matching, budget sums, the
-// trimmed text of a label and the columns and selection buttons of tables.
+// the front end share: the three-button bar, enabling a button under the
+// cursor, stopping a held effect, icon choices for list entries, key
+// matching, budget sums, the trimmed text of a label and the columns and
+// selection buttons of tables.
 // Each says what its callers rely on; the panels themselves live with their
 // screens.
 #include "engine/ui/EditBox.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 class AppearanceSet;
+class Button;
 class Control;
 class ParticleSystemHandle;
 class ShipDesign;
@@ -25,6 +27,13 @@ class TextBox;
 // makes the panel manager forget it as the mouse-over panel. Any other call
 // changes nothing.
 void SetButtonEnabled(Control& button, bool enabled);
+
+// Three buttons side by side in a bar (the fleet info panel's and the system
+// info panel's): when all three fit within the margins, b and c become as
+// wide as the wider of them; the room left is spread as four equal gaps, or,
+// when such a gap would be narrower than the margin, as three gaps after one
+// margin. Each button is height high, centred vertically in the bar.
+void LayoutButtonBar(const Rect& rect, int32_t margin, int32_t height, Button& a, Button& b, Button& c);
 
 // Stops the held particle system, when one is held, and clears the holder.
 void StopParticleEffect(ParticleSystemHandle*& held);

@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/StandardLayout.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/defs/SpeechEvents.h"
 #include "game/strategy/client/ClientUI.h"
@@ -43,7 +44,6 @@ void SetUpText(TextBox& box, Panel* parent, int32_t fontHeight)
     box.GetTextBlock().SetAlignment(TextAlign(0, 0, TextAlign::FLAG_MULTILINE | TextAlign::FLAG_WORDWRAP));
     LoadTextBoxFont(box, DefaultUIFontDesc(fontHeight));
 }
-
 
 // The speech table's id of an event name; -1 when there is none.
 int32_t SpeechId(const char* name)
@@ -211,11 +211,11 @@ void ShipActionDialog::OnResize(const Rect& rect)
     m_pBorder->GetInnerRect(&inner, rect);
     const int32_t s = GetPanelSeparation();
     // 1. OK and Cancel at the bottom right.
-    const int32_t b = std::max(m_Ok.GetPreferredWidth(), m_Cancel.GetPreferredWidth());
-    const int32_t c = m_Ok.GetPreferredHeight();
+    const StandardLayout layout = ComputeStandardLayout(
+        inner, 0, {m_Ok.GetPreferredWidth(), m_Cancel.GetPreferredWidth()}, m_Ok.GetPreferredHeight(), s);
+    m_Ok.SetRect(layout.m_Buttons[0]);
+    m_Cancel.SetRect(layout.m_Buttons[1]);
     const int32_t bottom = inner.y + inner.height;
-    m_Cancel.SetRect(Rect{inner.x + inner.width - b, bottom - c, b, c});
-    m_Ok.SetRect(Rect{m_Cancel.GetRect().x - b - s, bottom - c, b, c});
     // 2. The selection buttons at the bottom left.
     const int32_t m = std::max(m_SelectAll.GetPreferredWidth(), m_Clear.GetPreferredWidth());
     const int32_t t = m_SelectAll.GetPreferredHeight();

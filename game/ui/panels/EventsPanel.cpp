@@ -8,6 +8,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
@@ -42,8 +43,8 @@ EventsPanel::EventsPanel(StrategyClient& client)
     m_Close.SetTooltip(g_strTooltipEventsClose);
     for (ImageButton* button : {&m_Previous, &m_Next, &m_Close})
         button->SetParent(this);
-    m_Previous.SetEnabled(false);
-    m_Next.SetEnabled(false);
+    SetButtonEnabled(m_Previous, false);
+    SetButtonEnabled(m_Next, false);
 }
 
 EventsPanel::~EventsPanel()
@@ -74,16 +75,16 @@ bool EventsPanel::ShowEvent(int32_t turn, int32_t index, bool withSound)
 {
     if (!m_Display.SetEvent(turn, index)) {
         m_Display.SetEvent(-1, -1);
-        m_Previous.SetEnabled(false);
-        m_Next.SetEnabled(false);
+        SetButtonEnabled(m_Previous, false);
+        SetButtonEnabled(m_Next, false);
         OnResize(GetRect());
         return false;
     }
     if (withSound)
         PlayUIEvent("UI_NEWS_CHANGE");
     m_Display.SetHidden(false);
-    m_Previous.SetEnabled(PreviousIndex(turn, index) != index);
-    m_Next.SetEnabled(NextIndex(turn, index) != index);
+    SetButtonEnabled(m_Previous, PreviousIndex(turn, index) != index);
+    SetButtonEnabled(m_Next, NextIndex(turn, index) != index);
     const Rect& rect = GetRect();
     SetRect(Rect{rect.x, rect.y, rect.width, GetPreferredHeight()});
     return true;

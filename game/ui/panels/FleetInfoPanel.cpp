@@ -19,6 +19,7 @@
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/TradeSector.h"
+#include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/ShipDragPayload.h"
 #include "game/ui/controls/SpriteBars.h"
 #include "game/ui/controls/StockUIStyles.h"
@@ -48,26 +49,6 @@ LocalizedString s_ActionCaptionEntry(&s_ActionCaption, "FLEETINFO_BTN_ACTION");
 constexpr int32_t kFirstFleetCommand = 34;
 constexpr int32_t kLastFleetCommand = 46;
 constexpr uint32_t kCommandEnabled = 1;
-
-// Three buttons in a bar: B and C as wide as the wider of them when all fit,
-// spaced evenly with the margin kept at the ends where room allows.
-void LayoutButtonBar(const Rect& rect, int32_t margin, int32_t height, Button& a, Button& b, Button& c)
-{
-    int32_t widths[3] = {a.GetPreferredWidth(), b.GetPreferredWidth(), c.GetPreferredWidth()};
-    const int32_t free = rect.width - 2 * margin;
-    if (widths[0] + widths[1] + widths[2] < free)
-        widths[1] = widths[2] = std::max({widths[1], widths[2], 0});
-    const int32_t gap = std::max(0, free - (widths[0] + widths[1] + widths[2]));
-    int32_t spacing = gap / 4;
-    if (spacing < margin)
-        spacing = (gap - margin) / 3;
-    int32_t x = rect.x + spacing;
-    Button* buttons[3] = {&a, &b, &c};
-    for (int32_t i = 0; i < 3; ++i) {
-        buttons[i]->SetRect(Rect{x, rect.y + (rect.height - height) / 2, widths[i], height});
-        x += widths[i] + spacing;
-    }
-}
 
 void OnFleetMenuPicked(int32_t id, void* userData)
 {
@@ -231,10 +212,10 @@ void FleetInfoPanel::UpdateButtons()
     m_Title.SetHidden(!fleet);
     m_pList->SetHidden(!fleet);
     const bool turnOpen = m_pClient && !m_pClient->HasEndedTurn();
-    m_Move.SetEnabled(fleet);
-    m_Action.SetEnabled(fleet && turnOpen);
-    m_Manage.SetEnabled(fleet && turnOpen && !m_pFleet->m_bPermanent &&
-                        (m_pFleet->GetWaypoints() == nullptr || !m_pFleet->IsCommitted()));
+    SetButtonEnabled(m_Move, fleet);
+    SetButtonEnabled(m_Action, fleet && turnOpen);
+    SetButtonEnabled(m_Manage, fleet && turnOpen && !m_pFleet->m_bPermanent &&
+                                   (m_pFleet->GetWaypoints() == nullptr || !m_pFleet->IsCommitted()));
 }
 
 void FleetInfoPanel::OnResize(const Rect& rect)

@@ -5,6 +5,7 @@
 #include "engine/ui/CommandRegistry.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/KeyMap.h"
+#include "engine/ui/StandardLayout.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
@@ -291,13 +292,16 @@ void HotkeysScreen::OnResize(const Rect& rect)
         frame->GetInnerRect(&r, rect);
     const int32_t sep = GetPanelSeparation();
     const int32_t titleH = LineHeight(m_Title);
-    m_Title.SetRect(Rect{r.x, r.y, r.width, titleH});
+    const int32_t bh = m_Close.GetPreferredHeight();
+    const StandardLayout layout =
+        ComputeStandardLayout(r, titleH, {std::max(kMinButtonWidth, m_Close.GetPreferredWidth())}, bh, sep);
+    m_Title.SetRect(layout.m_Title);
+    m_Close.SetRect(layout.m_Buttons[0]);
+    // The content starts with the description; the key list ends half a frame
+    // edge (not a separation) above the button.
     const int32_t disclaimerTop = r.y + titleH + sep;
     const int32_t disclaimerH = m_Disclaimer.GetTextBlock().GetHeight(r.width);
     m_Disclaimer.SetRect(Rect{r.x, disclaimerTop, r.width, disclaimerH});
-    const int32_t bw = std::max(kMinButtonWidth, m_Close.GetPreferredWidth());
-    const int32_t bh = m_Close.GetPreferredHeight();
-    m_Close.SetRect(Rect{r.x + r.width - bw, r.y + r.height - bh, bw, bh});
     // Half the dialog frame's outer margin above the button.
     Rect outer = rect;
     int32_t margin = 0;

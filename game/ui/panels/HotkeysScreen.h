@@ -105,6 +105,8 @@ public:
     int32_t GetPreferredWidth() const;
     int32_t GetPreferredHeight(int32_t width) const override;
 
+    const TextBox& GetTitle() const { return m_Title; }
+    const TextBox& GetDisclaimer() const { return m_Disclaimer; }
     TabControl& GetTabs() { return m_Tabs; }
     const LCRButton& GetCloseButton() const { return m_Close; }
     // The category of each tab, in tab order.

@@ -6,6 +6,7 @@
 #include "engine/core/StringUtil.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/GUIResources.h"
+#include "engine/ui/StandardLayout.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/defs/GameEnums.h"
 #include "game/strategy/model/PlayerNames.h"
@@ -185,9 +186,11 @@ void RankingsPanel::OnResize(const Rect& rect)
     const Rect inner = FrameInner(m_pFrame, rect);
     // 1. The title, 2. the close button at the bottom right, 3. a strip level with it.
     const int32_t titleHeight = RankingsLineHeight(m_Title, kTitleFontHeight);
-    m_Title.SetRect(Rect{inner.x, inner.y, inner.width, titleHeight});
-    const int32_t bw = m_Close.GetPreferredWidth(), bh = m_Close.GetPreferredHeight();
-    const Rect close{inner.x + inner.width - bw, inner.y + inner.height - bh, bw, bh};
+    const int32_t bh = m_Close.GetPreferredHeight();
+    const StandardLayout layout =
+        ComputeStandardLayout(inner, titleHeight, {m_Close.GetPreferredWidth()}, bh, s);
+    m_Title.SetRect(layout.m_Title);
+    const Rect close = layout.m_Buttons[0];
     m_Close.SetRect(close);
     m_Strip1 = Rect{inner.x, close.y + (bh - kStripHeight) / 2, std::max(0, close.x - inner.x), kStripHeight};
     // 4. The ship table stands on the strip.

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/SpriteBars.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -52,7 +53,7 @@ SysInfoButtonBar::~SysInfoButtonBar()
 void SysInfoButtonBar::SetOwnedSystem(bool owned)
 {
     m_bOwned = owned;
-    m_Buttons[BUTTON_BUILD].SetEnabled(owned);
+    SetButtonEnabled(m_Buttons[BUTTON_BUILD], owned);
 }
 
 void SysInfoButtonBar::Refresh()
@@ -85,10 +86,9 @@ void SysInfoButtonBar::OnResize(const Rect& rect)
     const int32_t m = g_SysinfoButtonbarMargin;
     const int32_t width = m_Top.GetRect()[2] > 0 ? m_Top.GetRect()[2] : rect.width;
     m_BarRect = Rect{rect.x, rect.y, width, m_ButtonHeight + 2 * m};
-    // Three equal buttons side by side inside the margin.
-    const int32_t each = std::max(0, (width - 4 * m) / BUTTON_COUNT);
-    for (int32_t i = 0; i < BUTTON_COUNT; ++i)
-        m_Buttons[i].SetRect(Rect{rect.x + m + i * (each + m), rect.y + m, each, m_ButtonHeight});
+    // The fleet info panel's three-button bar.
+    LayoutButtonBar(m_BarRect, m, m_ButtonHeight, m_Buttons[BUTTON_RESEARCH], m_Buttons[BUTTON_DESIGN],
+                    m_Buttons[BUTTON_BUILD]);
 }
 
 bool SysInfoButtonBar::OnNotify(Panel* sender, const void* data)

@@ -9,6 +9,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
@@ -101,7 +102,7 @@ void SystemInfoPanel::UpdateButtons()
     const StrategyPlayer* local = m_Client.GetLocalPlayer();
     const bool own = local && m_pSystem && m_pSystem->GetOwner() == local;
     const bool abandoning = own && m_pSystem->IsAbandoned();
-    m_Abandon.SetEnabled(own && local->m_pHomeSystem && local->m_pHomeSystem != m_pSystem);
+    SetButtonEnabled(m_Abandon, own && local->m_pHomeSystem && local->m_pHomeSystem != m_pSystem);
     m_Abandon.SetHidden(!own || abandoning);
     m_CancelAbandon.SetHidden(!abandoning);
     m_SlaveToggle.SetHidden(!CanToggleSlaves());

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/SpriteTable.h"
 #include "engine/ui/GUIResources.h"
+#include "engine/ui/StandardLayout.h"
 #include "engine/ui/UIEventSounds.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/defs/GameDefinitions.h"
@@ -453,9 +454,10 @@ void ResearchCompleteDialog::OnResize(const Rect& rect)
     GetThinBorderFrame().GetInnerRect(&inner, rect);
     const Rect title{inner.x, inner.y, inner.width, 2 * GetNameHeight()};
     m_Title.SetRect(title);
-    const int32_t okW = m_OKButton.GetPreferredWidth();
-    const int32_t okH = m_OKButton.GetPreferredHeight();
-    m_OKButton.SetRect(Rect{inner.x + inner.width - okW, inner.y + inner.height - okH, okW, okH});
+    // The title is two name lines high, so only the button comes from the standard layout.
+    const StandardLayout layout = ComputeStandardLayout(inner, 0, {m_OKButton.GetPreferredWidth()},
+                                                        m_OKButton.GetPreferredHeight(), sep);
+    m_OKButton.SetRect(layout.m_Buttons[0]);
     const int32_t w = m_Summary.GetHeader().GetPreferredWidth();
     m_Summary.SetRect(Rect{inner.x + (inner.width - w) / 2, title.y + title.height + sep, w,
                            m_Summary.GetPreferredHeight()});

@@ -9,14 +9,15 @@
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/BalancePulse.h"
+#include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/ScreenBar.h"
+#include "game/ui/panels/EventTicker.h"
+#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/panels/FleetInfoPanel.h"
-#include "game/ui/panels/EventTicker.h"
 #include "game/ui/screens/MainScreenPanels.h"
-#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/ProcessingPanel.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"
@@ -122,27 +123,27 @@ void StarMapScreen::UpdateEndTurnButton()
     const StrategyPlayer* local = m_Client.GetLocalPlayer();
     if (!m_Client.HasEndedTurn()) {
         button.SetCaption(GetEndTurnCaption(0));
-        button.SetEnabled(true);
+        SetButtonEnabled(button, true);
         return;
     }
     if (m_Client.HasGameResult()) {
         button.SetCaption(GetEndTurnCaption(2));
-        button.SetEnabled(false);
+        SetButtonEnabled(button, false);
         return;
     }
     if (local && local->IsEliminated()) {
         button.SetCaption(GetEndTurnCaption(1));
-        button.SetEnabled(false);
+        SetButtonEnabled(button, false);
         return;
     }
     const float left = m_Client.GetTurnTimeLeft();
     if (left > 0.0f && left != StrategyClient::kNoTimeLimit) {
         button.SetCaption(std::to_string(ScreenBar::CountdownSeconds(left)));
-        button.SetEnabled(true);
+        SetButtonEnabled(button, true);
         return;
     }
     button.SetCaption(GetEndTurnCaption(0));
-    button.SetEnabled(false);
+    SetButtonEnabled(button, false);
 }
 
 void StarMapScreen::ShowProcessingPanel(const char* title)

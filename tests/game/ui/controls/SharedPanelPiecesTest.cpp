@@ -7,6 +7,7 @@
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/StringTable.h"
 #include "engine/render/SpriteTable.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/TextBox.h"
@@ -29,6 +30,17 @@ int32_t TenPerChar(const char*, size_t length, int32_t)
 {
     return static_cast<int32_t>(length) * 10;
 }
+
+class FixedButton : public Button {
+public:
+    explicit FixedButton(int32_t width) : m_Width(width) {}
+    int32_t GetPreferredHeight() const override { return 20; }
+    int32_t GetPreferredWidth() const override { return m_Width; }
+    using Button::GetPreferredHeight;
+
+private:
+    int32_t m_Width;
+};
 
 class SharedPanelPiecesTest : public ::testing::Test {
 protected:
@@ -109,6 +121,36 @@ TEST_F(SharedPanelPiecesTest, IconIndexesAndTurretTexts)
     EXPECT_EQ(TurretSizeText(true, 3), "");
     EXPECT_EQ(TurretSizeText(false, 0), "");
     EXPECT_EQ(TurretSizeText(false, 4), "") << "special is no size";
+}
+
+TEST_F(SharedPanelPiecesTest, ThreeButtonBar)
+{
+    const struct {
+        int32_t m_BarWidth;
+        int32_t m_Margin;
+        int32_t m_Widths[3];
+        int32_t m_X[3]; // from the bar's left edge
+        int32_t m_Width[3];
+    } cases[] = {
+        // All fit: b and c as wide as the wider of them, four gaps of 50 / 4.
+        {200, 5, {40, 30, 50}, {12, 64, 126}, {40, 50, 50}},
+        // A quarter of the room left is below the margin: one margin, then three gaps.
+        {160, 10, {40, 40, 40}, {3, 46, 89}, {40, 40, 40}},
+        // Too narrow: the widths stay and the gap (0 - 5) / 3 truncates to -1.
+        {100, 5, {40, 30, 50}, {-1, 38, 67}, {40, 30, 50}},
+    };
+    for (const auto& c : cases) {
+        FixedButton a(c.m_Widths[0]), b(c.m_Widths[1]), d(c.m_Widths[2]);
+        LayoutButtonBar(Rect{300, 100, c.m_BarWidth, 30}, c.m_Margin, 20, a, b, d);
+        const Button* buttons[3] = {&a, &b, &d};
+        for (int32_t i = 0; i < 3; ++i) {
+            const Rect& r = buttons[i]->GetRect();
+            EXPECT_EQ(r.x - 300, c.m_X[i]) << c.m_BarWidth << " button " << i;
+            EXPECT_EQ(r.width, c.m_Width[i]) << c.m_BarWidth << " button " << i;
+            EXPECT_EQ(r.y, 105) << "centred in the bar";
+            EXPECT_EQ(r.height, 20);
+        }
+    }
 }
 
 TEST_F(SharedPanelPiecesTest, ButtonsAndSelectionButtons)
