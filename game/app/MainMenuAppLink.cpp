@@ -4,6 +4,7 @@
 #include "game/app/Application.h"
 #include "game/app/MusicCues.h"
 #include "game/app/PlayerProfiles.h"
+#include "engine/net/SyncServer.h"
 
 std::string MainMenuAppLink::GetProfileName()
 {
@@ -69,4 +70,15 @@ void MainMenuAppLink::SetTutorialGame(bool tutorial)
 int32_t MainMenuAppLink::GetProfileNameMaxLength()
 {
     return ::GetProfileNameMaxLength();
+}
+
+std::string MainMenuAppLink::GetProfileSettingsFile()
+{
+    return GetCurrentProfile();
+}
+
+bool MainMenuAppLink::StartSetupGame(int32_t multiplayer, bool localNetwork, const GameSetupParams& setup)
+{
+    const int32_t mode = multiplayer ? SyncServer::MODE_NETWORK : SyncServer::MODE_LOCAL;
+    return m_Application.CreateMatchmakingHost(mode, localNetwork, setup);
 }
