@@ -1,10 +1,10 @@
 #include "game/app/MainMenuAppLink.h"
 
+#include "engine/net/SyncServer.h"
 #include "game/app/AppVersion.h"
 #include "game/app/Application.h"
 #include "game/app/MusicCues.h"
 #include "game/app/PlayerProfiles.h"
-#include "engine/net/SyncServer.h"
 
 std::string MainMenuAppLink::GetProfileName()
 {

@@ -60,7 +60,8 @@ int32_t OuterWidth(const FrameStyle* frame, int32_t width)
 
 } // namespace
 
-CustomGameSetup::CustomGameSetup(IMainMenuHost& host, int32_t multiplayer, bool localNetwork, DrawDevice* device)
+CustomGameSetup::CustomGameSetup(IMainMenuHost& host, int32_t multiplayer, bool localNetwork,
+                                 DrawDevice* device)
     : GameSetup(host, multiplayer, localNetwork, g_strGamesetupCustomTitle)
 {
     m_pMapShapes = std::make_unique<MapShapesPanel>();
@@ -72,10 +73,9 @@ CustomGameSetup::CustomGameSetup(IMainMenuHost& host, int32_t multiplayer, bool 
     m_pStartingConditions = std::make_unique<StartingConditionsPanel>();
     m_pGameOptions = std::make_unique<GameOptionsPanel>(multiplayer ? kHostedOptions : kSinglePlayerOptions);
     m_pTimers = std::make_unique<TimersPanel>(false);
-    for (Panel* panel : std::initializer_list<Panel*>{m_pMapShapes.get(), m_pPreview.get(), m_pSpecies.get(),
-                                                      m_pAIDifficulty.get(), m_pEconomy.get(),
-                                                      m_pStartingConditions.get(), m_pGameOptions.get(),
-                                                      m_pTimers.get()})
+    for (Panel* panel : std::initializer_list<Panel*>{
+             m_pMapShapes.get(), m_pPreview.get(), m_pSpecies.get(), m_pAIDifficulty.get(), m_pEconomy.get(),
+             m_pStartingConditions.get(), m_pGameOptions.get(), m_pTimers.get()})
         panel->SetParent(this);
     UpdateLimits();
     UpdatePreview();
@@ -182,20 +182,22 @@ void CustomGameSetup::LoadSettings()
     const std::string shapeName = readText("Custom_MapShape", StarMapShape::GetName(game.m_Setting6));
     const std::string mapFile = readText("Custom_MapFile", game.m_SettingText);
     const int32_t systems = readInt("Custom_NumSystems", game.m_SystemCount);
-    const int32_t distance = readInt("Custom_SystemDist", int32_t(game.m_SystemSettings[0] + kDistanceCentre));
+    const int32_t distance =
+        readInt("Custom_SystemDist", int32_t(game.m_SystemSettings[0] + kDistanceCentre));
     const int32_t size = readInt("Custom_SystemSize", Percent(game.m_SystemSettings[1]));
     const int32_t resources = readInt("Custom_SystemRes", Percent(game.m_SystemSettings[2]));
     const int32_t suitability = readInt("Custom_SystemSuit", Percent(game.m_SystemSettings[3]));
     const int32_t players = readInt("Custom_MaxPlayers", game.m_MaxPlayers);
-    const std::string species = readText("Custom_AvailableSpecies", SpeciesMaskToText(int32_t(game.m_SpeciesMask)));
+    const std::string species =
+        readText("Custom_AvailableSpecies", SpeciesMaskToText(int32_t(game.m_SpeciesMask)));
     const int32_t savings = readInt("Custom_InitialSavings", game.m_InitialSavings);
     const int32_t colonies = readInt("Custom_InitialColonies", game.m_InitialColonies);
     const int32_t techs = readInt("Custom_InitialTechs", game.m_InitialTechs);
     const int32_t income = readInt("Custom_IncomeMod", Percent(game.m_IncomeModifier));
     const int32_t research = readInt("Custom_ResearchMod", Percent(game.m_ResearchModifier));
-    const int32_t turnTime = readInt("Custom_TurnTime", timers.m_StrategyTurnLimit == GameTimers::kNoLimit
-                                                            ? 0
-                                                            : int32_t(timers.m_StrategyTurnLimit));
+    const int32_t turnTime =
+        readInt("Custom_TurnTime",
+                timers.m_StrategyTurnLimit == GameTimers::kNoLimit ? 0 : int32_t(timers.m_StrategyTurnLimit));
     const int32_t combatTime = readInt("Custom_CombatTime", int32_t(timers.m_CombatLimit));
 
     m_pAIDifficulty->SetDifficulty(std::clamp(difficulty, 0, 2));
@@ -231,7 +233,9 @@ void CustomGameSetup::LoadSettings()
 void CustomGameSetup::SaveSettings()
 {
     const std::string file = GetHost().GetProfileSettingsFile();
-    auto writeInt = [&](const char* key, int32_t value) { WriteSetupInt(file, kSettingsSection, key, value); };
+    auto writeInt = [&](const char* key, int32_t value) {
+        WriteSetupInt(file, kSettingsSection, key, value);
+    };
     auto writeBool = [&](const char* key, bool value) { WriteSetupBool(file, kSettingsSection, key, value); };
 
     // Easy when its box is on; normal unless only the difficult box is.
@@ -279,7 +283,8 @@ bool CustomGameSetup::Apply(GameSetupParams& params)
         float(m_pMapShapes->GetRow(MapShapesPanel::ROW_DISTANCE).GetValue()) - float(kDistanceCentre);
     game.m_SystemSettings[1] = float(m_pMapShapes->GetRow(MapShapesPanel::ROW_SIZE).GetValue()) * 0.01f;
     game.m_SystemSettings[2] = float(m_pMapShapes->GetRow(MapShapesPanel::ROW_RESOURCES).GetValue()) * 0.01f;
-    game.m_SystemSettings[3] = float(m_pMapShapes->GetRow(MapShapesPanel::ROW_SUITABILITY).GetValue()) * 0.01f;
+    game.m_SystemSettings[3] =
+        float(m_pMapShapes->GetRow(MapShapesPanel::ROW_SUITABILITY).GetValue()) * 0.01f;
     game.m_Setting6 = m_pMapShapes->GetSelectedShape();
     game.m_SettingText =
         game.m_Setting6 == StarMapShape::SHAPE_CUSTOM ? m_pMapShapes->GetSelectedMapFile() : std::string();
@@ -327,11 +332,12 @@ void CustomGameSetup::OnResize(const Rect& rect)
     const int32_t optionsTop = m_SectionFrames[1].y + m_SectionFrames[1].height + separation;
     m_SectionFrames[2] = Rect{left, optionsTop, half, bandBottom - optionsTop};
     const Rect optionsInner = InnerOf(frame, m_SectionFrames[2]);
-    const int32_t aiWidth = m_pAIDifficulty->GetIconWidth() + m_pAIDifficulty->GetWidestCheckbox() + separation + 10;
+    const int32_t aiWidth =
+        m_pAIDifficulty->GetIconWidth() + m_pAIDifficulty->GetWidestCheckbox() + separation + 10;
     const int32_t aiLeft = optionsInner.x + optionsInner.width - aiWidth;
     m_pAIDifficulty->SetRect(Rect{aiLeft, optionsInner.y, aiWidth, optionsInner.height});
-    m_pGameOptions->SetRect(Rect{optionsInner.x, optionsInner.y, std::max(aiLeft - separation - optionsInner.x, 0),
-                                 optionsInner.height});
+    m_pGameOptions->SetRect(Rect{optionsInner.x, optionsInner.y,
+                                 std::max(aiLeft - separation - optionsInner.x, 0), optionsInner.height});
 
     // Right half: the starting conditions over the economy, their columns lined up.
     const int32_t rightLeft = left + half + 20;
@@ -350,9 +356,10 @@ void CustomGameSetup::OnResize(const Rect& rect)
     m_pStartingConditions->SetRect(InnerOf(frame, m_SectionFrames[3]));
     const int32_t economyHeight =
         std::max({m_pStartingConditions->GetIconHeight(), m_pEconomy->GetIconHeight(),
-                  m_pEconomy->GetIncomeRow().GetPreferredHeight() + m_pEconomy->GetResearchRow().GetPreferredHeight()});
-    m_SectionFrames[4] = Rect{rightLeft, m_SectionFrames[3].y + m_SectionFrames[3].height + separation, rightWidth,
-                              OuterHeight(frame, economyHeight)};
+                  m_pEconomy->GetIncomeRow().GetPreferredHeight() +
+                      m_pEconomy->GetResearchRow().GetPreferredHeight()});
+    m_SectionFrames[4] = Rect{rightLeft, m_SectionFrames[3].y + m_SectionFrames[3].height + separation,
+                              rightWidth, OuterHeight(frame, economyHeight)};
     m_pEconomy->SetRect(InnerOf(frame, m_SectionFrames[4]));
 
     // The species between two strips above the band.

@@ -243,8 +243,9 @@ GlobalConstEntry s_FillColorEntry(g_GameSetupFillColor, "GAMESETUP_FILL_COLOR", 
                                   "Data/globals.txt");
 GlobalConstEntry s_ShadowColorEntry(g_GameSetupShadowColor, "GAMESETUP_SHADOW_COLOR", ParseConstColor,
                                     "Data/globals.txt");
-GlobalConstEntry s_CustomOptionsHeightEntry(&g_GameSetupCustomOptionsHeight, "GAMESETUP_CUSTOM_OPTIONS_HEIGHT",
-                                            ParseConstInt, "Data/globals.txt");
+GlobalConstEntry s_CustomOptionsHeightEntry(&g_GameSetupCustomOptionsHeight,
+                                            "GAMESETUP_CUSTOM_OPTIONS_HEIGHT", ParseConstInt,
+                                            "Data/globals.txt");
 GlobalConstEntry s_CustomSpeciesWidthEntry(&g_GameSetupCustomSpeciesWidth, "GAMESETUP_CUSTOM_SPECIES_WIDTH",
                                            ParseConstInt, "Data/globals.txt");
 

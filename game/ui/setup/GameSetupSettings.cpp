@@ -53,7 +53,8 @@ int32_t LimitSeconds(float limit)
 // Reads the key and writes the text just read back, so the key exists afterwards.
 int32_t ReadAndKeep(const std::string& file, const char* key, int32_t defaultValue)
 {
-    const std::string text = ReadSetupSetting(file, gamesetup::kOptionsSection, key, IntToIniString(defaultValue));
+    const std::string text =
+        ReadSetupSetting(file, gamesetup::kOptionsSection, key, IntToIniString(defaultValue));
     WriteSetupSetting(file, gamesetup::kOptionsSection, key, text);
     return IniToInt(text);
 }
@@ -104,7 +105,8 @@ int32_t SpeciesMaskFromText(const std::string& text)
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find_first_of(" |", start);
-        const std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string word =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         int32_t species = -1;
         if (!word.empty() && SpeciesFromName(word.c_str(), &species) && species >= 0 && species < 32)
             mask |= 1 << species;

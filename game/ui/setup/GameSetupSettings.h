@@ -18,7 +18,8 @@ std::string ReadSetupSetting(const std::string& file, const char* section, const
                              const std::string& defaultText);
 int32_t ReadSetupInt(const std::string& file, const char* section, const char* key, int32_t defaultValue);
 bool ReadSetupBool(const std::string& file, const char* section, const char* key, bool defaultValue);
-void WriteSetupSetting(const std::string& file, const char* section, const char* key, const std::string& text);
+void WriteSetupSetting(const std::string& file, const char* section, const char* key,
+                       const std::string& text);
 void WriteSetupInt(const std::string& file, const char* section, const char* key, int32_t value);
 void WriteSetupBool(const std::string& file, const char* section, const char* key, bool value);
 

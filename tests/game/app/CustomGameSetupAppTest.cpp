@@ -12,10 +12,10 @@
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/PanelManager.h"
-#include "game/defs/PlayerColor.h"
-#include "game/strategy/galaxy/StarMapShape.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
+#include "game/defs/PlayerColor.h"
+#include "game/strategy/galaxy/StarMapShape.h"
 #include "game/strategy/server/StrategyHost.h"
 #include "game/ui/setup/CustomGameSetup.h"
 #include "game/ui/setup/GameNameDialog.h"
@@ -179,7 +179,8 @@ TEST(CustomGameSetupAppTest, TheMainMenuOpensTheScreenAndItsConfirmationHostsThe
                     qvtest::TypeText(application, " Run");
                     qvtest::ClickPanel(application, dialog->GetOKButton());
                 }
-                EXPECT_TRUE(qvtest::RunFramesUntil(application, [&] { return !menu->GetSetupScreen(); }, 10.0));
+                EXPECT_TRUE(qvtest::RunFramesUntil(
+                    application, [&] { return !menu->GetSetupScreen(); }, 10.0));
             }
             EXPECT_FALSE(single->IsHidden());
             EXPECT_EQ(Stored(profile, "Custom_EnableTeams"), "True") << "saved on the confirmation";
@@ -207,7 +208,8 @@ TEST(CustomGameSetupAppTest, TheMainMenuOpensTheScreenAndItsConfirmationHostsThe
                 if (game)
                     EXPECT_EQ(game->GetSystemCount(), 40);
                 application.RequestLeaveStrategyGame();
-                EXPECT_TRUE(qvtest::RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() == nullptr; }));
+                EXPECT_TRUE(qvtest::RunFramesUntil(application,
+                                                   [&] { return StarMapScreen::GetCurrent() == nullptr; }));
             }
         }
         application.Shutdown();

@@ -3,13 +3,13 @@
 // and alliances, shapes, species, times), the ranges a custom map imposes,
 // the preview's refills, the record Apply fills, and what SaveSettings
 // writes back. The query times and the species list texts beside it.
+#include "game/ui/setup/CustomGameSetup.h"
 #include "SetupPanelsRig.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
 #include "game/strategy/galaxy/StarMapGenTunables.h"
 #include "game/strategy/galaxy/StarMapShape.h"
 #include "game/strategy/model/GameSetupParams.h"
-#include "game/ui/setup/CustomGameSetup.h"
 #include "game/ui/setup/GameSetupSettings.h"
 #include "game/ui/starmap/GalaxyPreviewPanel.h"
 
@@ -87,7 +87,8 @@ TEST_F(CustomGameSetupTest, AProfileWithoutKeysShowsTheNewGameDefaults)
     EXPECT_TRUE(options.GetAlliancesBox().IsChecked());
     EXPECT_FALSE(options.GetTeamsBox().IsChecked());
     EXPECT_EQ(screen->GetMapShapes().GetSelectedShape(), StarMapShape::SHAPE_SPHERE);
-    EXPECT_EQ(RowValue(*screen, MapShapesPanel::ROW_SYSTEMS), std::clamp(200, g_StarmapNumSystemsMin, g_StarmapNumSystemsMax));
+    EXPECT_EQ(RowValue(*screen, MapShapesPanel::ROW_SYSTEMS),
+              std::clamp(200, g_StarmapNumSystemsMin, g_StarmapNumSystemsMax));
     EXPECT_EQ(RowValue(*screen, MapShapesPanel::ROW_DISTANCE), 7);
     EXPECT_EQ(RowValue(*screen, MapShapesPanel::ROW_SIZE), 0);
     EXPECT_EQ(RowValue(*screen, MapShapesPanel::ROW_RESOURCES), 0);
@@ -117,7 +118,10 @@ TEST_F(CustomGameSetupTest, ReadValuesFollowTheBoxRulesAndAreClamped)
     const Case cases[] = {
         {{"Custom_EnableTeams=True", "Custom_EnableAlliances=True"}, 1, true, false},
         {{"Custom_EnableTeams=1", "Custom_EnableAlliances=yes", "Custom_AIDifficulty=-3"}, 0, false, true},
-        {{"Custom_EnableTeams=true", "Custom_EnableAlliances=False", "Custom_AIDifficulty=7"}, 2, false, true},
+        {{"Custom_EnableTeams=true", "Custom_EnableAlliances=False", "Custom_AIDifficulty=7"},
+         2,
+         false,
+         true},
         {{"Custom_AIDifficulty=none"}, 0, true, false},
     };
     for (const Case& c : cases) {
@@ -130,7 +134,8 @@ TEST_F(CustomGameSetupTest, ReadValuesFollowTheBoxRulesAndAreClamped)
 
     WriteProfile(m_Host.m_SettingsFile,
                  {"Custom_MapShape=spiral", "Custom_AvailableSpecies=roru varu", "Custom_TurnTime=700",
-                  "Custom_CombatTime=5", "Custom_RandomEncOdds=900", "Custom_SystemSize=-99", "Custom_MaxPlayers=1"});
+                  "Custom_CombatTime=5", "Custom_RandomEncOdds=900", "Custom_SystemSize=-99",
+                  "Custom_MaxPlayers=1"});
     {
         CustomScreen screen(m_Host, m_Recorder);
         EXPECT_EQ(screen->GetMapShapes().GetSelectedShape(), StarMapShape::SHAPE_SPIRAL);
@@ -142,12 +147,13 @@ TEST_F(CustomGameSetupTest, ReadValuesFollowTheBoxRulesAndAreClamped)
         EXPECT_EQ(screen->GetSpecies().GetPlayerCount(), 2);
     }
     // A name that is no shape gives the sphere; "_NPC" alone leaves the species as they were.
-    WriteProfile(m_Host.m_SettingsFile, {"Custom_MapShape=Lemniscate", "Custom_AvailableSpecies=_NPC",
-                                         "Custom_TurnTime=30"});
+    WriteProfile(m_Host.m_SettingsFile,
+                 {"Custom_MapShape=Lemniscate", "Custom_AvailableSpecies=_NPC", "Custom_TurnTime=30"});
     {
         CustomScreen screen(m_Host, m_Recorder);
         EXPECT_EQ(screen->GetMapShapes().GetSelectedShape(), StarMapShape::SHAPE_SPHERE);
-        EXPECT_EQ(screen->GetSpecies().SetAllowedSpecies(screen->GetSpecies().GetAllowedSpeciesMask(), true), 5);
+        EXPECT_EQ(screen->GetSpecies().SetAllowedSpecies(screen->GetSpecies().GetAllowedSpeciesMask(), true),
+                  5);
         EXPECT_FLOAT_EQ(screen->GetTimers().GetStrategyTime(), 60.0f);
     }
 }
@@ -229,10 +235,10 @@ TEST_F(CustomGameSetupTest, RandomShowsOnlyItsPictureAndTheRowsRegenerateWithout
 
 TEST_F(CustomGameSetupTest, ApplyFillsTheNewGameAndSavedChoicesComeBack)
 {
-    WriteProfile(m_Host.m_SettingsFile, {"Custom_MapFile=Maps/Elsewhere.map", "Custom_SystemDist=9",
-                                         "Custom_EnableTeams=True", "Custom_EnableAlliances=False",
-                                         "Custom_AIDifficulty=2", "Custom_TurnTime=120", "Custom_IncomeMod=150",
-                                         "Custom_SystemRes=-20", "Custom_NumSystems=333"});
+    WriteProfile(m_Host.m_SettingsFile,
+                 {"Custom_MapFile=Maps/Elsewhere.map", "Custom_SystemDist=9", "Custom_EnableTeams=True",
+                  "Custom_EnableAlliances=False", "Custom_AIDifficulty=2", "Custom_TurnTime=120",
+                  "Custom_IncomeMod=150", "Custom_SystemRes=-20", "Custom_NumSystems=333"});
     {
         CustomScreen screen(m_Host, m_Recorder);
         GameSetupParams params;
@@ -298,10 +304,11 @@ TEST_F(CustomGameSetupTest, AHostedGameTakesTheQueryTimesAndKeepsThemInTheFile)
         float m_Limit;
         float m_ExtraSeconds;
     };
-    const Case cases[] = {{"500", "-2", 120.0f, 0.0f}, {"0", "12", FLT_MAX, 12.0f}, {"soon", "x", FLT_MAX, 0.0f}};
+    const Case cases[] = {
+        {"500", "-2", 120.0f, 0.0f}, {"0", "12", FLT_MAX, 12.0f}, {"soon", "x", FLT_MAX, 0.0f}};
     for (const Case& c : cases) {
-        WriteProfile(m_Host.m_SettingsFile, {}, {std::string("QueryTimeBase=") + c.m_Base,
-                                                 std::string("QueryTimeExtra=") + c.m_Extra});
+        WriteProfile(m_Host.m_SettingsFile, {},
+                     {std::string("QueryTimeBase=") + c.m_Base, std::string("QueryTimeExtra=") + c.m_Extra});
         float limit = 0.0f;
         float extra = 0.0f;
         LoadQueryTimes(m_Host.m_SettingsFile, limit, extra);
