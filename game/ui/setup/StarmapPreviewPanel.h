@@ -13,6 +13,7 @@
 // input of the preview changed.
 #include "engine/render/Sprite.h"
 #include "engine/ui/Panel.h"
+#include "game/encounters/scenarios/ScenarioMapPreview.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,7 @@ class DrawDevice;
 class GalaxyPreviewPanel;
 class MapGenParams;
 
-class StarmapPreviewPanel : public Panel {
+class StarmapPreviewPanel : public Panel, public IScenarioMapPreview {
 public:
     // The picture's size: the "GAMESETUP_STARMAP_SPHERE" element's, read once.
     static constexpr const char* kSizeElement = "GAMESETUP_STARMAP_SPHERE";
@@ -41,6 +42,8 @@ public:
     // turn takes the next free table colour for its systems (indices outside
     // the stars are passed over). No stars empties the preview.
     void ShowGalaxy(const MapGenParams& map);
+    // A scenario's own galaxy (PreviewScenarioMap): shown as any other.
+    void ShowMap(const MapGenParams& map) override { ShowGalaxy(map); }
     // The map file loaded with the preview random source and colonies start
     // systems for each of players; a path that does not load shows nothing.
     void PreviewFromMapFile(const std::string& path, int32_t players, int32_t colonies);

@@ -7,6 +7,9 @@
 #include "SetupPanelsRig.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
+#include "game/defs/PlayerColor.h"
+#include "game/encounters/scenarios/ScenarioIds.h"
+#include "game/encounters/scenarios/ScenarioMapPreview.h"
 #include "game/strategy/galaxy/StarMapGenTunables.h"
 #include "game/strategy/galaxy/StarMapShape.h"
 #include "game/strategy/model/GameSetupParams.h"
@@ -367,6 +370,55 @@ TEST_F(CustomGameSetupTest, AColouredShapePreviewNeedsAPlayerAndFillsAtMostFourt
     EXPECT_EQ(preview.GetScene().GetStarField().GetCount(), 100);
     preview.PreviewFromMapFile("Maps/NotThere.map", 2, 1);
     EXPECT_EQ(preview.GetScene().GetStarField().GetCount(), 0) << "a file that does not load shows nothing";
+}
+
+// The scenario set-up screen as the scenarios' preview builders see it,
+// holding the real preview (the screen itself comes with the scenario set-up).
+class ScenarioScreenHolder : public IScenarioSetupScreen {
+public:
+    IScenarioMapPreview* GetMapPreview() override { return &m_Preview; }
+    void SetPreviewPending(bool pending) override { m_bPending = pending; }
+
+    StarmapPreviewPanel m_Preview{nullptr};
+    bool m_bPending = true;
+};
+
+TEST_F(CustomGameSetupTest, AScenarioGalaxyReachesThePreviewWithItsGroupsInTheTablesFreeColours)
+{
+    std::vector<PlayerColorEntry>& table = GetPlayerColorTable();
+    const std::vector<PlayerColorEntry> saved = table;
+    table.clear();
+    const float colours[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
+    for (int32_t i = 0; i < 6; ++i) {
+        PlayerColorEntry entry;
+        entry.m_Color = ColorFromFloats(colours[i % 4][0], colours[i % 4][1], colours[i % 4][2]);
+        entry.m_bExcluded = i == 0; // reserved: never handed out
+        table.push_back(entry);
+    }
+    ScenarioScreenHolder screen;
+    screen.m_Preview.SetScenario(true);
+    ASSERT_TRUE(PreviewScenarioMap(SCENARIO_TOURNAMENT, screen));
+    EXPECT_FALSE(screen.m_bPending);
+    const PreviewStarField& field = screen.m_Preview.GetScene().GetStarField();
+    ASSERT_EQ(field.GetCount(), 40);
+    // The rows' systems, as the tournament lays them out: each row its colour.
+    int32_t coloured = 0;
+    for (int32_t i = 0; i < field.GetCount(); ++i)
+        coloured += field.GetColour(i)[2] != 1.0f || field.GetColour(i)[1] != 1.0f ? 1 : 0;
+    EXPECT_EQ(coloured, 4) << "one start system for each of the four players";
+    // The first row takes the first colour not reserved: green (the red one is).
+    bool green = false;
+    for (int32_t i = 0; i < field.GetCount(); ++i)
+        green = green || (field.GetColour(i)[0] == 0.0f && field.GetColour(i)[1] == 1.0f &&
+                          field.GetColour(i)[2] == 0.0f);
+    EXPECT_TRUE(green);
+
+    // Another scenario id shows nothing; the preview keeps what it had.
+    screen.m_bPending = true;
+    EXPECT_FALSE(PreviewScenarioMap(SCENARIO_NONE, screen));
+    EXPECT_TRUE(screen.m_bPending);
+    EXPECT_EQ(field.GetCount(), 40);
+    table = saved;
 }
 
 } // namespace
