@@ -80,5 +80,11 @@ std::string MainMenuAppLink::GetProfileSettingsFile()
 bool MainMenuAppLink::StartSetupGame(int32_t multiplayer, bool localNetwork, const GameSetupParams& setup)
 {
     const int32_t mode = multiplayer ? SyncServer::MODE_NETWORK : SyncServer::MODE_LOCAL;
-    return m_Application.CreateMatchmakingHost(mode, localNetwork, setup);
+    if (!m_Application.CreateMatchmakingHost(mode, localNetwork, setup))
+        return false;
+    // The lobby, once the front end has one, opens here and launches the game;
+    // until then a single-player game starts as soon as its player is seated.
+    if (!multiplayer)
+        m_Application.LaunchWhenSeated();
+    return true;
 }

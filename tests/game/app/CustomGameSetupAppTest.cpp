@@ -2,8 +2,8 @@
 // the main menu's single-player button opens it over the menu with the
 // profile's remembered choices, the preview follows the player count, create
 // asks for the name, and the confirmed screen goes, its choices saved in the
-// profile, while the application hosts the game it composed; launched (as
-// the lobby will), the game starts on that galaxy. The preview with the
+// profile, while the application hosts the game it composed, which (until
+// there is a lobby) launches once its player is seated, on that galaxy. The preview with the
 // scenario screens' colouring is read back from the window. QV_TEST_SHOTS=
 // <folder> keeps a picture of the screen.
 #include "AppDriving.h"
@@ -192,15 +192,14 @@ TEST(CustomGameSetupAppTest, TheMainMenuOpensTheScreenAndItsConfirmationHostsThe
             EXPECT_NE(application.GetMatchmakingHost(), nullptr);
             EXPECT_NE(server, nullptr) << "a single-player game is hosted at once";
             if (server) {
-                EXPECT_TRUE(qvtest::RunFramesUntil(application, [&] { return qvtest::Joined(*server, 1); }));
                 const GameSettings& hosted = server->GetSetupParams().m_Game.m_Settings;
                 EXPECT_EQ(hosted.m_GameName, "Orrin Run");
                 EXPECT_EQ(hosted.m_SystemCount, 40);
                 EXPECT_EQ(hosted.m_TeamCount, 4);
                 EXPECT_FLOAT_EQ(hosted.m_SystemSettings[0], 2.0f);
                 EXPECT_EQ(hosted.m_Setting6, StarMapShape::SHAPE_RING);
-                // The lobby's launch: the game starts on the composed galaxy.
-                application.LaunchStrategyGame();
+                // Until there is a lobby, the single-player game launches as soon
+                // as its player is seated: it starts on the composed galaxy.
                 EXPECT_TRUE(qvtest::RunFramesUntil(
                     application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 60.0));
                 LocalStrategyServer* game = application.GetStrategyApp()->GetStrategyServer();
