@@ -13,12 +13,14 @@
 #include "game/strategy/galaxy/StarMapGenTunables.h"
 #include "game/strategy/galaxy/StarMapShape.h"
 #include "game/strategy/model/GameSetupParams.h"
+#include "game/ui/setup/GameSetupLabels.h"
 #include "game/ui/setup/GameSetupSettings.h"
 #include "game/ui/starmap/GalaxyPreviewPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <filesystem>
 #include <fstream>
@@ -370,6 +372,33 @@ TEST_F(CustomGameSetupTest, AColouredShapePreviewNeedsAPlayerAndFillsAtMostFourt
     EXPECT_EQ(preview.GetScene().GetStarField().GetCount(), 100);
     preview.PreviewFromMapFile("Maps/NotThere.map", 2, 1);
     EXPECT_EQ(preview.GetScene().GetStarField().GetCount(), 0) << "a file that does not load shows nothing";
+}
+
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(CustomGameSetupTest, TheSectionsOfAHostedGameLieApartInsideTheScreen)
+{
+    CustomScreen screen(m_Host, m_Recorder, 1);
+    const std::array<Rect, 5>& frames = screen->GetSectionFrames();
+    const Rect window{0, 0, 1024, 768};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_GT(frames[i].width, 0) << i;
+        EXPECT_TRUE(frames[i].x >= 0 && frames[i].y >= 0 && frames[i].x + frames[i].width <= window.width &&
+                    frames[i].y + frames[i].height <= window.height)
+            << i;
+        for (size_t j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(Overlap(frames[i], frames[j])) << i << " " << j;
+        EXPECT_FALSE(Overlap(frames[i], screen->GetSpecies().GetRect())) << i;
+        EXPECT_FALSE(Overlap(frames[i], screen->GetPreview().GetRect())) << i;
+    }
+    // The options with both password items fit their frame.
+    EXPECT_LE(screen->GetGameOptions().GetTotalHeight(), screen->GetGameOptions().GetRect().height);
+    EXPECT_EQ(screen->GetSpecies().GetRect().width, std::min(1024 - 40, g_GameSetupCustomSpeciesWidth));
+    Frame([&] { screen->Render(screen->GetRect()); });
+    Save("custom_game_setup_hosted.tga");
 }
 
 // The scenario set-up screen as the scenarios' preview builders see it,
