@@ -1,8 +1,10 @@
 // The custom game setup screen over a profile's settings file: what a
 // profile without keys shows, the rules for read values (difficulty, teams
 // and alliances, shapes, species, times), the ranges a custom map imposes,
-// the preview's refills, the record Apply fills, and what SaveSettings
-// writes back. The query times and the species list texts beside it.
+// the preview's refills, the record Apply fills, what SaveSettings writes
+// back and the hosted screen's layout. Beside it the query times, the species
+// list texts, a failed write, and the preview's colouring of a scenario's own
+// galaxy and of a generated one with too few or too many players.
 #include "game/ui/setup/CustomGameSetup.h"
 #include "SetupPanelsRig.h"
 #include "engine/core/IniSettings.h"
