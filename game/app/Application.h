@@ -247,6 +247,11 @@ public:
     int32_t SendToStrategyServer(NetMessage& message);
     bool IsStrategyServerReadyToLaunch() const;
     void LaunchStrategyGame();
+    // Until the front end has a lobby: the hosted game launches by itself as
+    // soon as this machine's own player holds its slot (a single-player game
+    // from the custom set-up). Cleared when it launched or the game went.
+    void LaunchWhenSeated() { m_bLaunchWhenSeated = true; }
+    bool IsLaunchWhenSeated() const { return m_bLaunchWhenSeated; }
     void SubmitEncounterChoices(const CombatParticipantList& choices);
     bool StartStrategyGame(const GameSetupParams& launch, int32_t localPlayerIndex);
     static void FillConnectRequest(ConnectRequestPacket& packet, const std::string& password);
@@ -334,6 +339,7 @@ private:
     std::unique_ptr<Dialog> m_pHotkeysScreen;
     bool m_bLeaveGameRequested = false;
     int32_t m_StrategyNetworkMode = 0;
+    bool m_bLaunchWhenSeated = false;
     std::unique_ptr<StrategyNetworkServer> m_pStrategyServer;
     std::unique_ptr<StrategyAppNetworkHost> m_pStrategyNetworkHost;
     std::unique_ptr<StrategyNetworkClient> m_pStrategyClient;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/app/FrameClock.h"
+#include "engine/net/NetClientRecord.h"
 #include "engine/net/NetResult.h"
 #include "engine/net/NetworkConfig.h"
 #include "engine/net/NetworkService.h"
@@ -19,6 +20,7 @@
 #include "game/combat/session/CombatCommand.h"
 #include "game/combat/session/CombatNetworkServer.h"
 #include "game/strategy/model/JoinMessages.h"
+#include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/server/StrategyHost.h"
 #include "game/strategy/server/StrategyHostLinks.h"
 #include "platform/system/InternetMatchmaking.h"
@@ -134,6 +136,14 @@ void Application::UpdateNetworkGames()
         m_pStrategyServer->Update();
     if (m_pStrategyClient && m_pStrategyClient->IsStarted())
         m_pStrategyClient->Update();
+    if (m_bLaunchWhenSeated && !m_pStrategyServer)
+        m_bLaunchWhenSeated = false;
+    if (m_bLaunchWhenSeated && m_pStrategyServer->GetClients().size() == 1 &&
+        m_pStrategyServer->GetSlotList() &&
+        m_pStrategyServer->GetSlotList()->FindSlotByOwner(m_pStrategyServer->GetClients()[0]->m_ID) != -1) {
+        m_bLaunchWhenSeated = false;
+        LaunchStrategyGame();
+    }
 }
 
 void Application::ReleaseNetworkGames()

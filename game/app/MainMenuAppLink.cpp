@@ -1,5 +1,6 @@
 #include "game/app/MainMenuAppLink.h"
 
+#include "engine/net/SyncServer.h"
 #include "game/app/AppVersion.h"
 #include "game/app/Application.h"
 #include "game/app/MusicCues.h"
@@ -69,4 +70,21 @@ void MainMenuAppLink::SetTutorialGame(bool tutorial)
 int32_t MainMenuAppLink::GetProfileNameMaxLength()
 {
     return ::GetProfileNameMaxLength();
+}
+
+std::string MainMenuAppLink::GetProfileSettingsFile()
+{
+    return GetCurrentProfile();
+}
+
+bool MainMenuAppLink::StartSetupGame(int32_t multiplayer, bool localNetwork, const GameSetupParams& setup)
+{
+    const int32_t mode = multiplayer ? SyncServer::MODE_NETWORK : SyncServer::MODE_LOCAL;
+    if (!m_Application.CreateMatchmakingHost(mode, localNetwork, setup))
+        return false;
+    // The lobby, once the front end has one, opens here and launches the game;
+    // until then a single-player game starts as soon as its player is seated.
+    if (!multiplayer)
+        m_Application.LaunchWhenSeated();
+    return true;
 }

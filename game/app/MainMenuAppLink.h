@@ -1,6 +1,7 @@
 #pragma once
 // The application's side of the main menu: the profile line, the menu's music,
-// the options menu, quitting and the version text.
+// the options menu, quitting, the version text, the profile's settings file
+// and starting the games the set-up screens compose.
 #include "game/ui/setup/MainMenuHost.h"
 
 class Application;
@@ -21,6 +22,9 @@ public:
     bool IsTutorialGame() override;
     void SetTutorialGame(bool tutorial) override;
     int32_t GetProfileNameMaxLength() override;
+    std::string GetProfileSettingsFile() override;
+    // Hosted through the matchmaking host, as every game this machine hosts.
+    bool StartSetupGame(int32_t multiplayer, bool localNetwork, const GameSetupParams& setup) override;
 
 private:
     Application& m_Application;

@@ -60,3 +60,14 @@ PlayerColor PlayerColorPool::TakeRandom(RandomSource* random)
     const int32_t index = TakeRandomFreeEntry(m_Available, random);
     return index < 0 ? m_Default : m_Colors[static_cast<size_t>(index)];
 }
+
+PlayerColor PlayerColorPool::TakeFirstFree()
+{
+    for (size_t i = 0; i < m_Colors.size() && i < m_Available.size(); ++i) {
+        if (!m_Available[i])
+            continue;
+        m_Available[i] = false;
+        return m_Colors[i];
+    }
+    return m_Default;
+}

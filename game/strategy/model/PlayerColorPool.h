@@ -26,6 +26,9 @@ public:
     // the random source; the default colour, drawing nothing, without a random
     // source or a free entry.
     PlayerColor TakeRandom(RandomSource* random);
+    // Takes the first entry still free, in table order (the previews' players
+    // take the table's colours in turn); the default colour without one.
+    PlayerColor TakeFirstFree();
 
     PlayerColor m_Default;
     std::vector<PlayerColor> m_Colors;

@@ -96,6 +96,11 @@ StrategyPlayer* StrategySim::GetPlayerAt(int32_t index) const
     return m_Players[static_cast<size_t>(index)].get();
 }
 
+StrategyPlayer* StrategySim::FindPlayer(uint32_t id) const
+{
+    return LookupObject<StrategyPlayer>(id);
+}
+
 StarSystem* StrategySim::GetStarSystem(int32_t index) const
 {
     if (index < 0 || index >= GetSystemCount())

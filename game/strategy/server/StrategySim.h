@@ -120,7 +120,8 @@ public:
     // The object registered under the id when it is of that class; null when
     // the id is unknown or names another kind of object.
     template <typename T> T* LookupObject(uint32_t id) const { return NetworkCast<T>(m_IDMap.Lookup(id)); }
-    StrategyPlayer* FindPlayer(uint32_t id) const { return LookupObject<StrategyPlayer>(id); }
+    // Out of line: the header leaves StrategyPlayer incomplete.
+    StrategyPlayer* FindPlayer(uint32_t id) const;
 
     void SetCurrentTurn(int32_t turn) { m_Frame = turn; }
     // Ignored unless 0 <= level < 3 and it differs from the current level.

@@ -134,17 +134,6 @@ DECLARE_LOCALIZED_STRING(s_CommonMotd, "COMMON_MOTD");
 // here until the setup screens take them. ----
 float s_GamesetupBorderColor[4] = {};
 float s_GamesetupFillColor[4] = {};
-float s_GamesetupShadowColor[4] = {};
-GlobalConstEntry s_GamesetupShadowColorEntry(s_GamesetupShadowColor, "GAMESETUP_SHADOW_COLOR",
-                                             ParseConstColor, kGlobalsFile);
-int32_t s_GamesetupCustomOptionsHeight = 0;
-GlobalConstEntry s_GamesetupCustomOptionsHeightEntry(&s_GamesetupCustomOptionsHeight,
-                                                     "GAMESETUP_CUSTOM_OPTIONS_HEIGHT", ParseConstInt,
-                                                     kGlobalsFile);
-int32_t s_GamesetupCustomSpeciesWidth = 0;
-GlobalConstEntry s_GamesetupCustomSpeciesWidthEntry(&s_GamesetupCustomSpeciesWidth,
-                                                    "GAMESETUP_CUSTOM_SPECIES_WIDTH", ParseConstInt,
-                                                    kGlobalsFile);
 // ---- end of the game setup screens' block ----
 
 } // namespace

@@ -145,6 +145,20 @@ void GameOptionsPanel::CentrePasswordDialog()
                                     root.y + (root.height - own.height) / 2, own.width, own.height});
 }
 
+void GameOptionsPanel::SetTeams(bool on)
+{
+    m_Teams.SetChecked(on);
+    if (on)
+        m_Alliances.SetChecked(false);
+}
+
+void GameOptionsPanel::SetAlliances(bool on)
+{
+    m_Alliances.SetChecked(on);
+    if (on)
+        m_Teams.SetChecked(false);
+}
+
 bool GameOptionsPanel::OnNotify(Panel* sender, const void* data)
 {
     if (!data || *static_cast<const int32_t*>(data) != 0)

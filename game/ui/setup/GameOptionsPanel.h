@@ -48,6 +48,10 @@ public:
     void OpenPasswordDialog();
     TextInputDialog* GetPasswordDialog() const { return m_pPasswordDialog.get(); }
 
+    // As a player's click would: checking either box clears the other.
+    void SetTeams(bool on);
+    void SetAlliances(bool on);
+
     LabeledCheckbox& GetTeamsBox() { return m_Teams; }
     LabeledCheckbox& GetAlliancesBox() { return m_Alliances; }
     SliderRow& GetRandomEncountersRow() { return m_RandomEncounters; }

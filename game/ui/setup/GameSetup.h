@@ -39,6 +39,9 @@ public:
     bool OnNotify(Panel* sender, const void* data) override;
     void OnResize(const Rect& rect) override;
 
+    // The parent's per-frame step while the screen is open.
+    virtual void Update(float /*seconds*/) {}
+
     virtual bool Apply(GameSetupParams& params) = 0;
     virtual void LoadSettings() = 0;
     virtual void SaveSettings() = 0;

@@ -226,6 +226,9 @@ std::string g_TestSfxSound;
 std::string g_TestVoiceSound;
 float g_GameSetupBorderColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float g_GameSetupFillColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+float g_GameSetupShadowColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+int32_t g_GameSetupCustomOptionsHeight = 0;
+int32_t g_GameSetupCustomSpeciesWidth = 0;
 
 namespace {
 
@@ -238,6 +241,13 @@ GlobalConstEntry s_BorderColorEntry(g_GameSetupBorderColor, "GAMESETUP_BORDER_CO
                                     "Data/globals.txt");
 GlobalConstEntry s_FillColorEntry(g_GameSetupFillColor, "GAMESETUP_FILL_COLOR", ParseConstColor,
                                   "Data/globals.txt");
+GlobalConstEntry s_ShadowColorEntry(g_GameSetupShadowColor, "GAMESETUP_SHADOW_COLOR", ParseConstColor,
+                                    "Data/globals.txt");
+GlobalConstEntry s_CustomOptionsHeightEntry(&g_GameSetupCustomOptionsHeight,
+                                            "GAMESETUP_CUSTOM_OPTIONS_HEIGHT", ParseConstInt,
+                                            "Data/globals.txt");
+GlobalConstEntry s_CustomSpeciesWidthEntry(&g_GameSetupCustomSpeciesWidth, "GAMESETUP_CUSTOM_SPECIES_WIDTH",
+                                           ParseConstInt, "Data/globals.txt");
 
 } // namespace
 

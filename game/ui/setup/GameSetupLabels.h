@@ -3,6 +3,7 @@
 // the string table by its label when the table is loaded (empty before).
 // One place holds them all: several screens share a label (OK, Cancel, the
 // default game name), and each is registered once.
+#include <cstdint>
 #include <string>
 
 // The options menu and its audio and display pages.
@@ -107,3 +108,8 @@ extern std::string g_TestVoiceSound;
 // The frame colours of the setup screens and their dialogs ("Data/globals.txt").
 extern float g_GameSetupBorderColor[4];
 extern float g_GameSetupFillColor[4];
+// The custom screen's section frames, the height of its options band and the
+// width of its species panel ("Data/globals.txt").
+extern float g_GameSetupShadowColor[4];
+extern int32_t g_GameSetupCustomOptionsHeight;
+extern int32_t g_GameSetupCustomSpeciesWidth;

@@ -3,6 +3,7 @@
 #include "game/ui/setup/CreditsScreen.h"
 
 #include "engine/core/LocalizedString.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/app/Application.h"
 #include "engine/render/DrawDevice.h"
@@ -13,7 +14,9 @@
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/SmallPanels.h"
 #include "engine/ui/UIMetrics.h"
+#include "game/strategy/model/GameSetupParams.h"
 #include "game/ui/controls/PlanetSphereView.h"
+#include "game/ui/setup/CustomGameSetup.h"
 #include "game/ui/setup/MainMenuBackdrop.h"
 #include "game/ui/setup/MainMenuHost.h"
 #include "game/ui/setup/MainMenuIntro.h"
@@ -87,10 +90,10 @@ MainMenu::MainMenu(IMainMenuHost& host) : m_Host(host)
 
 void MainMenu::DisableUnbuiltButtons()
 {
-    // Profiles, the game kinds and the tutorial open screens that come with
-    // the profile manager and game set-up: until then they stay disabled.
-    for (int32_t i : {BUTTON_PROFILES, BUTTON_SINGLEPLAYER, BUTTON_HOSTMULTIPLAYER, BUTTON_JOINMULTIPLAYER,
-                      BUTTON_LOADGAME, BUTTON_TUTORIAL})
+    // Profiles, joining, loading and the tutorial open screens that come with
+    // the profile manager, the lobby and the scenario set-up: until then they
+    // stay disabled.
+    for (int32_t i : {BUTTON_PROFILES, BUTTON_JOINMULTIPLAYER, BUTTON_LOADGAME, BUTTON_TUTORIAL})
         m_Buttons[i]->SetEnabled(false);
 }
 
@@ -158,6 +161,13 @@ void MainMenu::Update(float seconds)
         m_pBackdrop->Update(seconds);
     if (m_pScene)
         m_pScene->Update(seconds);
+    if (m_pSetupScreen)
+        m_pSetupScreen->Update(seconds);
+    if (m_PendingSetupOutcome >= 0) {
+        const int32_t outcome = m_PendingSetupOutcome;
+        m_PendingSetupOutcome = -1;
+        FinishSetupScreen(outcome);
+    }
     if (m_bCloseCredits) {
         m_bCloseCredits = false;
         m_pCredits.reset();
@@ -215,6 +225,39 @@ void MainMenu::CloseSetupScreen()
     m_pSetupScreen.reset();
 }
 
+void MainMenu::OpenCustomGameSetup(int32_t multiplayer, bool localNetwork)
+{
+    CloseSetupScreen();
+    m_PendingSetupOutcome = -1;
+    m_pSetupScreen = std::make_unique<CustomGameSetup>(m_Host, multiplayer, localNetwork, GetTextureDevice());
+    m_pSetupScreen->SetParent(this);
+    m_pSetupScreen->SetRect(GetRect());
+    m_pSetupScreen->LoadSettings();
+    ShowButtons(false);
+    m_bMenuVisible = false;
+    m_Host.SetSetupScreenOpen(true);
+}
+
+void MainMenu::FinishSetupScreen(int32_t outcome)
+{
+    if (!m_pSetupScreen)
+        return;
+    if (outcome == GameSetup::OUTCOME_CONFIRMED) {
+        GameSetupParams setup;
+        if (!m_pSetupScreen->Apply(setup))
+            return; // nothing to start: the screen stays
+        m_pSetupScreen->SaveSettings();
+        const int32_t multiplayer = m_pSetupScreen->GetMultiplayer();
+        const bool localNetwork = m_pSetupScreen->IsLocalNetwork();
+        CloseSetupScreen();
+        // The lobby, once the front end has one, opens from the hosted game.
+        if (!m_Host.StartSetupGame(multiplayer, localNetwork, setup))
+            LogWarning("MainMenu: the set-up game did not start.\n");
+        return;
+    }
+    CloseSetupScreen();
+}
+
 void MainMenu::OnProfileDialogClosed(Panel* dialog)
 {
     if (!m_Host.HasValidProfile())
@@ -226,8 +269,21 @@ void MainMenu::OnProfileDialogClosed(Panel* dialog)
 bool MainMenu::OnNotify(Panel* sender, const void* data)
 {
     const int32_t code = data ? *static_cast<const int32_t*>(data) : -1;
+    if (m_pSetupScreen && sender == m_pSetupScreen.get()) {
+        m_PendingSetupOutcome = code;
+        return true;
+    }
     if (code != 0)
         return false;
+    // Straight to the custom set-up until the game type chooser stands between.
+    if (sender == m_Buttons[BUTTON_SINGLEPLAYER].get()) {
+        OpenCustomGameSetup(0, false);
+        return true;
+    }
+    if (sender == m_Buttons[BUTTON_HOSTMULTIPLAYER].get()) {
+        OpenCustomGameSetup(1, false);
+        return true;
+    }
     if (sender == m_Buttons[BUTTON_OPTIONS].get()) {
         m_Host.ShowOptionsMenu(true);
         return true;

@@ -14,6 +14,7 @@
 #include <string>
 
 class CreditsScreen;
+class GameSetup;
 class IMainMenuHost;
 class LCRButton;
 class MainMenuBackdrop;
@@ -61,8 +62,12 @@ public:
 
     void EnableButtons(bool enable);
     void ShowButtons(bool show);
-    // A set-up screen covers the menu (the screens come with game set-up).
+    // A set-up screen covers the menu until it is confirmed or cancelled.
     void CloseSetupScreen();
+    // The custom game's set-up screen over the menu, its settings loaded
+    // from the profile. A confirmation starts the game at the next update.
+    void OpenCustomGameSetup(int32_t multiplayer, bool localNetwork);
+    GameSetup* GetSetupScreen() const { return m_pSetupScreen.get(); }
     // The credits over the menu (null while closed); Escape on them brings
     // the buttons back.
     CreditsScreen* GetCredits() const { return m_pCredits.get(); }
@@ -91,7 +96,10 @@ private:
     std::string m_ProfileName;
     Rect m_ProfileRect;
     Font m_ProfileFont;
-    std::unique_ptr<Panel> m_pSetupScreen;
+    std::unique_ptr<GameSetup> m_pSetupScreen;
+    // What the set-up screen reported, done at the next update: the screen is
+    // still in its own handling when it notifies (-1: nothing).
+    int32_t m_PendingSetupOutcome = -1;
     bool m_bMenuVisible = true;
     bool m_bShowIntro = false;
     std::unique_ptr<MainMenuIntro> m_pIntro;
@@ -99,5 +107,6 @@ private:
     bool m_bCloseCredits = false; // the screen asked; deleted at the next update
 
     void DisableUnbuiltButtons();
+    void FinishSetupScreen(int32_t outcome);
     void PlaceCredits();
 };

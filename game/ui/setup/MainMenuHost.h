@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class GameSetupParams;
+
 class IMainMenuHost {
 public:
     virtual ~IMainMenuHost() = default;
@@ -30,4 +32,11 @@ public:
     virtual void SetTutorialGame(bool tutorial) = 0;
     // The longest profile (and game) name a player may type.
     virtual int32_t GetProfileNameMaxLength() = 0;
+    // The current profile's settings file, where the set-up screens remember
+    // their choices; empty without a profile.
+    virtual std::string GetProfileSettingsFile() = 0;
+    // Starts hosting the game a set-up screen composed: in process for a
+    // single-player game (multiplayer 0), else over the network, listed on
+    // the local network only when localNetwork. False when it did not start.
+    virtual bool StartSetupGame(int32_t multiplayer, bool localNetwork, const GameSetupParams& setup) = 0;
 };

@@ -461,8 +461,9 @@ TEST_F(MainMenuPartsTest, DisplayOptionsRebuildTheMenuScene)
     m_Application.ResetMainMenuBackground();
     EXPECT_NE(menu->GetScene()->GetPlanet(), nullptr);
     for (int32_t i = 0; i < MainMenu::BUTTON_COUNT; ++i) {
-        const bool works =
-            i == MainMenu::BUTTON_OPTIONS || i == MainMenu::BUTTON_CREDITS || i == MainMenu::BUTTON_EXIT;
+        const bool works = i == MainMenu::BUTTON_SINGLEPLAYER || i == MainMenu::BUTTON_HOSTMULTIPLAYER ||
+                           i == MainMenu::BUTTON_OPTIONS || i == MainMenu::BUTTON_CREDITS ||
+                           i == MainMenu::BUTTON_EXIT;
         EXPECT_EQ(menu->GetButton(i)->IsEnabled(), works) << i;
     }
     // Showing it again keeps the same menu.

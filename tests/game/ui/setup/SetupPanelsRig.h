@@ -31,9 +31,17 @@ public:
     bool IsTutorialGame() override { return m_bTutorial; }
     void SetTutorialGame(bool tutorial) override { m_bTutorial = tutorial; }
     int32_t GetProfileNameMaxLength() override { return 32; }
+    std::string GetProfileSettingsFile() override { return m_SettingsFile; }
+    bool StartSetupGame(int32_t multiplayer, bool, const GameSetupParams&) override
+    {
+        m_StartedGames.push_back(multiplayer);
+        return true;
+    }
 
     std::string m_ProfileName = "Tessaly";
     bool m_bTutorial = false;
+    std::string m_SettingsFile = "Profile_Tessaly.ini";
+    std::vector<int32_t> m_StartedGames;
 };
 
 // Keeps the first word of every notification that reaches it.
