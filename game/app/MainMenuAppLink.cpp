@@ -70,3 +70,8 @@ int32_t MainMenuAppLink::GetProfileNameMaxLength()
 {
     return ::GetProfileNameMaxLength();
 }
+
+void MainMenuAppLink::OpenGameBrowser(bool lanOnly)
+{
+    m_Application.OpenGameBrowser(lanOnly);
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The application's side of the main menu: the profile line, the menu's music,
-// the options menu, quitting and the version text.
+// the options menu, quitting, the version text, the player profiles and the
+// game list.
+#include "game/app/ProfileStoreAppLink.h"
 #include "game/ui/setup/MainMenuHost.h"
 
 class Application;
@@ -21,7 +23,10 @@ public:
     bool IsTutorialGame() override;
     void SetTutorialGame(bool tutorial) override;
     int32_t GetProfileNameMaxLength() override;
+    IProfileStore* GetProfileStore() override { return &m_Profiles; }
+    void OpenGameBrowser(bool lanOnly) override;
 
 private:
     Application& m_Application;
+    ProfileStoreAppLink m_Profiles;
 };

@@ -226,6 +226,7 @@ std::string g_TestSfxSound;
 std::string g_TestVoiceSound;
 float g_GameSetupBorderColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 float g_GameSetupFillColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+float g_GameSetupShadowColor[4] = {0.0f, 0.0f, 0.0f, 0.5f};
 
 namespace {
 
@@ -238,6 +239,8 @@ GlobalConstEntry s_BorderColorEntry(g_GameSetupBorderColor, "GAMESETUP_BORDER_CO
                                     "Data/globals.txt");
 GlobalConstEntry s_FillColorEntry(g_GameSetupFillColor, "GAMESETUP_FILL_COLOR", ParseConstColor,
                                   "Data/globals.txt");
+GlobalConstEntry s_ShadowColorEntry(g_GameSetupShadowColor, "GAMESETUP_SHADOW_COLOR", ParseConstColor,
+                                    "Data/globals.txt");
 
 } // namespace
 

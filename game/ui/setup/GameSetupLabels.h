@@ -107,3 +107,4 @@ extern std::string g_TestVoiceSound;
 // The frame colours of the setup screens and their dialogs ("Data/globals.txt").
 extern float g_GameSetupBorderColor[4];
 extern float g_GameSetupFillColor[4];
+extern float g_GameSetupShadowColor[4];

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class IProfileStore;
+
 class IMainMenuHost {
 public:
     virtual ~IMainMenuHost() = default;
@@ -30,4 +32,8 @@ public:
     virtual void SetTutorialGame(bool tutorial) = 0;
     // The longest profile (and game) name a player may type.
     virtual int32_t GetProfileNameMaxLength() = 0;
+    // The player profiles the profile manager drives; null: no manager opens.
+    virtual IProfileStore* GetProfileStore() { return nullptr; }
+    // The game list as the top-level screen, of the local network or the internet.
+    virtual void OpenGameBrowser(bool lanOnly) {}
 };
