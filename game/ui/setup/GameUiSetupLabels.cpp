@@ -8,6 +8,7 @@ void RegisterFrontEndTextsLabels();
 void RegisterGameTypeChooserLabels();
 void RegisterProfileManagerLabels();
 void RegisterProfileDetailsLabels();
+void RegisterOptionsMenuLabels();
 
 void RegisterGameUiSetupLabels()
 {
@@ -18,4 +19,5 @@ void RegisterGameUiSetupLabels()
     RegisterGameTypeChooserLabels();
     RegisterProfileManagerLabels();
     RegisterProfileDetailsLabels();
+    RegisterOptionsMenuLabels();
 }
