@@ -6,11 +6,14 @@
 // warning and a shader change asked first; both settings files in their key
 // order. QV_TEST_SHOTS=<folder> keeps pictures of the menu and pages there.
 #include "AppDriving.h"
+#include "LoggedCall.h"
 #include "engine/core/FileSystem.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/LCRButton.h"
+#include "engine/ui/MessageDialog.h"
 #include "game/app/Application.h"
+#include "game/app/MessageBoxQueue.h"
 #include "game/ui/setup/AudioOptionsDialog.h"
 #include "game/ui/setup/DisplayOptionsDialog.h"
 #include "game/ui/setup/GameSetupLabels.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -144,6 +148,17 @@ TEST_F(OptionsMenuTest, TheMenusButtonsAreStackedAndItsAudioPageTakesChangesBack
         page.GetSlider(AudioOptionsDialog::ROW_SFX).SetValue(40.0f, true);
         page.GetSlider(AudioOptionsDialog::ROW_SPEECH).SetValue(1.0f, true);
         EXPECT_FLOAT_EQ(page.GetWorkingRecord().m_SpeechVolume, 0.0f) << "1 or less counts as 0";
+        // Releasing the effects thumb plays the effects' test sound in its
+        // category; releasing the music thumb plays nothing there.
+        if (SoundManager::Get()) {
+            const Rect& musicRect = page.GetSlider(AudioOptionsDialog::ROW_MUSIC).GetRect();
+            qvtest::ClickAt(m_Application, musicRect.x + musicRect.width / 2,
+                            musicRect.y + musicRect.height / 2);
+            EXPECT_EQ(GetActiveSounds(SOUND_CATEGORY_ENGINE).size(), 0u);
+            const Rect& sfxRect = page.GetSlider(AudioOptionsDialog::ROW_SFX).GetRect();
+            qvtest::ClickAt(m_Application, sfxRect.x + sfxRect.width / 2, sfxRect.y + sfxRect.height / 2);
+            EXPECT_EQ(GetActiveSounds(SOUND_CATEGORY_ENGINE).size(), 1u);
+        }
         OptionsClick(m_Application, page.GetCancelButton());
         EXPECT_TRUE(page.IsHidden());
         EXPECT_FLOAT_EQ(page.GetSlider(AudioOptionsDialog::ROW_SFX).GetValue(), 100.0f);
@@ -163,6 +178,22 @@ TEST_F(OptionsMenuTest, TheMenusButtonsAreStackedAndItsAudioPageTakesChangesBack
         EXPECT_EQ(FileKeys("audio.cfg"), (std::vector<std::string>{"MasterVolume", "SFXVolume", "GUIVolume",
                                                                    "SpeechVolume", "MusicVolume", "Frequency",
                                                                    "BitRate", "Channels", "HardwareAudio"}));
+
+        // A file that cannot be written: the settings stay applied and the
+        // player is told in a message box.
+        std::filesystem::remove("audio.cfg");
+        std::filesystem::create_directory("audio.cfg");
+        OptionsClick(m_Application, options->GetAudioButton());
+        page.GetFormatList(AudioOptionsDialog::ROW_BITRATE).Select(1, true);
+        const std::string logged = qvtest::Logged([&] { OptionsClick(m_Application, page.GetOKButton()); });
+        EXPECT_NE(logged.find("AudioOptionsDialog: could not write audio.cfg"), std::string::npos) << logged;
+        EXPECT_TRUE(page.IsHidden());
+        EXPECT_EQ(m_Application.GetAudioOptions().m_BitRate, 1);
+        MessageBoxQueue* messages = m_Application.GetMessageQueue();
+        EXPECT_TRUE(messages && (messages->GetCurrent() || messages->GetPendingCount() > 0));
+        qvtest::RunFrames(m_Application, 2);
+        if (messages && messages->GetCurrent())
+            OptionsClick(m_Application, messages->GetCurrent()->GetOKButton());
 
         // Done closes the menu with both pages.
         OptionsClick(m_Application, options->GetDoneButton());
@@ -199,6 +230,15 @@ TEST_F(OptionsMenuTest, TheParticleSlidersRightEndMeansAlwaysAndTheDisplayFileKe
         EXPECT_EQ(page.GetParticleEndText(), g_strOptionsMore);
         EXPECT_EQ(page.GetParticleValueText(), "3.9");
         EXPECT_TRUE(page.GetOKButton().IsEnabled());
+
+        // Recommend then Cancel leaves the application's settings alone.
+        const DisplayOptions before = m_Application.GetDisplayOptions();
+        OptionsClick(m_Application, page.GetRecommendButton());
+        OptionsClick(m_Application, page.GetCancelButton());
+        EXPECT_TRUE(page.IsHidden());
+        EXPECT_TRUE(m_Application.GetDisplayOptions().Equals(before));
+        OptionsClick(m_Application, options->GetDisplayButton());
+        particles.SetStep(particles.GetMaxStep() - 1, true);
 
         // Outside a game OK applies at once and writes display.cfg.
         OptionsClick(m_Application, page.GetOKButton());
