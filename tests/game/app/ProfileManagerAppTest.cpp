@@ -335,3 +335,31 @@ TEST(ProfileDetailsTest, NineBadgesLogOnceAndShowEightAndNarrowColumnsKeepTheirG
         details.GetHeading(1).GetRect().x - details.GetHeading(0).GetRect().x - details.GetColumnWidth(0);
     EXPECT_EQ(gap, GetPanelSeparation());
 }
+
+TEST_F(MenuDialogsTest, JoinOnTheLocalNetworkOpensThatGameList)
+{
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() +
+                                      "\n[Locale]\nCurrentProfile=" + kPmAlice +
+                                      "\n[Network]\nHostPort=-1\nLanScanAddress=127.0.0.1\n");
+    ASSERT_TRUE(Start());
+    Click(*m_pMenu->GetButton(MainMenu::BUTTON_JOINMULTIPLAYER));
+    GameTypeChooser* chooser = m_pMenu->GetGameTypeChooser();
+    EXPECT_NE(chooser, nullptr);
+    if (chooser) {
+        EXPECT_EQ(chooser->GetMode(), GameTypeChooser::MODE_JOINMULTI);
+        EXPECT_FALSE(chooser->GetOKButton().IsEnabled());
+        Click(*chooser->GetTile(GameTypeChooser::TILE_LAN));
+        Click(chooser->GetOKButton());
+        qvtest::RunFrames(m_Application, 2);
+        EXPECT_EQ(m_pMenu->GetGameTypeChooser(), nullptr);
+        GameBrowserPanel* browser = m_Application.GetGameBrowser();
+        EXPECT_NE(browser, nullptr);
+        if (browser) {
+            EXPECT_EQ(browser->GetSelectedTab(), GameBrowserPanel::TAB_LAN);
+            browser->Exit();
+            qvtest::RunFramesUntil(
+                m_Application, [&] { return m_Application.GetGameBrowser() == nullptr; }, 5.0);
+        }
+    }
+    m_Application.Shutdown();
+}
