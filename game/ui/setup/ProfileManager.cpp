@@ -161,6 +161,12 @@ bool ProfileManager::CreateProfile(const std::string& name)
 {
     if (name.empty())
         return false;
+    // The name becomes part of a path: no separators or wildcards reach it.
+    const std::string forbidden = m_Store.GetForbiddenNameChars();
+    if (name.find_first_of(forbidden) != std::string::npos || name == "." || name == "..") {
+        LogWarning("ProfileManager: \"%s\" cannot name a profile file\n", name.c_str());
+        return false;
+    }
     const std::string path = std::string("Profiles") + "/" + "Profile_" + name + ".ini";
     if (!m_Store.CreateProfile(path, name)) {
         LogWarning("ProfileManager: could not create the profile %s\n", path.c_str());

@@ -161,6 +161,11 @@ TEST_F(MenuDialogsTest, CreateRefusesAnExistingFileAndDeleteNeedsTwoProfiles)
             qvtest::RunFrames(m_Application, 2);
         }
         EXPECT_EQ(manager->GetChildDialog(), nullptr);
+        // A name that would leave the profile folder is refused with a line.
+        const std::string refused =
+            qvtest::Logged([&] { EXPECT_FALSE(manager->CreateProfile("../Escape")); });
+        EXPECT_NE(refused.find("cannot name a profile file"), std::string::npos) << refused;
+        EXPECT_FALSE(std::filesystem::exists("Escape.ini"));
         EXPECT_TRUE(std::filesystem::exists(kPmBob));
         EXPECT_EQ(GetCurrentProfile(), kPmBob);
         std::string binding;
