@@ -8,7 +8,6 @@ void RegisterFrontEndTextsLabels();
 void RegisterGameTypeChooserLabels();
 void RegisterProfileManagerLabels();
 void RegisterProfileDetailsLabels();
-void RegisterOptionsMenuLabels();
 
 void RegisterGameUiSetupLabels()
 {
@@ -19,5 +18,4 @@ void RegisterGameUiSetupLabels()
     RegisterGameTypeChooserLabels();
     RegisterProfileManagerLabels();
     RegisterProfileDetailsLabels();
-    RegisterOptionsMenuLabels();
 }

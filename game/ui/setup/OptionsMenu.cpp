@@ -1,28 +1,17 @@
 #include "game/ui/setup/OptionsMenu.h"
 
-#include "engine/core/LocalizedString.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/RectHelpers.h"
+#include "game/ui/panels/HotkeysScreen.h"
 #include "game/ui/setup/GameSetupLabels.h"
 #include "game/ui/setup/OptionsMenuHost.h"
 
 #include <algorithm>
 
-namespace {
-
-DECLARE_LOCALIZED_STRING(s_Input, "HOTKEYS_TITLE");
-
-} // namespace
-
-void RegisterOptionsMenuLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
-}
-
 OptionsMenu::OptionsMenu(bool inGame, IOptionsMenuHost& host)
     : m_bInGame(inGame), m_Host(host), m_Display(g_strOptionsDisplay), m_Audio(g_strOptionsAudio),
-      m_Input(s_Input), m_Done(g_strOptionsDone)
+      m_Input(HotkeysScreen::TitleText()), m_Done(g_strOptionsDone)
 {
     SetResizeNotify(true);
     for (LCRButton* button : {&m_Display, &m_Audio, &m_Input, &m_Done})
