@@ -220,6 +220,38 @@ TEST_F(OptionsMenuTest, TheParticleSlidersRightEndMeansAlwaysAndTheDisplayFileKe
         }
         OptionsShot(m_Application, "options_display.tga");
 
+        // Full screen: every mode with its rate, valued (w << 16) | h; the
+        // last mode of the stored size not above the stored rate is chosen,
+        // the first entry when none is.
+        const std::vector<DisplayMode> modes = {
+            {1024, 768, 60}, {1280, 1024, 60}, {1280, 1024, 75}, {1280, 1024, 85}, {1600, 1200, 60}};
+        page.SetModeSourceForTest(&modes);
+        struct Case {
+            int m_Refresh;
+            int32_t m_Selected;
+        };
+        for (const Case& c : {Case{75, 2}, Case{80, 2}, Case{100, 3}, Case{0, 0}}) {
+            DisplayOptions record;
+            record.m_Windowed = false;
+            record.m_FullscreenWidth = 1280;
+            record.m_FullscreenHeight = 1024;
+            record.m_Refresh = c.m_Refresh;
+            page.FillResolutions(record);
+            EXPECT_EQ(page.GetResolutionList().GetEntryCount(), 5);
+            EXPECT_EQ(page.GetResolutionList().GetSelectedIndex(), c.m_Selected) << c.m_Refresh;
+        }
+        EXPECT_EQ(page.GetResolutionList().GetEntryValue(1), (1280 << 16) | 1024);
+        page.GetResolutionList().Select(1, false);
+        EXPECT_EQ(page.GetResolutionList().GetHeadText(), "1280x1024 @ 60Hz");
+        DisplayOptions windowed;
+        windowed.m_Width = 1100;
+        windowed.m_Height = 800;
+        page.FillResolutions(windowed);
+        EXPECT_EQ(page.GetResolutionList().GetEntryCount(), 1) << "a window: its size alone";
+        EXPECT_EQ(page.GetResolutionList().GetHeadText(), "1100x800");
+        page.SetModeSourceForTest(nullptr);
+        page.FillResolutions(m_Application.GetDisplayOptions());
+
         Slider& particles = page.GetSlider(DisplayOptionsDialog::ROW_PARTICLES);
         particles.SetStep(particles.GetMaxStep(), true);
         EXPECT_FLOAT_EQ(page.GetWorkingRecord().m_ParticleLODScale, -1.0f);
