@@ -293,7 +293,7 @@ TEST_F(MenuDialogsTest, TheGameButtonsAskTheirQuestionsWithRadioTiles)
     m_Application.Shutdown();
 }
 
-TEST(GameTypeChooserTest, TilesSpreadWithEqualGapsAndOKUsesTheCommonLabels)
+TEST(GameTypeChooserTest, TilesSpreadWithEqualGapsAndHostAndLoadShowTwoBoxes)
 {
     struct Case {
         int32_t m_Width, m_Count, m_Tile, m_Gap;
