@@ -35,6 +35,7 @@
 #include "game/app/GameMessages.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/MainMenuAppLink.h"
+#include "game/app/OptionsMenuAppLink.h"
 #include "game/app/MessageBoxQueue.h"
 #include "game/app/Motd.h"
 #include "game/app/MousePointers.h"
@@ -177,6 +178,8 @@ Application::Application()
     m_pMainMenuLink = std::make_unique<MainMenuAppLink>(*this);
     m_pHotkeysFactory = MakeHotkeysScreenFactory(*this);
     m_HotKeyScreens.m_pHotkeysScreen = m_pHotkeysFactory.get();
+    m_pOptionsMenuLink = std::make_unique<OptionsMenuAppLink>(*this);
+    m_HotKeyScreens.m_pOptionsMenu = m_pOptionsMenuLink.get();
     SetPanelRootHost(this);
     // The game starts full-screen; display.cfg, read later by the engine, may
     // switch back to a window.

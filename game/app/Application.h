@@ -33,6 +33,7 @@ class IMainMenuHost;
 class IntroSequence;
 class MainMenu;
 class MessageBoxQueue;
+class OptionsMenuAppLink;
 class Panel;
 class ScreenshotKey;
 class StarMapScreen;
@@ -161,6 +162,7 @@ public:
     // The main menu's host, for the front end's screens built over the menu.
     IMainMenuHost& GetMainMenuHost() const { return *m_pMainMenuLink; }
     void SetRefreshEffects() { m_bRefreshEffects = true; }
+    bool IsRefreshEffectsSet() const { return m_bRefreshEffects; }
 
     // The screenshot key and the window's new size for the message boxes.
     bool PreHandleEvent(const InputEvent& event) override;
@@ -389,6 +391,7 @@ private:
     HotKeyScreens m_HotKeyScreens;
     // Makes the hot-key list for the hot-key command.
     std::unique_ptr<IHotKeyDialogFactory> m_pHotkeysFactory;
+    std::unique_ptr<OptionsMenuAppLink> m_pOptionsMenuLink;
 };
 
 // Runs at process exit: shuts the game's application down and deletes it.

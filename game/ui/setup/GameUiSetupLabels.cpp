@@ -5,6 +5,9 @@ void RegisterMainMenuLabels();
 void RegisterAIPolicyLabels();
 void RegisterGameSetupLabels();
 void RegisterFrontEndTextsLabels();
+void RegisterGameTypeChooserLabels();
+void RegisterProfileManagerLabels();
+void RegisterProfileDetailsLabels();
 
 void RegisterGameUiSetupLabels()
 {
@@ -12,4 +15,7 @@ void RegisterGameUiSetupLabels()
     RegisterAIPolicyLabels();
     RegisterGameSetupLabels();
     RegisterFrontEndTextsLabels();
+    RegisterGameTypeChooserLabels();
+    RegisterProfileManagerLabels();
+    RegisterProfileDetailsLabels();
 }
