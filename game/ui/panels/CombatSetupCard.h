@@ -87,6 +87,8 @@ public:
     enum Code : int32_t { CARD_BADGE_ACTIVATED = 0, CARD_ACTION_CHANGED = 1 };
     enum Column : int32_t { COLUMN_LEFT = 0, COLUMN_RIGHT = 1 };
 
+    // The player whose choice the card shows, as the encounter records hold
+    // it (the local strategy server's player); the client gives the icons.
     CombatSetupCard(StrategyClient& client, const StrategyPlayer* player);
     ~CombatSetupCard() override;
 

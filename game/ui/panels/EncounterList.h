@@ -54,7 +54,10 @@ public:
 
     // Lists the encounters the player takes part in, in order, with their
     // default actions stored in the choice record; the card shows the first.
-    // The settings file gains the option key (empty) when it lacks it.
+    // The settings file gains the option key (empty) when it lacks it. The
+    // player is the local player as the records hold it: the turn's
+    // encounters (StrategyNetworkClient::GetEncounters) name the local
+    // strategy server's players and fleets, not the strategy client's.
     void Fill(const std::vector<TurnEncounter*>& encounters, const StrategyPlayer* player,
               const std::string& settingsFile, CombatParticipantList& choices, CombatSetupCard* card);
     // Stores the action through the record's rules, shows what the record

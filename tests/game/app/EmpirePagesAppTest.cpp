@@ -17,6 +17,7 @@
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/panels/EmpireColoniesPage.h"
 #include "game/ui/panels/EmpireFleetPage.h"
@@ -119,12 +120,18 @@ TEST(EmpirePagesAppTest, TheEmpireTabsShowTheirPagesAndTheCardStoresTheChosenAct
             qvtest::ClickPanel(application, *screen.GetScreenBar()->GetExitButton());
             EXPECT_EQ(screen.GetMode(), StarMapScreen::MODE_STAR_MAP);
 
-            // The card over an encounter record at the home system: the player and a pirate.
-            StrategyPlayer* player = client.GetLocalPlayer();
+            // The card over an encounter record at the home system: the player and a
+            // pirate. The turn's records hold the local strategy server's players and
+            // fleets, as the network client copies them from there.
+            StrategyServer* game = application.GetStrategyApp()->GetStrategyServer();
+            ASSERT_NE(game, nullptr);
+            StrategyPlayer* player = game->FindPlayerById(client.GetPlayerId());
+            ASSERT_NE(player, nullptr);
             StarFleet* fleet = nullptr;
-            for (int32_t i = 0; i < client.GetFleetCount() && !fleet; ++i)
-                if (client.GetStarFleet(i)->m_pOwner == player)
-                    fleet = client.GetStarFleet(i);
+            for (int32_t i = 0; i < game->GetFleetCount() && !fleet; ++i)
+                if (auto* candidate = dynamic_cast<StarFleet*>(game->GetFleetAt(i));
+                    candidate && candidate->m_pOwner == player && candidate->GetShipCount() > 0)
+                    fleet = candidate;
             TurnEncounter encounter;
             encounter.m_ID = 1;
             encounter.m_pSystem = fleet ? fleet->GetLocationSystem() : player->m_pHomeSystem;
@@ -146,6 +153,15 @@ TEST(EmpirePagesAppTest, TheEmpireTabsShowTheirPagesAndTheCardStoresTheChosenAct
             const int32_t first = fleet ? ENCACTION_FIGHT : ENCACTION_AUTO;
             EXPECT_EQ(card.GetChooser().GetAction(), first);
             EXPECT_EQ(card.GetBadgeCount(CombatSetupCard::COLUMN_RIGHT), 1);
+            // The player's own ships are listed on its badge.
+            if (fleet) {
+                CombatParticipantBadge* mine = card.GetBadge(CombatSetupCard::COLUMN_LEFT, 0);
+                ASSERT_NE(mine, nullptr);
+                EXPECT_FALSE(mine->GetSummary().IsHidden());
+                EXPECT_EQ(mine->GetSummary().GetTable().CountByClass().m_Total +
+                              mine->GetSummary().GetTable().CountByClass().m_Excluded,
+                          fleet->GetShipCount());
+            }
             std::string option = "missing";
             ReadIniString("Profiles/Profile_Pages.ini", "GameOptions", "DefaultAutoResolveCombat", option,
                           "missing");
