@@ -52,6 +52,8 @@ TextBox* MakeCellText(const std::string& text, bool name = false)
     LoadTextBoxFont(*box, DefaultUIFontDesc(ShipSummaryTable::kFontHeight));
     TextAlign align(0, 1, 0);
     box->GetTextBlock().SetAlignment(align);
+    // One clipped line: a cell never scrolls.
+    box->SetStyleFlags(TEXTBOX_SHOW_SCROLLBAR, false);
     box->SetMouseTransparent(true);
     return box;
 }

@@ -10,13 +10,17 @@
 // the pages there.
 #include "AppDriving.h"
 #include "BackBuffer.h"
+#include "LoggedCall.h"
 #include "engine/core/IniSettings.h"
 #include "engine/render/DrawDevice.h"
+#include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/panels/EmpireColoniesPage.h"
@@ -29,6 +33,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace empirepagesapp {
 
@@ -181,6 +186,83 @@ TEST(EmpirePagesAppTest, TheEmpireTabsShowTheirPagesAndTheCardStoresTheChosenAct
             EXPECT_EQ(choices.GetDecision(1, 0, 0), next);
             card.SetParent(nullptr);
         });
+}
+
+// A turn's encounter: a monitor met at the player's home (queued on the host
+// as the kind's script queues one), the host asks, the list fills the card
+// from the network client's records, the player's choice is stored through
+// the record and sent, the host holds it and the turn goes on.
+TEST(EmpirePagesAppTest, ATurnsEncounterIsShownOnTheCardAndTheChosenActionReachesTheHost)
+{
+    qvtest::WithSinglePlayerGame(
+        "Encounter",
+        [](Application& application, StarMapScreen& screen, StrategyClient& client) {
+            bool asked = false;
+            application.SetCombatSetupOpener([&] {
+                asked = true;
+                return true;
+            });
+            StrategyServer* game = application.GetStrategyApp()->GetStrategyServer();
+            StrategyNetworkClient* network = application.GetStrategyClient();
+            StrategyNetworkServer* host = application.GetStrategyServer();
+            EXPECT_TRUE(game && network && host);
+            if (!game || !network || !host) {
+                application.SetCombatSetupOpener(nullptr);
+                return;
+            }
+            StrategyPlayer* player = game->FindPlayerById(client.GetPlayerId());
+            auto* home = player ? dynamic_cast<StarSystem*>(player->m_pHomeSystem) : nullptr;
+            EXPECT_TRUE(home && game->QueueScriptedEncounter(home, ENCOUNTER_MONITOR));
+            const int32_t turn = game->GetCurrentTurn();
+            client.EndTurn(true);
+            EXPECT_TRUE(qvtest::RunFramesUntil(
+                application, [&] { return asked; }, 60.0))
+                << "the host asks about the turn's encounter";
+            std::vector<TurnEncounter*> encounters;
+            for (const auto& encounter : network->GetEncounters())
+                encounters.push_back(encounter.get());
+            CombatSetupCard card(client, player);
+            EncounterList list;
+            CombatParticipantList choices;
+            card.SetParent(&screen);
+            const Rect area = screen.GetRect();
+            card.SetRect(Rect{(area.width - 760) / 2, (area.height - 420) / 2, 760, 420});
+            list.Fill(encounters, player, "Profiles/Profile_Encounter.ini", choices, &card);
+            EXPECT_EQ(list.GetItemCount(), 1);
+            const TurnEncounter* shown = card.GetEncounter();
+            int32_t id = -1, participant = -1;
+            if (shown) {
+                id = shown->m_ID;
+                participant = PlayerRelationIndex(shown->m_Participants, player);
+                EXPECT_NE(shown->m_KindMask & (1u << ENCOUNTER_MONITOR), 0u);
+                EXPECT_GE(participant, 0);
+                EXPECT_FALSE(list.GetRow(0)->GetDescription().GetText().empty());
+                EXPECT_GE(card.GetBadgeCount(CombatSetupCard::COLUMN_RIGHT), 1) << "the monitor's badge";
+                const CombatParticipantBadge* mine = card.GetBadge(CombatSetupCard::COLUMN_LEFT, 0);
+                EXPECT_TRUE(mine && mine->GetPlayer() == player);
+                list.SetEncounterAction(0, ENCACTION_AUTO, true);
+                EXPECT_EQ(list.GetRowAction(0), ENCACTION_AUTO);
+                EXPECT_EQ(choices.GetDecision(id, participant, 0), ENCACTION_AUTO);
+                qvtest::RunFrames(application, 3);
+                PagesShot(application.GetDrawDevice(), "combat_setup_turn.tga");
+            }
+            card.SetParent(nullptr);
+            application.SetCombatSetupOpener(nullptr);
+            // The host takes the choice as a place of the player's, then the next turn opens.
+            bool next = false;
+            const std::string log = qvtest::Logged([&] {
+                application.SubmitEncounterChoices(choices);
+                next = qvtest::RunFramesUntil(
+                    application, [&] { return game->GetCurrentTurn() > turn && !client.AreOrdersClosed(); },
+                    120.0);
+            });
+            EXPECT_TRUE(next) << "the turn goes on";
+            EXPECT_NE(log.find("Received encounter query results from " + player->m_Name), std::string::npos)
+                << log;
+            EXPECT_EQ(log.find("name no place"), std::string::npos) << log;
+            EXPECT_EQ(log.find("outside the encounter phase"), std::string::npos) << log;
+        },
+        nullptr);
 }
 
 } // namespace empirepagesapp
