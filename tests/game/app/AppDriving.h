@@ -128,15 +128,16 @@ inline bool PressCommandKey(Application& application, int32_t id)
 // Hosts the game (one player unless the setup says otherwise) under a new
 // profile in a fresh folder, runs the body on the main screen once the local
 // player's first turn is open, then leaves the game and shuts down. Failures
-// are EXPECTs so that the application always shuts down.
+// are EXPECTs so that the application always shuts down. The settings text
+// is added to the application's settings file (qvne.ini) before it starts.
 inline void
 WithSinglePlayerGame(const std::string& profile,
                      const std::function<void(Application&, StarMapScreen&, StrategyClient&)>& body,
-                     const GameSetupParams* setup = nullptr)
+                     const GameSetupParams* setup = nullptr, const std::string& settings = std::string())
 {
     ScopedTempDir dir;
     FileSystem::Shutdown();
-    WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + DataDir().string() + "\n");
+    WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + DataDir().string() + "\n" + settings);
     {
         Application application;
         StartupInfo info;
