@@ -1,4 +1,6 @@
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/panels/CombatReportWindow.h"
+#include "game/ui/panels/SaveGameDialog.h"
 
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/IniSettings.h"
@@ -274,6 +276,7 @@ StarMapScreen::~StarMapScreen()
     m_pAidDialog.reset();
     m_pSlaveManager.reset();
     m_pDetailDialog.reset();
+    m_pCombatReport.reset();
     m_pRefuelPanel.reset();
     m_pRepairPanel.reset();
     m_pPagedTextPanel.reset();
