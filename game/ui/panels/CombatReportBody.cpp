@@ -51,22 +51,17 @@ int32_t TextWidth(const TextBox& box)
     return widest;
 }
 
-// One line per line of the text (a last line feed ends the last line).
-int32_t TextHeight(const TextBox& box)
+// The height of the box's text laid out in the width; 0 without text.
+int32_t TextHeight(const TextBox& box, int32_t width)
 {
-    if (box.GetText().empty())
-        return 0;
-    int32_t lines = 1;
-    for (char c : box.GetText())
-        lines += c == '\n' ? 1 : 0;
-    if (box.GetText().back() == '\n')
-        --lines;
-    return lines * box.GetLineHeight();
+    return box.GetText().empty() ? 0 : box.GetPreferredHeight(std::max(1, width));
 }
 
 void SetUp(TextBox& box, int32_t height, Panel* parent)
 {
     LoadTextBoxFont(box, DefaultUIFontDesc(height));
+    // The report scrolls as a whole; its boxes show all their lines.
+    box.SetStyleFlags(TEXTBOX_SHOW_SCROLLBAR, false);
     box.SetMouseTransparent(true);
     box.SetParent(parent);
 }
@@ -96,7 +91,8 @@ std::vector<CombatReportEntry> GetCombatReportEntries(const StrategyClient& clie
     return entries;
 }
 
-bool FindCombatReportEntry(const StrategyClient& client, int32_t systemId, int32_t index, CombatReportEntry& out)
+bool FindCombatReportEntry(const StrategyClient& client, int32_t systemId, int32_t index,
+                           CombatReportEntry& out)
 {
     const std::vector<CombatReportEntry> entries = GetCombatReportEntries(client, systemId);
     if (index < 0 || index >= static_cast<int32_t>(entries.size()))
@@ -209,23 +205,23 @@ int32_t CombatReportSection::GetPreferredWidth() const
     return std::max({table, TextWidth(m_Summary), TextWidth(m_Lost)});
 }
 
-int32_t CombatReportSection::GetHeightFor(int32_t /*width*/) const
+int32_t CombatReportSection::GetHeightFor(int32_t width) const
 {
     const int32_t separation = GetPanelSeparation();
-    int32_t height = TextHeight(m_Name) + kPictureSize;
+    int32_t height = TextHeight(m_Name, width) + kPictureSize;
     if (!m_Summary.GetText().empty())
         height += separation + m_Summary.GetLineHeight();
     if (!m_Columns[0].GetText().empty())
-        height += separation + TextHeight(m_Columns[0]);
+        height += separation + TextHeight(m_Columns[0], TextWidth(m_Columns[0]) + 1);
     if (!m_Lost.GetText().empty())
-        height += separation + TextHeight(m_Lost);
+        height += separation + TextHeight(m_Lost, width);
     return height;
 }
 
 void CombatReportSection::LayoutAt(const Rect& rect)
 {
     const int32_t separation = GetPanelSeparation();
-    const int32_t nameHeight = TextHeight(m_Name);
+    const int32_t nameHeight = TextHeight(m_Name, rect.width);
     m_Name.SetRect(Rect{rect.x, rect.y, rect.width, nameHeight});
     const int32_t nameBottom = rect.y + nameHeight;
     m_Band = Rect{rect.x, rect.y, rect.width, nameHeight + kPictureSize + 1};
@@ -239,10 +235,10 @@ void CombatReportSection::LayoutAt(const Rect& rect)
     }
     if (!m_Columns[0].GetText().empty()) {
         y += separation;
-        const int32_t tableHeight = TextHeight(m_Columns[0]);
+        const int32_t tableHeight = TextHeight(m_Columns[0], TextWidth(m_Columns[0]) + 1);
         int32_t x = rect.x;
         for (TextBox& column : m_Columns) {
-            const int32_t width = TextWidth(column);
+            const int32_t width = TextWidth(column) + 1;
             column.SetRect(Rect{x, y, width, tableHeight});
             x += width + kColumnGap;
         }
@@ -250,7 +246,7 @@ void CombatReportSection::LayoutAt(const Rect& rect)
     }
     if (!m_Lost.GetText().empty()) {
         y += separation;
-        const int32_t lostHeight = TextHeight(m_Lost);
+        const int32_t lostHeight = TextHeight(m_Lost, rect.width);
         m_Lost.SetRect(Rect{rect.x, y, rect.width, lostHeight});
         y += lostHeight;
     }
@@ -289,7 +285,8 @@ bool CombatReportWeaponRow::Fill(const CombatWeaponStats& report)
 {
     const GameDefinitions* definitions = GameDefinitions::GetCurrent();
     const WeaponDictionary* weapons = definitions ? definitions->GetWeaponDictionary() : nullptr;
-    const Weapon* weapon = weapons ? WeaponList::FindByName(weapons->GetWeapons(), report.m_Weapon.c_str()) : nullptr;
+    const Weapon* weapon =
+        weapons ? WeaponList::FindByName(weapons->GetWeapons(), report.m_Weapon.c_str()) : nullptr;
     if (!weapon || weapon->m_IconFile.empty() || !m_Icon.Load(weapon->m_IconFile, weapon->m_IconRect))
         return false;
     m_WeaponName = weapon->m_DisplayName;
@@ -307,7 +304,8 @@ void CombatReportWeaponRow::OnResize(const Rect& rect)
     m_IconRect = Rect{rect.x, rect.y + (rect.height - kIconSize) / 2, kIconSize, kIconSize};
     const int32_t textX = rect.x + kIconSize + GetPanelSeparation();
     const int32_t line = m_Count.GetLineHeight();
-    m_Count.SetRect(Rect{textX, rect.y + (rect.height - line) / 2, std::max(0, rect.x + rect.width - textX), line});
+    m_Count.SetRect(
+        Rect{textX, rect.y + (rect.height - line) / 2, std::max(0, rect.x + rect.width - textX), line});
 }
 
 void CombatReportWeaponRow::Draw()
@@ -399,8 +397,8 @@ void CombatReportBody::Build(int32_t systemId, int32_t index)
         auto section = std::make_unique<CombatReportSection>();
         section->SetParent(this);
         section->Fill(player, record);
-        const bool allied = player == local ||
-                            (localBit >= 0 && localBit < 32 && (record.m_AllyMask & (1 << localBit)) != 0);
+        const bool allied =
+            player == local || (localBit >= 0 && localBit < 32 && (record.m_AllyMask & (1 << localBit)) != 0);
         (allied ? m_Allies : m_Enemies).push_back(std::move(section));
     }
     const int32_t separation = GetPanelSeparation();
@@ -410,7 +408,8 @@ void CombatReportBody::Build(int32_t systemId, int32_t index)
             continue;
         row->SetParent(this);
         m_WeaponColumnWidth =
-            std::max(m_WeaponColumnWidth, std::max(kMinWeaponColumn, row->GetCountWidth() + separation + kWeaponTextRoom));
+            std::max(m_WeaponColumnWidth,
+                     std::max(kMinWeaponColumn, row->GetCountWidth() + separation + kWeaponTextRoom));
         m_WeaponRows.push_back(std::move(row));
     }
 }
@@ -441,11 +440,13 @@ int32_t CombatReportBody::LayoutContent(const Rect& rect)
     const int32_t innerWidth = std::max(0, probe.width);
     const int32_t height =
         frame.OuterHeight(std::max(ColumnHeight(m_Allies, innerWidth), ColumnHeight(m_Enemies, innerWidth)));
-    const int32_t top = std::max(m_PictureRect.y + m_PictureRect.height, rect.y + descriptionHeight) + separation;
+    const int32_t top =
+        std::max(m_PictureRect.y + m_PictureRect.height, rect.y + descriptionHeight) + separation;
     m_AlliesFrame = Rect{rect.x, top, columnWidth, height};
     m_EnemiesFrame = Rect{rect.x + rect.width - columnWidth, top, columnWidth, height};
-    const std::pair<Rect*, std::pair<TextBox*, std::vector<std::unique_ptr<CombatReportSection>>*>> columns[] = {
-        {&m_AlliesFrame, {&m_AlliesTitle, &m_Allies}}, {&m_EnemiesFrame, {&m_EnemiesTitle, &m_Enemies}}};
+    const std::pair<Rect*, std::pair<TextBox*, std::vector<std::unique_ptr<CombatReportSection>>*>>
+        columns[] = {{&m_AlliesFrame, {&m_AlliesTitle, &m_Allies}},
+                     {&m_EnemiesFrame, {&m_EnemiesTitle, &m_Enemies}}};
     for (const auto& [frameRect, parts] : columns) {
         Rect inner = *frameRect;
         frame.GetInnerRect(&inner, *frameRect);
@@ -472,8 +473,8 @@ int32_t CombatReportBody::LayoutContent(const Rect& rect)
         for (size_t i = 0; i < m_WeaponRows.size(); ++i) {
             const int32_t column = static_cast<int32_t>(i) % n;
             const int32_t line = static_cast<int32_t>(i) / n;
-            const Rect cell{rect.x + gap + column * (m_WeaponColumnWidth + gap), gridTop + line * (rowHeight + kWeaponRowGap),
-                            m_WeaponColumnWidth, rowHeight};
+            const Rect cell{rect.x + gap + column * (m_WeaponColumnWidth + gap),
+                            gridTop + line * (rowHeight + kWeaponRowGap), m_WeaponColumnWidth, rowHeight};
             m_WeaponRows[i]->SetRect(cell);
             bottom = cell.y + cell.height;
         }
@@ -483,8 +484,9 @@ int32_t CombatReportBody::LayoutContent(const Rect& rect)
 
 int32_t CombatReportBody::GetPreferredWidth() const
 {
-    int32_t widest = std::max(FontTextWidth(m_AlliesTitle.GetTextBlock().GetFont(), m_AlliesTitle.GetText()),
-                              FontTextWidth(m_EnemiesTitle.GetTextBlock().GetFont(), m_EnemiesTitle.GetText()));
+    int32_t widest =
+        std::max(FontTextWidth(m_AlliesTitle.GetTextBlock().GetFont(), m_AlliesTitle.GetText()),
+                 FontTextWidth(m_EnemiesTitle.GetTextBlock().GetFont(), m_EnemiesTitle.GetText()));
     for (auto* list : {&m_Allies, &m_Enemies})
         for (const std::unique_ptr<CombatReportSection>& section : *list)
             widest = std::max(widest, section->GetPreferredWidth());

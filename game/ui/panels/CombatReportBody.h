@@ -31,7 +31,8 @@ struct CombatReportEntry {
 // The local player's reports at the system, oldest first.
 std::vector<CombatReportEntry> GetCombatReportEntries(const StrategyClient& client, int32_t systemId);
 // Report index of the system; false for a bad index.
-bool FindCombatReportEntry(const StrategyClient& client, int32_t systemId, int32_t index, CombatReportEntry& out);
+bool FindCombatReportEntry(const StrategyClient& client, int32_t systemId, int32_t index,
+                           CombatReportEntry& out);
 // The summary line of a record: "DE: n  CR: n  DN: n" for the classes
 // present, the no-ships label when none is.
 std::string FormatCombatShipSummary(const CombatPlayerStatus& status);
@@ -137,7 +138,8 @@ public:
 
 private:
     void Clear();
-    int32_t ColumnHeight(const std::vector<std::unique_ptr<CombatReportSection>>& sections, int32_t width) const;
+    int32_t ColumnHeight(const std::vector<std::unique_ptr<CombatReportSection>>& sections,
+                         int32_t width) const;
 
     StrategyClient& m_Client;
     Sprite m_Picture;

@@ -51,9 +51,9 @@ bool HasRunningGame()
 } // namespace
 
 SaveGameDialog::SaveGameDialog(const std::string& profileName, const std::string& gameName)
-    : m_Title(g_strSavegamedlgTitle, kTitleFontHeight), m_Label(g_strSavegamedlgFileeditLabel, kFieldFontHeight),
-      m_Name(EDIT_FILE_NAME | EDIT_SUBMIT), m_SaveButton(g_strCommonSave),
-      m_DoneButton(g_strCommonDone), m_List(true), m_GameName(gameName)
+    : m_Title(g_strSavegamedlgTitle, kTitleFontHeight),
+      m_Label(g_strSavegamedlgFileeditLabel, kFieldFontHeight), m_Name(EDIT_FILE_NAME | EDIT_SUBMIT),
+      m_SaveButton(g_strCommonSave), m_DoneButton(g_strCommonDone), m_List(true), m_GameName(gameName)
 {
     m_Title.SetMouseTransparent(true);
     m_Label.SetMouseTransparent(true);
@@ -64,8 +64,8 @@ SaveGameDialog::SaveGameDialog(const std::string& profileName, const std::string
     m_Name.GetEditText().SetFont(fieldFont);
     m_Name.SetTextAndValue(profileName, false);
     m_ButtonWidth = std::max({0, m_SaveButton.GetPreferredWidth(), m_DoneButton.GetPreferredWidth()});
-    for (Panel* child : std::initializer_list<Panel*>{&m_Title, &m_Label, &m_Name, &m_SaveButton, &m_DoneButton,
-                                                      &m_List})
+    for (Panel* child :
+         std::initializer_list<Panel*>{&m_Title, &m_Label, &m_Name, &m_SaveButton, &m_DoneButton, &m_List})
         child->SetParent(this);
     m_Writer = [](const std::string& path) { return SaveGameWithAIData(path.c_str()); };
     RefreshList();
@@ -75,8 +75,8 @@ SaveGameDialog::~SaveGameDialog()
 {
     m_pMessage.reset();
     m_pConfirm.reset();
-    for (Panel* child : std::initializer_list<Panel*>{&m_List, &m_DoneButton, &m_SaveButton, &m_Name, &m_Label,
-                                                      &m_Title})
+    for (Panel* child :
+         std::initializer_list<Panel*>{&m_List, &m_DoneButton, &m_SaveButton, &m_Name, &m_Label, &m_Title})
         child->SetParent(nullptr);
 }
 
@@ -170,8 +170,8 @@ void SaveGameDialog::SaveTo(const std::string& path)
     if (!saved)
         LogWarningLevel(2, "SaveGameDialog: saving %s failed; the previous file is kept.\n", path.c_str());
     m_pMessage.reset();
-    m_pMessage = MakeMessage(saved ? g_strSavegamedlgSaveSuccessful : g_strSavegamedlgSaveFailed, std::string(),
-                             false);
+    m_pMessage = MakeMessage(saved ? g_strSavegamedlgSaveSuccessful : g_strSavegamedlgSaveFailed,
+                             std::string(), false);
     m_bMessageAfterSuccess = saved;
     m_pMessage->SetResultCallback(OnMessageClosed, this);
     ShowCentred(*m_pMessage);
@@ -207,8 +207,8 @@ void SaveGameDialog::ShowCentred(MessageDialog& dialog)
     const Rect& r = GetRect();
     const int32_t width = dialog.ComputeWidth();
     const int32_t height = dialog.ComputeHeight();
-    dialog.Show(Rect{r.x + (r.width - width) / 2, r.y + (r.height - height) / 2, width, height}, true, nullptr,
-                GetDialogManager());
+    dialog.Show(Rect{r.x + (r.width - width) / 2, r.y + (r.height - height) / 2, width, height}, true,
+                nullptr, GetDialogManager());
 }
 
 void SaveGameDialog::RefreshList()
@@ -238,7 +238,8 @@ void SaveGameDialog::OnResize(const Rect& rect)
     const int32_t c = inner.y + titleHeight + separation;
     const int32_t fieldLine = m_Name.GetEditText().GetFont().GetLineHeight();
     const int32_t fieldHeight = ListFrameOuterHeight(fieldLine > 0 ? fieldLine : kFieldFontHeight);
-    const int32_t rowHeight = std::max({m_Label.GetLineHeight(), fieldHeight, m_SaveButton.GetPreferredHeight()});
+    const int32_t rowHeight =
+        std::max({m_Label.GetLineHeight(), fieldHeight, m_SaveButton.GetPreferredHeight()});
     const int32_t labelWidth = FontTextWidth(m_Label.GetTextBlock().GetFont(), m_Label.GetText());
     m_Label.SetRect(Rect{inner.x, c, labelWidth, rowHeight});
 
@@ -253,9 +254,10 @@ void SaveGameDialog::OnResize(const Rect& rect)
     const int32_t doneX = inner.x + inner.width - m_ButtonWidth;
     const int32_t doneY = inner.y + inner.height - doneHeight;
     m_DoneButton.SetRect(Rect{doneX, doneY, m_ButtonWidth, doneHeight});
-    m_LowerLine = Rect{inner.x, doneY + (doneHeight - kLineHeight) / 2, std::max(0, doneX - inner.x - separation),
-                       kLineHeight};
-    m_UpperLine = Rect{inner.x, c + rowHeight + GetThinBorderFrame().OuterHeight(0) / 2, inner.width, kLineHeight};
+    m_LowerLine = Rect{inner.x, doneY + (doneHeight - kLineHeight) / 2,
+                       std::max(0, doneX - inner.x - separation), kLineHeight};
+    m_UpperLine =
+        Rect{inner.x, c + rowHeight + GetThinBorderFrame().OuterHeight(0) / 2, inner.width, kLineHeight};
 
     // The list sits with equal gaps above and below it.
     const int32_t bottom = doneY - separation;

@@ -65,7 +65,8 @@ public:
 private:
     static void OnConfirmClosed(Dialog* dialog, int32_t result, void* data);
     static void OnMessageClosed(Dialog* dialog, int32_t result, void* data);
-    std::unique_ptr<MessageDialog> MakeMessage(const std::string& title, const std::string& text, bool twoButtons);
+    std::unique_ptr<MessageDialog> MakeMessage(const std::string& title, const std::string& text,
+                                               bool twoButtons);
     void ShowCentred(MessageDialog& dialog);
     void FocusName();
 

@@ -28,7 +28,8 @@ LocalizedString s_SavegamedlgFileeditLabelEntry(&g_strSavegamedlgFileeditLabel, 
 LocalizedString s_SavegamedlgConfirmOverwriteEntry(&g_strSavegamedlgConfirmOverwrite,
                                                    "SAVEGAMEDLG_CONFIRM_OVERWRITE");
 LocalizedString s_SavegamedlgConfirmDeleteEntry(&g_strSavegamedlgConfirmDelete, "SAVEGAMEDLG_CONFIRM_DELETE");
-LocalizedString s_SavegamedlgSaveSuccessfulEntry(&g_strSavegamedlgSaveSuccessful, "SAVEGAMEDLG_SAVE_SUCCESSFUL");
+LocalizedString s_SavegamedlgSaveSuccessfulEntry(&g_strSavegamedlgSaveSuccessful,
+                                                 "SAVEGAMEDLG_SAVE_SUCCESSFUL");
 LocalizedString s_SavegamedlgSaveFailedEntry(&g_strSavegamedlgSaveFailed, "SAVEGAMEDLG_SAVE_FAILED");
 LocalizedString s_GamelistItemTurnEntry(&g_strGamelistItemTurn, "GAMELIST_ITEM_TURN");
 LocalizedString s_GamelistItemNumplayersEntry(&g_strGamelistItemNumplayers, "GAMELIST_ITEM_NUMPLAYERS");

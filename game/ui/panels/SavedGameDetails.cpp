@@ -83,8 +83,8 @@ void SavedGamePlayerRow::Draw()
     static const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     if (m_Number > 0) {
         const TextAlign right(2, 1, 0);
-        m_Font.DrawText(std::to_string(m_Number).c_str(), Rect{r.x, r.y, numberWidth, r.height}, &right, kWhite,
-                        false);
+        m_Font.DrawText(std::to_string(m_Number).c_str(), Rect{r.x, r.y, numberWidth, r.height}, &right,
+                        kWhite, false);
     }
     const int32_t nameX = r.x + numberWidth + GetPanelSeparation();
     const TextAlign left(0, 1, 0);
@@ -144,8 +144,10 @@ void SavedGameDetails::Fill()
         player->SetParent(this);
         m_Rows.push_back(std::move(player));
     }
-    m_MapShape.SetText(Capped(FormatToString(g_strGamecardMapshape, StarMapShape::GetLabel(info.m_MapShape))));
-    m_StarCount.SetText(Capped(FormatToString(g_strGamecardNumstars, std::to_string(info.m_NumSystems).c_str())));
+    m_MapShape.SetText(
+        Capped(FormatToString(g_strGamecardMapshape, StarMapShape::GetLabel(info.m_MapShape))));
+    m_StarCount.SetText(
+        Capped(FormatToString(g_strGamecardNumstars, std::to_string(info.m_NumSystems).c_str())));
 }
 
 int32_t SavedGameDetails::GetRowHeight() const

@@ -11,8 +11,8 @@
 #include "engine/ui/UIMetrics.h"
 #include "game/ui/controls/GameListTab.h"
 #include "game/ui/controls/TextLabel.h"
-#include "game/ui/panels/SavedGameDetails.h"
 #include "game/ui/panels/SaveGameTexts.h"
+#include "game/ui/panels/SavedGameDetails.h"
 
 #include <algorithm>
 #include <cctype>
@@ -144,7 +144,8 @@ void SavedGameSummaryPanel::Draw()
     const Rect& r = GetRect();
     ComputeColumnRects(m_Row.GetList().GetColumnWidths());
     const GUIResources* resources = GUIResources::Get();
-    const float* colour = m_Row.IsSelected() && resources ? resources->GetSelectionColour() : g_GamelistTabColor;
+    const float* colour =
+        m_Row.IsSelected() && resources ? resources->GetSelectionColour() : g_GamelistTabColor;
     const int32_t height = GameListTabResources::kRowHeight;
     const int32_t left = PieceWidth(m_Tabs.m_Left);
     const int32_t right = PieceWidth(m_Tabs.m_Right);
@@ -216,8 +217,8 @@ void SavedGameRow::OnResize(const Rect& rect)
         return;
     const int32_t indent = 2 * GetPanelSeparation();
     const int32_t top = rect.y + m_pSummary->GetHeight() + kDetailGap;
-    m_pDetails->SetRect(
-        Rect{rect.x + indent, top, std::max(0, rect.width - indent), std::max(0, rect.y + rect.height - top)});
+    m_pDetails->SetRect(Rect{rect.x + indent, top, std::max(0, rect.width - indent),
+                             std::max(0, rect.y + rect.height - top)});
 }
 
 // --- List ---
@@ -279,7 +280,8 @@ int32_t SavedGameList::GetCellWidth(const SavedGameRow& row, int32_t column) con
         return 0;
     const std::string& text = row.GetSummary().GetColumnText(column);
     if (column == 0)
-        return PieceWidth(tabs->m_Left) + PieceWidth(tabs->m_Right) + FontTextWidth(tabs->m_CaptionFont, text);
+        return PieceWidth(tabs->m_Left) + PieceWidth(tabs->m_Right) +
+               FontTextWidth(tabs->m_CaptionFont, text);
     return text.empty() ? 0 : FontTextWidth(tabs->m_DetailFont, text);
 }
 
@@ -356,9 +358,9 @@ void SavedGameList::ConfirmDelete(const std::string& path)
     const Rect around = root ? root->GetRect() : GetRect();
     const int32_t width = m_pConfirm->ComputeWidth();
     const int32_t height = m_pConfirm->ComputeHeight();
-    m_pConfirm->Show(Rect{around.x + (around.width - width) / 2, around.y + (around.height - height) / 2, width,
-                          height},
-                     true, nullptr);
+    m_pConfirm->Show(
+        Rect{around.x + (around.width - width) / 2, around.y + (around.height - height) / 2, width, height},
+        true, nullptr);
     const int32_t code = 0;
     NotifyParents(&code);
 }

@@ -46,7 +46,8 @@ void ScrollContentView::Layout()
     int32_t height = m_pContent->LayoutContent(Rect{r.x, r.y, r.width, r.height});
     if (height > r.height) {
         // Measured again at the narrower width the bar leaves.
-        height = m_pContent->LayoutContent(Rect{r.x + barWidth + kBarGap, r.y, r.width - barWidth - kBarGap, r.height});
+        height = m_pContent->LayoutContent(
+            Rect{r.x + barWidth + kBarGap, r.y, r.width - barWidth - kBarGap, r.height});
     }
     m_ContentHeight = height;
     if (height > r.height) {
@@ -54,7 +55,8 @@ void ScrollContentView::Layout()
         m_ScrollBar.SetPageSize(r.height);
         m_ScrollBar.SetRange(0, height);
         m_ScrollBar.SetPosition(m_ScrollBar.GetPosition());
-        m_Client.SetRect(Rect{r.x + barWidth + kBarGap, r.y, std::max(0, r.width - barWidth - kBarGap), r.height});
+        m_Client.SetRect(
+            Rect{r.x + barWidth + kBarGap, r.y, std::max(0, r.width - barWidth - kBarGap), r.height});
     } else {
         m_ScrollBar.SetRect(Rect{r.x, r.y, 0, r.height});
         m_ScrollBar.SetRange(0, height);

@@ -320,10 +320,9 @@ void StarMapScreen::OpenCombatReport(int32_t systemId, int32_t index)
     if (m_pCombatReport->GetParent() != this)
         m_pCombatReport->SetParent(this);
     const Rect& screen = GetRect();
-    Rect rect = CenterRectIn(
-        Rect{0, 0, std::min(m_pCombatReport->GetPreferredWidth(), screen.width),
-             std::min(m_pCombatReport->GetPreferredHeight(), screen.height)},
-        screen);
+    Rect rect = CenterRectIn(Rect{0, 0, std::min(m_pCombatReport->GetPreferredWidth(), screen.width),
+                                  std::min(m_pCombatReport->GetPreferredHeight(), screen.height)},
+                             screen);
     rect.x = std::max(screen.x, std::min(rect.x, screen.x + screen.width - rect.width));
     rect.y = std::max(screen.y, std::min(rect.y, screen.y + screen.height - rect.height));
     m_pCombatReport->SetRect(rect);

@@ -11,6 +11,7 @@
 // scroll bar. QV_TEST_SHOTS=<folder> keeps the pictures there.
 #include "AppDriving.h"
 #include "TestSupport.h"
+#include "engine/core/StringTable.h"
 #include "engine/render/DrawDevice.h"
 #include "game/app/Application.h"
 #include "game/strategy/client/StrategyClient.h"
@@ -20,7 +21,6 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/panels/CombatReportWindow.h"
 #include "game/ui/screens/StarMapScreen.h"
-#include "engine/core/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +180,8 @@ TEST(CombatReportAppTest, ABattleAtHomeOpensItsReportWithAlliesEnemiesAndWeapons
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->GetRecordId(), 7002);
         ASSERT_EQ(window->GetBody().GetAllies().size(), 2u);
-        EXPECT_EQ(window->GetBody().GetAllies()[0]->GetSummary().GetText(), Localize("@COMBATREPORT_NOSHIPS"));
+        EXPECT_EQ(window->GetBody().GetAllies()[0]->GetSummary().GetText(),
+                  Localize("@COMBATREPORT_NOSHIPS"));
         EXPECT_TRUE(window->GetBody().GetEnemies().empty());
         EXPECT_TRUE(window->GetBody().GetWeaponRows().empty());
 

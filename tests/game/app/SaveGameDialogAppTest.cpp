@@ -187,7 +187,8 @@ TEST(SaveGameDialogAppTest, SavesAsksBeforeReplacingAndKeepsTheOldFileWhenASaveD
         qvtest::RunFrames(application, 2);
         SavedGameDetails* details = dialog->GetList().GetRow(0)->GetDetails();
         ASSERT_TRUE(details && details->GetDeleteButton());
-        EXPECT_GT(dialog->GetList().GetRow(0)->GetRect().height, dialog->GetList().GetRow(0)->GetSummary().GetHeight())
+        EXPECT_GT(dialog->GetList().GetRow(0)->GetRect().height,
+                  dialog->GetList().GetRow(0)->GetSummary().GetHeight())
             << "the selected row grows";
         Shoot(application, "savegame_details");
         qvtest::ClickPanel(application, *details->GetDeleteButton());
