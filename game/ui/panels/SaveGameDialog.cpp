@@ -8,7 +8,6 @@
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/UIMetrics.h"
-#include "game/strategy/model/GameInfo.h"
 #include "game/strategy/model/SaveGame.h"
 #include "game/strategy/model/SavingDuringPlay.h"
 #include "game/ui/controls/StockUIStyles.h"
@@ -213,18 +212,7 @@ void SaveGameDialog::ShowCentred(MessageDialog& dialog)
 
 void SaveGameDialog::RefreshList()
 {
-    std::vector<std::string> names;
-    if (FileSystem* files = FileSystem::Get())
-        files->ListFiles("SavedGames/*.sav", names);
-    m_List.Reset();
-    for (const std::string& name : names) {
-        const std::string path = "SavedGames/" + name;
-        GameInfo summary;
-        // A damaged summary leaves the file out; the reader logs why.
-        if (SaveGame::ReadSummary(&summary, path.c_str()))
-            m_List.AddGame(summary);
-    }
-    m_List.Sort();
+    FillFromSavedGames(m_List);
 }
 
 void SaveGameDialog::OnResize(const Rect& rect)

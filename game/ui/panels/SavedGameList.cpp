@@ -9,6 +9,7 @@
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/UIMetrics.h"
+#include "game/strategy/model/SaveGame.h"
 #include "game/ui/controls/GameListTab.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/panels/SaveGameTexts.h"
@@ -18,6 +19,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -327,6 +329,22 @@ bool SavedGameList::OnEvent(const InputEvent& event)
         }
     }
     return List::OnEvent(event);
+}
+
+void FillFromSavedGames(SavedGameList& list)
+{
+    std::vector<std::string> names;
+    if (FileSystem* files = FileSystem::Get())
+        files->ListFiles("SavedGames/*.sav", names);
+    list.Reset();
+    for (const std::string& name : names) {
+        const std::string path = "SavedGames/" + name;
+        GameInfo summary;
+        // A damaged summary leaves the file out; the reader logs why.
+        if (SaveGame::ReadSummary(&summary, path.c_str()))
+            list.AddGame(summary);
+    }
+    list.Sort();
 }
 
 bool IsDeletableSavedGame(const std::string& path)

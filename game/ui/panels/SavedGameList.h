@@ -125,6 +125,11 @@ private:
     std::string m_ConfirmPath;
 };
 
+// Fills the list from every "SavedGames/*.sav" of the mounted folders and
+// archives, by name; a file whose summary cannot be read is left out. The
+// save dialog and the main menu's load panel read their lists this way.
+void FillFromSavedGames(SavedGameList& list);
+
 // The saved game's file lies on disk under "SavedGames/" (not in an archive)
 // and may be deleted.
 bool IsDeletableSavedGame(const std::string& path);
