@@ -25,8 +25,6 @@
 #include "game/encounters/strategy/SystemEncounterScript.h"
 #include "game/encounters/strategy/VonNeumannScript.h"
 #include "game/strategy/client/StrategyClient.h"
-#include "game/ui/panels/CombatReportWindow.h"
-#include "game/ui/screens/StarMapScreen.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CombatResultRecord.h"
@@ -39,6 +37,8 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/NPCPlayer.h"
+#include "game/ui/panels/CombatReportWindow.h"
+#include "game/ui/screens/StarMapScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -826,8 +826,8 @@ std::string MachineReport::Format() const
          << m_SyncErrorFrame << ' ' << m_ResultsHeard << ' ' << m_Outcome << ' ' << m_Harvested << ' '
          << m_KindReports << ' ' << m_Bounties << ' ' << m_HomeKind << ' ' << m_KindFleets << ' '
          << m_HomeProjects << ' ' << m_SavingsBonus << ' ' << m_ScriptDefeats << ' ' << m_ScriptBank << ' '
-         << m_ScriptDefeatTimes << ' ' << m_Controlled << ' ' << m_HomeDestroyed << ' ' << m_MonsterShips << ' '
-         << m_ReportShown;
+         << m_ScriptDefeatTimes << ' ' << m_Controlled << ' ' << m_HomeDestroyed << ' ' << m_MonsterShips
+         << ' ' << m_ReportShown;
     return text.str();
 }
 
