@@ -44,6 +44,7 @@ void SetUpText(TextBox& box, Panel* parent, int32_t fontHeight)
     LoadTextBoxFont(box, DefaultUIFontDesc(fontHeight));
 }
 
+
 // The speech table's id of an event name; -1 when there is none.
 int32_t SpeechId(const char* name)
 {

@@ -12,14 +12,14 @@
 #include "game/strategy/model/TradeSector.h"
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/ui/controls/ShipActionDialog.h"
-#include "game/ui/panels/BuildQueue.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/BuildQueue.h"
+#include "game/ui/screens/BuildScreen.h"
 #include "game/ui/panels/NotePanel.h"
 #include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/TradeScreen.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/panels/TradeScreen.h"
-#include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/starmap/StarMapView.h"
@@ -246,8 +246,8 @@ void StarMapScreen::OnFleetRemoved(StarFleet* fleet)
         for (const std::unique_ptr<StarShip>& ship : fleet->m_Ships)
             if (ship)
                 m_pActionDialog->OnShipRemoved(ship->GetID());
-    for (SupportPanel* panel : {static_cast<SupportPanel*>(m_pRefuelPanel.get()),
-                                static_cast<SupportPanel*>(m_pRepairPanel.get())}) {
+    for (SupportPanel* panel :
+         {static_cast<SupportPanel*>(m_pRefuelPanel.get()), static_cast<SupportPanel*>(m_pRepairPanel.get())}) {
         panel->OnFleetRemoved(fleet);
         if (panel->GetFleet() == fleet)
             panel->SetFleet(nullptr);
