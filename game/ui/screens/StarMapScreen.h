@@ -413,7 +413,7 @@ private:
     // The battle of the last turn report whose report waits for the event log.
     int32_t m_PendingReportSystem = 0;
     int32_t m_PendingReportCombat = 0;
-    LCRButton* m_pEndTurnButton = nullptr; // the screen bar's main button
+    LCRButton* m_pEndTurnButton = nullptr;                 // the screen bar's main button
     std::vector<Panel*> m_OpenDialogs;
     StrategyClient& m_Client;
     int32_t m_LastEventCount = -1;
