@@ -31,6 +31,15 @@ std::string StrategyScreenLink::GetProfileFileName()
     return GetCurrentProfile();
 }
 
+std::string StrategyScreenLink::GetProfileName()
+{
+    std::string name;
+    const std::string path = GetCurrentProfile();
+    if (!path.empty())
+        ReadProfileName(path.c_str(), name);
+    return name;
+}
+
 bool StrategyScreenLink::IsSyncErrorDetected()
 {
     const StrategyNetworkClient* client = m_Application.GetStrategyClient();

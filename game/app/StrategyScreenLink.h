@@ -18,6 +18,7 @@ public:
     void PlayStrategyMusic() override;
     void RecordTurnPlayed(int32_t gameId, int32_t species) override;
     std::string GetProfileFileName() override;
+    std::string GetProfileName() override;
     // The strategy network client's sync checker reported an error frame.
     bool IsSyncErrorDetected() override;
     // No tutorial option exists yet: the options menu brings it.

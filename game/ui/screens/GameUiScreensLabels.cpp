@@ -26,6 +26,8 @@ void RegisterEmpireFleetPageLabels();
 void RegisterCombatParticipantBadgeLabels();
 void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
+void RegisterSaveGameTextsLabels();
+void RegisterCombatReportBodyLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -54,4 +56,6 @@ void RegisterGameUiScreensLabels()
     RegisterCombatParticipantBadgeLabels();
     RegisterTechSummaryLabels();
     RegisterResearchPanelLabels();
+    RegisterSaveGameTextsLabels();
+    RegisterCombatReportBodyLabels();
 }

@@ -27,6 +27,7 @@
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/BuildQueue.h"
+#include "game/ui/panels/CombatReportWindow.h"
 #include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/DesignScreen.h"
@@ -274,6 +275,7 @@ StarMapScreen::~StarMapScreen()
     m_pAidDialog.reset();
     m_pSlaveManager.reset();
     m_pDetailDialog.reset();
+    m_pCombatReport.reset();
     m_pRefuelPanel.reset();
     m_pRepairPanel.reset();
     m_pPagedTextPanel.reset();

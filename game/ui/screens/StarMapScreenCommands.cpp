@@ -23,6 +23,7 @@
 #include "game/ui/controls/FleetActionDialogs.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/panels/SaveGameDialog.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
@@ -452,10 +453,12 @@ void StarMapScreen::RunCommand(int32_t id)
         if (m_pSelectedFleet)
             m_Client.OrderGuard(m_pSelectedFleet, !m_pSelectedFleet->HasFlags(StarFleet::FLAG_GUARD));
         return;
-    case UIC_AI_POLICY:
     case UIC_SAVE_GAME:
+        ShowSaveDialog();
+        return;
+    case UIC_AI_POLICY:
     case UIC_SET_TIMERS:
-        // The policy, save and timer dialogs come with the strategy panels.
+        // The policy and timer dialogs come with the strategy panels.
         return;
     case UIC_QUIT_GAME:
         ShowExitDialog();
@@ -491,6 +494,25 @@ void StarMapScreen::CloseExitDialog(Dialog* dialog, int32_t result, void* data)
     if (screen->m_pExitDialog == dialog)
         screen->m_pExitDialog = nullptr;
     CloseDialogRecord(dialog, result, data);
+}
+
+SaveGameDialog* StarMapScreen::GetSaveDialog() const
+{
+    for (const MainScreenDialogRecord& record : m_DialogRecords)
+        if (auto* dialog = dynamic_cast<SaveGameDialog*>(record.m_pDialog.get()))
+            return dialog;
+    return nullptr;
+}
+
+void StarMapScreen::ShowSaveDialog()
+{
+    if (GetSaveDialog())
+        return;
+    MainScreenDialogRecord record;
+    record.m_Width = SaveGameDialog::kWidth;
+    record.m_Height = SaveGameDialog::kHeight;
+    record.m_pDialog = std::make_unique<SaveGameDialog>(m_Host.GetProfileName(), m_Client.m_GameName);
+    ShowDialog(std::move(record));
 }
 
 void StarMapScreen::EndTurn()
@@ -878,6 +900,9 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
             SetEventsPanelShown(true, true);
         const bool soundDue = TickerSoundDue();
         m_pEventsPanel->ShowEvent(note->m_pEvent, wasShown && soundDue);
+        // A battle's event is its report button.
+        if (note->m_pEvent && note->m_pEvent->m_CombatId != 0)
+            ToggleReportOfEvent(*note->m_pEvent);
         return true;
     }
     if (sender == m_pScreenBar.get() && code == 0) {

@@ -76,6 +76,10 @@ void StarMapScreen::OnNewTurn()
     if (const StrategyPlayer* local = m_Client.GetLocalPlayer())
         m_Host.RecordTurnPlayed(m_Client.m_GameID, local->GetSpeciesIndex());
     RefreshForNewTurn();
+    if (m_PendingReportCombat != 0) {
+        ShowBattleReport(m_PendingReportSystem, m_PendingReportCombat);
+        m_PendingReportSystem = m_PendingReportCombat = 0;
+    }
 }
 
 void StarMapScreen::RefreshForNewTurn()

@@ -21,6 +21,8 @@ public:
     virtual void RecordTurnPlayed(int32_t gameId, int32_t species) = 0;
     // The current profile's settings file; "" without a profile.
     virtual std::string GetProfileFileName() = 0;
+    // The current profile's player name; "" without a profile.
+    virtual std::string GetProfileName() { return std::string(); }
     // The sync checker found the machines out of step.
     virtual bool IsSyncErrorDetected() = 0;
     virtual bool IsTutorialOn() = 0;

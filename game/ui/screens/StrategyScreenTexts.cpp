@@ -610,23 +610,6 @@ void RegisterStrategyScreenTextsLabels()
 // ---- Strategy screens not built yet: each one's file takes its block over. ----
 namespace {
 
-// Save game dialog, its questions and the saved-game lists.
-DECLARE_LOCALIZED_STRING(s_SavegamedlgTitle, "SAVEGAMEDLG_TITLE");
-DECLARE_LOCALIZED_STRING(s_SavegamedlgFileeditLabel, "SAVEGAMEDLG_FILEEDIT_LABEL");
-DECLARE_LOCALIZED_STRING(s_SavegamedlgConfirmOverwrite, "SAVEGAMEDLG_CONFIRM_OVERWRITE");
-DECLARE_LOCALIZED_STRING(s_SavegamedlgConfirmDelete, "SAVEGAMEDLG_CONFIRM_DELETE");
-DECLARE_LOCALIZED_STRING(s_SavegamedlgSaveSuccessful, "SAVEGAMEDLG_SAVE_SUCCESSFUL");
-DECLARE_LOCALIZED_STRING(s_SavegamedlgSaveFailed, "SAVEGAMEDLG_SAVE_FAILED");
-float s_SavegameBorderColor[4] = {};
-GlobalConstEntry s_SavegameBorderColorEntry(s_SavegameBorderColor, "SAVEGAME_BORDER_COLOR", ParseConstColor,
-                                            kGlobalsFile);
-float s_SavegameFillColor[4] = {};
-GlobalConstEntry s_SavegameFillColorEntry(s_SavegameFillColor, "SAVEGAME_FILL_COLOR", ParseConstColor,
-                                          kGlobalsFile);
-float s_SavegameFillhlColor[4] = {};
-GlobalConstEntry s_SavegameFillhlColorEntry(s_SavegameFillhlColor, "SAVEGAME_FILLHL_COLOR", ParseConstColor,
-                                            kGlobalsFile);
-
 // Timers dialog.
 DECLARE_LOCALIZED_STRING(s_TimersdlgTitle, "TIMERSDLG_TITLE");
 
@@ -657,18 +640,6 @@ DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmTitle, "SURRENDERDLG_CONFIRM_TITLE
 DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmMsg, "SURRENDERDLG_CONFIRM_MSG");
 
 // Number spinner panel.
-
-// Combat report.
-DECLARE_LOCALIZED_STRING(s_CombatreportShipsName, "COMBATREPORT_SHIPS_NAME");
-DECLARE_LOCALIZED_STRING(s_CombatreportShipsTotal, "COMBATREPORT_SHIPS_TOTAL");
-DECLARE_LOCALIZED_STRING(s_CombatreportShipsLost, "COMBATREPORT_SHIPS_LOST");
-DECLARE_LOCALIZED_STRING(s_CombatreportShipsDamgiven, "COMBATREPORT_SHIPS_DAMGIVEN");
-DECLARE_LOCALIZED_STRING(s_CombatreportShipsDamtaken, "COMBATREPORT_SHIPS_DAMTAKEN");
-DECLARE_LOCALIZED_STRING(s_CombatreportAllies, "COMBATREPORT_ALLIES");
-DECLARE_LOCALIZED_STRING(s_CombatreportEnemies, "COMBATREPORT_ENEMIES");
-DECLARE_LOCALIZED_STRING(s_CombatreportLostsection, "COMBATREPORT_LOSTSECTION");
-DECLARE_LOCALIZED_STRING(s_CombatreportWeaponsTitle, "COMBATREPORT_WEAPONS_TITLE");
-DECLARE_LOCALIZED_STRING(s_CombatreportNoships, "COMBATREPORT_NOSHIPS");
 
 // Alliance aid dialog panels.
 float s_TradeFillColor[4] = {};

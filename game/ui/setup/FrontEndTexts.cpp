@@ -67,21 +67,9 @@ GlobalConstEntry s_LobbyProgressBorderColorEntry(s_LobbyProgressBorderColor, "LO
                                                  ParseConstColor, kGlobalsFile);
 
 // Game lists, game information panels and the game browser's server rows.
-DECLARE_LOCALIZED_STRING(s_GamelistItemTurn, "GAMELIST_ITEM_TURN");
-DECLARE_LOCALIZED_STRING(s_GamelistItemNumplayers, "GAMELIST_ITEM_NUMPLAYERS");
-DECLARE_LOCALIZED_STRING(s_GamelistBtnDelete, "GAMELIST_BTN_DELETE");
-float s_GamelistTabColor[4] = {};
-GlobalConstEntry s_GamelistTabColorEntry(s_GamelistTabColor, "GAMELIST_TAB_COLOR", ParseConstColor,
-                                         kGlobalsFile);
-float s_GameinfoFillColor[4] = {};
-GlobalConstEntry s_GameinfoFillColorEntry(s_GameinfoFillColor, "GAMEINFO_FILL_COLOR", ParseConstColor,
-                                          kGlobalsFile);
 float s_GameinfoBorderColor[4] = {};
 GlobalConstEntry s_GameinfoBorderColorEntry(s_GameinfoBorderColor, "GAMEINFO_BORDER_COLOR", ParseConstColor,
                                             kGlobalsFile);
-float s_GameinfoGradientColor[4] = {};
-GlobalConstEntry s_GameinfoGradientColorEntry(s_GameinfoGradientColor, "GAMEINFO_GRADIENT_COLOR",
-                                              ParseConstColor, kGlobalsFile);
 float s_GamebrowserServerbgColor[4] = {};
 GlobalConstEntry s_GamebrowserServerbgColorEntry(s_GamebrowserServerbgColor, "GAMEBROWSER_SERVERBG_COLOR",
                                                  ParseConstColor, kGlobalsFile);
