@@ -1,4 +1,7 @@
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/ui/panels/PagedTextPanel.h"
+#include "game/ui/panels/SlaveManagerPanel.h"
 
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/IniSettings.h"
@@ -20,26 +23,26 @@
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
-#include "game/ui/panels/NotePanel.h"
-#include "game/ui/panels/SupportPanel.h"
-#include "game/ui/panels/TradeScreen.h"
-#include "game/ui/panels/SysInfoButtonBar.h"
-#include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/BuildQueue.h"
-#include "game/ui/screens/BuildScreen.h"
-#include "game/ui/screens/CombatSetupFrame.h"
-#include "game/ui/screens/DesignScreen.h"
-#include "game/ui/screens/MainScreenOverlays.h"
-#include "game/ui/panels/RankingsPanel.h"
-#include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/NotePanel.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/panels/TradeScreen.h"
+#include "game/ui/screens/BuildScreen.h"
+#include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
+#include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
-#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/ProcessingPanel.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/screens/TurnTimerSource.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"
@@ -154,7 +157,9 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pIntelScreen = std::make_unique<IntelScreen>();
     m_pTradeScreen = std::make_unique<TradeScreen>(client);
     const StrategyPlayer* local = client.GetLocalPlayer();
-    // The slave manager comes with the species traits' panels; no species keeps it yet.
+    // Only a species that may keep slaves has the slave manager.
+    if (local && SpeciesInfo::Get(local->GetSpeciesIndex()).HasTraits2())
+        m_pSlaveManager = std::make_unique<SlaveManagerPanel>(client);
     m_pAidDialog = std::make_unique<AllianceAidDialog>();
     // 10.
     AttachChild(m_pSystemButtonBar.get(), this);

@@ -289,6 +289,9 @@ public:
     void ToggleAidDialog(bool on, const StrategyPlayer* player);
     void ShowEvents(bool withSound);
     void SetEventsPanelShown(bool shown, bool withSound);
+    // The game menu's policy and timers dialogs.
+    void ShowAIPolicyDialog();
+    void ShowTimersDialog();
     void ToggleSlaves(bool on, bool remember);
     bool IsSensorNetShown() const { return m_bSensorNet; }
     bool IsPoliticalShown() const { return m_bPoliticalShown; }

@@ -23,20 +23,22 @@
 #include "game/ui/controls/FleetActionDialogs.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
-#include "game/ui/panels/SupportPanel.h"
-#include "game/ui/panels/SysInfoButtonBar.h"
-#include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/AIPolicyDialog.h"
 #include "game/ui/panels/BuildQueue.h"
-#include "game/ui/screens/BuildScreen.h"
-#include "game/ui/screens/CombatSetupFrame.h"
-#include "game/ui/screens/DesignScreen.h"
-#include "game/ui/panels/RankingsPanel.h"
-#include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/SlaveManagerPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/screens/BuildScreen.h"
+#include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -453,9 +455,13 @@ void StarMapScreen::RunCommand(int32_t id)
             m_Client.OrderGuard(m_pSelectedFleet, !m_pSelectedFleet->HasFlags(StarFleet::FLAG_GUARD));
         return;
     case UIC_AI_POLICY:
-    case UIC_SAVE_GAME:
+        ShowAIPolicyDialog();
+        return;
     case UIC_SET_TIMERS:
-        // The policy, save and timer dialogs come with the strategy panels.
+        ShowTimersDialog();
+        return;
+    case UIC_SAVE_GAME:
+        // The save dialog comes with the saved-game panels.
         return;
     case UIC_QUIT_GAME:
         ShowExitDialog();
@@ -469,6 +475,32 @@ void StarMapScreen::RunCommand(int32_t id)
     default:
         return;
     }
+}
+
+void StarMapScreen::ShowAIPolicyDialog()
+{
+    auto dialog = std::make_unique<AIPolicyDialog>(&m_Client);
+    MainScreenDialogRecord record;
+    record.m_Width = dialog->GetPreferredWidth();
+    record.m_Height = dialog->GetPreferredHeight(record.m_Width);
+    record.m_pDialog = std::move(dialog);
+    ShowDialog(std::move(record));
+}
+
+void StarMapScreen::ShowTimersDialog()
+{
+    // The timers panel belongs to the game set-up above this library: the
+    // application makes the dialog.
+    std::unique_ptr<Dialog> dialog = m_Host.CreateTimersDialog();
+    if (!dialog) {
+        LogWarningLevel(2, "StarMapScreen::ShowTimersDialog: no timers dialog on this machine.\n");
+        return;
+    }
+    MainScreenDialogRecord record;
+    record.m_Width = dialog->GetRect().width;
+    record.m_Height = dialog->GetRect().height;
+    record.m_pDialog = std::move(dialog);
+    ShowDialog(std::move(record));
 }
 
 void StarMapScreen::ShowExitDialog()
@@ -705,6 +737,7 @@ void StarMapScreen::ToggleSlaves(bool on, bool remember)
         m_pSlaveManager->SetParent(nullptr);
         return;
     }
+    m_pSlaveManager->SetSystem(m_pSelectedSystem);
     m_pSlaveManager->SetParent(this);
     const Rect& rect = GetRect();
     const int32_t width = m_pSlaveManager->GetPreferredWidth();
