@@ -67,15 +67,12 @@ int InfoPage::ReadTextBlock(InfoPage& page, ScriptReader& reader)
 }
 
 PagedTextPanel::PagedTextPanel(const char* file)
-    : m_File(file ? file : ""), m_pForward(std::make_unique<AppearanceSet>()),
-      m_pBack(std::make_unique<AppearanceSet>())
+    : m_File(file ? file : ""), m_pForward(GetRightArrowButtonStyle()), m_pBack(GetLeftArrowButtonStyle())
 {
     SetResizeNotify(true);
-    InitImageButtonStyle(m_pForward.get(), "BRIM_ARROW_BUTTON_RIGHT_IDLE");
-    InitImageButtonStyle(m_pBack.get(), "BRIM_ARROW_BUTTON_LEFT_IDLE");
-    m_Next.SetAppearance(m_pForward.get());
-    m_Toggle.SetAppearance(m_pForward.get());
-    m_Previous.SetAppearance(m_pBack.get());
+    m_Next.SetAppearance(m_pForward);
+    m_Toggle.SetAppearance(m_pForward);
+    m_Previous.SetAppearance(m_pBack);
     for (ImageButton* button : {&m_Next, &m_Previous, &m_Toggle})
         button->SetParent(this);
     m_Previous.SetEnabled(false);
@@ -176,7 +173,7 @@ void PagedTextPanel::PreviousPage()
 void PagedTextPanel::Toggle()
 {
     m_bExpanded = !m_bExpanded;
-    m_Toggle.SetAppearance(m_bExpanded ? m_pForward.get() : m_pBack.get());
+    m_Toggle.SetAppearance(m_bExpanded ? m_pForward : m_pBack);
     const int32_t shift = GetRect().width - 2 * m_Toggle.GetRect().width;
     Rect rect = GetRect();
     rect.x += m_bExpanded ? -shift : shift;

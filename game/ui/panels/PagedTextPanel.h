@@ -68,8 +68,9 @@ public:
 
 private:
     std::string m_File;
-    std::unique_ptr<AppearanceSet> m_pForward;
-    std::unique_ptr<AppearanceSet> m_pBack;
+    // The stock arrow looks, shared.
+    AppearanceSet* m_pForward;
+    AppearanceSet* m_pBack;
     ImageButton m_Next;
     ImageButton m_Previous;
     ImageButton m_Toggle;

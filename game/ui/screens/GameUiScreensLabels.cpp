@@ -27,6 +27,7 @@ void RegisterCombatParticipantBadgeLabels();
 void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
 void RegisterAIPolicyLabels();
+void RegisterIntelScreenLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -56,4 +57,5 @@ void RegisterGameUiScreensLabels()
     RegisterTechSummaryLabels();
     RegisterResearchPanelLabels();
     RegisterAIPolicyLabels();
+    RegisterIntelScreenLabels();
 }

@@ -107,14 +107,14 @@ private:
 // The research screen (mode 1) is game/ui/screens/ResearchScreen.h.
 
 // The diplomacy screens: the diplomacy screen (mode 8) hears every client
-// event and refreshes its alliances; the intel screen, the aid dialog and the
-// political map refresh at each new turn.
+// event and refreshes its alliances; the aid dialog and the political map
+// refresh at each new turn.
 class DiplomacyScreen : public ModeScreen {
 public:
     virtual void OnClientEvent(int32_t /*kind*/, const StrategyEvent* /*data*/) {}
     virtual void RefreshAlliances() {}
 };
-class IntelScreen : public ModeScreen {};
+// The intelligence screen is game/ui/diplomacy/IntelScreen.h.
 class AllianceAidDialog : public MainScreenSidePanel {
 public:
     AllianceAidDialog() : MainScreenSidePanel(360, 240) {}

@@ -1,5 +1,6 @@
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/panels/PagedTextPanel.h"
 #include "game/ui/panels/SlaveManagerPanel.h"
 
@@ -154,7 +155,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pSyncErrorOverlay = std::make_unique<SyncErrorOverlay>([this] { return m_Host.IsSyncErrorDetected(); });
     m_pStatusBox = std::make_unique<StatusBox>(client);
     m_pFleetManager = std::make_unique<FleetManager>();
-    m_pIntelScreen = std::make_unique<IntelScreen>();
+    m_pIntelScreen = std::make_unique<IntelScreen>(client);
     m_pTradeScreen = std::make_unique<TradeScreen>(client);
     const StrategyPlayer* local = client.GetLocalPlayer();
     // Only a species that may keep slaves has the slave manager.
@@ -537,6 +538,8 @@ void StarMapScreen::OnActivate()
 void StarMapScreen::ShowIntelScreen(const StrategyPlayer* player)
 {
     AttachChild(m_pIntelScreen.get(), this);
+    if (player)
+        m_pIntelScreen->SelectPlayer(player);
 }
 
 void StarMapScreen::HideIntelScreen()

@@ -58,9 +58,8 @@ protected:
     }
 };
 
-TEST(SlaveManagerTexts, OutputAndDeathRatePercents)
+TEST_F(SlaveManagerPanelTest, OutputAndDeathRatePercents)
 {
-    StringTable::Load("Locale/English/Strings.csv");
     const std::string output = Label("SLAVEMAN_OUTPUT");
     const std::string percent = Label("COMMON_PERCENT");
     struct Case {
