@@ -134,6 +134,6 @@ void StrategyScreenLink::ExecuteCommand(int32_t id)
 
 std::unique_ptr<Dialog> StrategyScreenLink::CreateTimersDialog()
 {
-    return std::make_unique<TimersDialog>(m_Application.GetStrategyClient(), IsHostingGame(),
-                                          GetCurrentProfile());
+    return std::make_unique<TimersDialog>(m_Application.GetStrategyClient(),
+                                          m_Application.GetStrategyServer(), GetCurrentProfile());
 }

@@ -359,15 +359,15 @@ int32_t IntelShipList::LayoutRows(const Rect& rect)
     return y - rect.y;
 }
 
-// --- IconCell and IntelIconList ---
+// --- IntelIconCell and IntelIconList ---
 
-IconCell::IconCell()
+IntelIconCell::IntelIconCell()
 {
     SetResizeNotify(true);
     m_Icon.SetParent(this);
 }
 
-IconCell::~IconCell()
+IntelIconCell::~IntelIconCell()
 {
     m_Icon.SetParent(nullptr);
 }
@@ -395,7 +395,7 @@ int32_t IntelIconList::LayoutRows(const Rect& rect)
 
 bool IntelIconList::AddWeaponIcon(const Weapon& weapon)
 {
-    auto cell = std::make_unique<IconCell>();
+    auto cell = std::make_unique<IntelIconCell>();
     if (!LoadWeaponSprite(cell->GetIcon().GetSprite(), weapon))
         return false;
     cell->GetIcon().SetTooltip(weapon.m_DisplayName);
@@ -405,7 +405,7 @@ bool IntelIconList::AddWeaponIcon(const Weapon& weapon)
 
 bool IntelIconList::AddTechIcon(const Tech& tech)
 {
-    auto cell = std::make_unique<IconCell>();
+    auto cell = std::make_unique<IntelIconCell>();
     if (!LoadTechSprite(cell->GetIcon().GetSprite(), tech))
         return false;
     cell->GetIcon().SetTooltip(tech.GetDisplayName());

@@ -137,11 +137,12 @@ private:
     std::array<int32_t, COLUMN_COUNT> m_Lefts{};
 };
 
-// An icon of the tech area as a list entry.
-class IconCell : public StaticControl {
+// An icon of the tech area as a list entry (the engine's IconCell is a
+// table cell, not a list entry).
+class IntelIconCell : public StaticControl {
 public:
-    IconCell();
-    ~IconCell() override;
+    IntelIconCell();
+    ~IntelIconCell() override;
     void OnResize(const Rect& rect) override { m_Icon.SetRect(rect); }
     TooltipIcon& GetIcon() { return m_Icon; }
 

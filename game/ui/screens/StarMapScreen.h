@@ -312,6 +312,11 @@ public:
     BuildScreen* GetBuildScreen() const { return m_pBuildScreen.get(); }
     EmpirePanel* GetEmpirePanel() const { return m_pEmpirePanel.get(); }
     StatusBox* GetStatusBox() const { return m_pStatusBox.get(); }
+    // Null for a species that keeps no slaves.
+    SlaveManagerPanel* GetSlaveManager() const { return m_pSlaveManager.get(); }
+    IntelScreen* GetIntelScreen() const { return m_pIntelScreen.get(); }
+    // Null without the tutorial option.
+    PagedTextPanel* GetPagedTextPanel() const { return m_pPagedTextPanel.get(); }
     EventsPanel* GetEventsPanel() const { return m_pEventsPanel.get(); }
     ObjectivesPanel* GetObjectivesPanel() const { return m_pObjectivesPanel.get(); }
     Panel* GetActiveMapView() const;

@@ -4,10 +4,12 @@
 void RegisterMainMenuLabels();
 void RegisterGameSetupLabels();
 void RegisterFrontEndTextsLabels();
+void RegisterSlotPasswordDialogsLabels();
 
 void RegisterGameUiSetupLabels()
 {
     RegisterMainMenuLabels();
     RegisterGameSetupLabels();
     RegisterFrontEndTextsLabels();
+    RegisterSlotPasswordDialogsLabels();
 }

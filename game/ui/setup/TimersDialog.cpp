@@ -8,6 +8,7 @@
 #include "game/defs/SharedLabels.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/model/TurnControlMessages.h"
+#include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
 #include "game/ui/setup/GameSetupLabels.h"
@@ -63,8 +64,9 @@ void TimersDialog::SaveQueryTimes(const std::string& profileFile, const QueryTim
         LogWarningLevel(2, "TimersDialog::SaveQueryTimes: the profile could not be written.\n");
 }
 
-TimersDialog::TimersDialog(StrategyNetworkClient* client, bool hosting, const std::string& profileFile)
-    : m_pClient(client), m_bHosting(hosting), m_ProfileFile(profileFile), m_Timers(true), m_Ok(g_strCommonOk),
+TimersDialog::TimersDialog(StrategyNetworkClient* client, StrategyNetworkServer* server,
+                           const std::string& profileFile)
+    : m_pClient(client), m_pServer(server), m_ProfileFile(profileFile), m_Timers(true), m_Ok(g_strCommonOk),
       m_Cancel(g_strCommonCancel)
 {
     m_Title.SetParent(this);
@@ -118,11 +120,12 @@ void TimersDialog::Apply()
     timers.m_CombatLimit = m_Timers.GetCombatTime();
     timers.m_QueryLimit = m_Timers.GetQueryBaseTime();
     timers.m_QueryExtraTime = m_Timers.GetQueryExtraTime();
-    if (m_bHosting && m_pClient) {
-        // The server relays it to every machine, this one's client included.
+    if (m_pServer) {
+        // The host tells every machine in the game, its own client included;
+        // each applies the limits from the next turn.
         SNMSetTimers message;
         message.m_Timers = timers;
-        m_pClient->SendMessage(message);
+        m_pServer->SendToClients(message, true);
     }
     const QueryTimes stored = LoadQueryTimes(m_ProfileFile);
     if (stored.m_Limit != timers.m_QueryLimit || stored.m_Extra != timers.m_QueryExtraTime)

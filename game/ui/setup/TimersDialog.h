@@ -14,6 +14,7 @@
 #include <string>
 
 class StrategyNetworkClient;
+class StrategyNetworkServer;
 
 class TimersDialog : public Dialog {
 public:
@@ -28,8 +29,10 @@ public:
     static QueryTimes LoadQueryTimes(const std::string& profileFile);
     static void SaveQueryTimes(const std::string& profileFile, const QueryTimes& times);
 
-    // The client may be null (the defaults are shown and nothing is sent).
-    TimersDialog(StrategyNetworkClient* client, bool hosting, const std::string& profileFile);
+    // The client may be null (the defaults are shown); the server is the
+    // host's network session, null on a machine that does not host.
+    TimersDialog(StrategyNetworkClient* client, StrategyNetworkServer* server,
+                 const std::string& profileFile);
     ~TimersDialog() override;
 
     // TIMERSDLG_TITLE, followed by " (" COMMON_PENDING ")" while pending.
@@ -52,7 +55,7 @@ public:
 
 private:
     StrategyNetworkClient* m_pClient;
-    bool m_bHosting;
+    StrategyNetworkServer* m_pServer;
     std::string m_ProfileFile;
     TextBox m_Title;
     TimersPanel m_Timers;
