@@ -40,9 +40,7 @@ GlobalConstEntry s_GamesetupoptionsDlgGroupbgEntry(s_GamesetupoptionsDlgGroupbg,
 DECLARE_LOCALIZED_STRING(s_ProfilemanTitle, "PROFILEMAN_TITLE");
 DECLARE_LOCALIZED_STRING(s_ProfilemanBtnCreate, "PROFILEMAN_BTN_CREATE");
 DECLARE_LOCALIZED_STRING(s_ProfilemanBtnDelete, "PROFILEMAN_BTN_DELETE");
-DECLARE_LOCALIZED_STRING(s_ProfilemanCreatedlgText, "PROFILEMAN_CREATEDLG_TEXT");
-DECLARE_LOCALIZED_STRING(s_ProfilemanDeletedlgText, "PROFILEMAN_DELETEDLG_TEXT");
-DECLARE_LOCALIZED_STRING(s_ProfilemanSwitchdlgText, "PROFILEMAN_SWITCHDLG_TEXT");
+// The profile dialogs' texts are in ProfileDialogs.cpp.
 DECLARE_LOCALIZED_STRING(s_ProfilemanStatsSpecies, "PROFILEMAN_STATS_SPECIES");
 DECLARE_LOCALIZED_STRING(s_ProfilemanStatsGames, "PROFILEMAN_STATS_GAMES");
 DECLARE_LOCALIZED_STRING(s_ProfilemanStatsWins, "PROFILEMAN_STATS_WINS");

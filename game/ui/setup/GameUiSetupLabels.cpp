@@ -5,6 +5,7 @@ void RegisterMainMenuLabels();
 void RegisterGameSetupLabels();
 void RegisterFrontEndTextsLabels();
 void RegisterSlotPasswordDialogsLabels();
+void RegisterProfileDialogsLabels();
 
 void RegisterGameUiSetupLabels()
 {
@@ -12,4 +13,5 @@ void RegisterGameUiSetupLabels()
     RegisterGameSetupLabels();
     RegisterFrontEndTextsLabels();
     RegisterSlotPasswordDialogsLabels();
+    RegisterProfileDialogsLabels();
 }
