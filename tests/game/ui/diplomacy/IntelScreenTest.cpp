@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,54 @@ TEST_F(IntelScreenTest, ManyPlayersShrinkTheTabsAndColumnsFitTheList)
     EXPECT_EQ(IntelShipRow::FlowIcons(icons, 0, 0, 128, true), 32 + GetPanelSeparation() + 32);
     EXPECT_EQ(icons[4]->GetRect().x, 0);
     EXPECT_EQ(IntelShipRow::FlowIcons(icons, 0, 0, 1000, false), 32);
+}
+
+TEST(IntelShipListColumns, ANarrowListShrinksAllButTheCommandColumnAndAWideOneGrowsTheIconColumns)
+{
+    std::array<TextBox, IntelShipList::COLUMN_COUNT> headers;
+    std::array<TextBox*, IntelShipList::COLUMN_COUNT> pointers{};
+    const char* texts[] = {"Design name", "Command", "Mission", "Engine", "Weapons", "Technologies"};
+    for (size_t c = 0; c < headers.size(); ++c) {
+        headers[c].SetText(texts[c]);
+        pointers[c] = &headers[c];
+    }
+    IntelShipList list;
+    list.SetHeaders(pointers);
+    // At first the widths of the headers, the icon columns at least 128.
+    list.SetRect(Rect{0, 0, 4000, 300});
+    std::array<int32_t, IntelShipList::COLUMN_COUNT> base{};
+    int32_t total = 0;
+    const int32_t overhead = list.GetScrollBarSpace() + 3 + 90;
+    // Find the natural widths: a list whose available width equals the total.
+    for (int32_t c = 0; c < IntelShipList::COLUMN_COUNT; ++c) {
+        base[size_t(c)] = std::max(MeasureTextWidth(texts[c], headers[size_t(c)].GetFontHeight()),
+                                   c >= IntelShipList::COLUMN_WEAPONS ? IntelShipList::kMinIconColumn : 0);
+        total += base[size_t(c)];
+    }
+    list.SetRect(Rect{0, 0, total + overhead, 300});
+    list.ComputeColumns();
+    for (int32_t c = 0; c < IntelShipList::COLUMN_COUNT; ++c)
+        EXPECT_EQ(list.GetColumnWidth(c), base[size_t(c)]) << c;
+    // Narrow: 100 pixels short.
+    const int32_t available = total - 100;
+    list.SetRect(Rect{0, 0, available + overhead, 300});
+    list.ComputeColumns();
+    const int32_t command = base[IntelShipList::COLUMN_COMMAND];
+    EXPECT_EQ(list.GetColumnWidth(IntelShipList::COLUMN_COMMAND), command);
+    for (int32_t c : {0, 2, 3, 4, 5})
+        EXPECT_EQ(list.GetColumnWidth(c),
+                  int32_t(std::floor(double(base[size_t(c)]) * (available - command) / (total - command))))
+            << c;
+    // Wide: 200 spare pixels give 32 x 3 to each icon column.
+    list.SetRect(Rect{0, 0, total + 200 + overhead, 300});
+    list.ComputeColumns();
+    EXPECT_EQ(list.GetColumnWidth(IntelShipList::COLUMN_WEAPONS), base[IntelShipList::COLUMN_WEAPONS] + 96);
+    EXPECT_EQ(list.GetColumnWidth(IntelShipList::COLUMN_TECHS), base[IntelShipList::COLUMN_TECHS] + 96);
+    EXPECT_EQ(list.GetColumnWidth(IntelShipList::COLUMN_NAME), base[IntelShipList::COLUMN_NAME]);
+    // 64 spare pixels add nothing.
+    list.SetRect(Rect{0, 0, total + 64 + overhead, 300});
+    list.ComputeColumns();
+    EXPECT_EQ(list.GetColumnWidth(IntelShipList::COLUMN_WEAPONS), base[IntelShipList::COLUMN_WEAPONS]);
 }
 
 } // namespace intelscreentest
