@@ -12,6 +12,8 @@
 #include "game/ui/panels/AIPolicyDialog.h"
 #include "game/ui/panels/PagedTextPanel.h"
 #include "game/ui/panels/SurrenderDialog.h"
+#include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/starmap/StarMapServedGame.h"
 
 #include <gtest/gtest.h>
@@ -281,6 +283,42 @@ TEST_F(PagedTextPanelTest, TheShippedTutorialHasPages)
     EXPECT_GE(panel.GetPageCount(), 2);
     EXPECT_FALSE(panel.GetTitle().GetText().empty());
     EXPECT_FALSE(panel.GetBody().GetText().empty());
+}
+
+// A main screen's host with the tutorial option on.
+class TutorialHost : public IStrategyScreenHost {
+public:
+    DrawDevice* GetDrawDevice() override { return nullptr; }
+    void PlayStrategyMusic() override {}
+    void RecordTurnPlayed(int32_t, int32_t) override {}
+    std::string GetProfileFileName() override { return std::string(); }
+    bool IsSyncErrorDetected() override { return false; }
+    bool IsTutorialOn() override { return m_bTutorial; }
+    void FlashWindow() override {}
+    void RenderNow() override {}
+    bool IsHostingGame() override { return true; }
+    bool IsServerProcessingTurn() override { return false; }
+    void RequestLeaveGame() override {}
+    bool m_bTutorial = true;
+};
+
+TEST_F(StrategyDialogsTest, TheMainScreenShowsTheTutorialPagesOnlyWithTheOption)
+{
+    ASSERT_TRUE(Local().CreateUI());
+    TutorialHost host;
+    {
+        StarMapScreen screen(Local(), host);
+        screen.SetRect(Rect{0, 0, 1024, 768});
+        PagedTextPanel* pages = screen.GetPagedTextPanel();
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(pages->GetParent(), &screen);
+        EXPECT_GT(pages->GetRect().width, 0);
+        EXPECT_GE(pages->GetPageCount(), 2) << "the shipped tutorial file";
+        EXPECT_EQ(screen.GetSlaveManager(), nullptr) << "a Human player keeps no slaves";
+    }
+    host.m_bTutorial = false;
+    StarMapScreen plain(Local(), host);
+    EXPECT_EQ(plain.GetPagedTextPanel(), nullptr);
 }
 
 } // namespace strategydialogstest
