@@ -292,6 +292,8 @@ public:
     // The game menu's policy and timers dialogs.
     void ShowAIPolicyDialog();
     void ShowTimersDialog();
+    // The surrender dialog over the screen (the diplomacy screen's surrender button).
+    void ShowSurrenderDialog();
     void ToggleSlaves(bool on, bool remember);
     bool IsSensorNetShown() const { return m_bSensorNet; }
     bool IsPoliticalShown() const { return m_bPoliticalShown; }

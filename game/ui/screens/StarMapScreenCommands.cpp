@@ -34,6 +34,7 @@
 #include "game/ui/panels/SlaveManagerPanel.h"
 #include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/SurrenderDialog.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/screens/BuildScreen.h"
@@ -483,6 +484,16 @@ void StarMapScreen::ShowAIPolicyDialog()
     MainScreenDialogRecord record;
     record.m_Width = dialog->GetPreferredWidth();
     record.m_Height = dialog->GetPreferredHeight(record.m_Width);
+    record.m_pDialog = std::move(dialog);
+    ShowDialog(std::move(record));
+}
+
+void StarMapScreen::ShowSurrenderDialog()
+{
+    auto dialog = std::make_unique<SurrenderDialog>(m_Client);
+    MainScreenDialogRecord record;
+    record.m_Width = dialog->GetPreferredWidth();
+    record.m_Height = dialog->GetPreferredHeight();
     record.m_pDialog = std::move(dialog);
     ShowDialog(std::move(record));
 }

@@ -27,6 +27,7 @@
 #include "game/ui/panels/AIPolicyDialog.h"
 #include "game/ui/panels/SlaveManagerPanel.h"
 #include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/SurrenderDialog.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/setup/TimersDialog.h"
 
@@ -115,6 +116,23 @@ TEST(StrategyDialogsAppTest, SlavesPolicyAndIntelligenceInTheRunningGame)
             Shoot(application, "intelscreen");
             qvtest::ClickPanel(application, *intel->GetScreenBar().GetExitButton());
             EXPECT_FALSE(screen.IsIntelShown());
+
+            // The surrender dialog: alone in the game, nobody takes a surrender;
+            // cancelling the confirmation keeps the dialog, Cancel closes it.
+            screen.ShowSurrenderDialog();
+            auto* surrender = TopDialog<SurrenderDialog>(screen);
+            ASSERT_NE(surrender, nullptr);
+            EXPECT_FALSE(surrender->GetCheckbox().IsEnabled());
+            Shoot(application, "surrender");
+            qvtest::ClickPanel(application, surrender->GetOkButton());
+            SurrenderConfirmDialog* confirm = surrender->GetConfirmation();
+            ASSERT_NE(confirm, nullptr);
+            Shoot(application, "surrenderconfirm");
+            qvtest::ClickPanel(application, confirm->GetCancelButton());
+            EXPECT_TRUE(RunFramesUntil(application, [&] { return surrender->GetConfirmation() == nullptr; }));
+            EXPECT_EQ(TopDialog<SurrenderDialog>(screen), surrender) << "the surrender dialog stays";
+            qvtest::ClickPanel(application, surrender->GetCancelButton());
+            EXPECT_TRUE(RunFramesUntil(application, [&] { return screen.GetDialogRecords().empty(); }));
         },
         &setup);
 }
