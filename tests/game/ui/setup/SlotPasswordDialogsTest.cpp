@@ -1,12 +1,16 @@
-// The lobby's password dialogs and the fleet rename prompt: what typing may
+// The lobby's password dialogs, the fleet rename prompt and the timers dialog's
+// query times: what typing may
 // put in their fields, when OK or Submit is enabled, what they send, and the
 // time and turns left that the password request shows.
 #include "game/ui/setup/SlotPasswordDialogs.h"
 #include "SetupPanelsRig.h"
+#include "TestSupport.h"
+#include "engine/core/IniSettings.h"
 #include "engine/core/StringTable.h"
 #include "game/strategy/model/JoinMessages.h"
 #include "game/strategy/model/SlotDataMessages.h"
 #include "game/ui/panels/FleetRenameDialog.h"
+#include "game/ui/setup/TimersDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -109,3 +113,31 @@ TEST_F(SlotPasswordDialogsTest, TheRequestSubmitsOnceAndKeepsItsButtonWidth)
 }
 
 } // namespace slotpassworddialogstest
+
+namespace timersdialogtest {
+
+using TimersDialogTest = setuptest::SetupPanelsRig;
+
+TEST_F(TimersDialogTest, TheQueryTimesAreSavedOnlyWhenTheyChange)
+{
+    const std::string profile = "Profile_Timers.ini";
+    qvtest::WriteFile(profile, "[Identity]\nProfileName=Timers\n");
+    TimersDialog dialog(nullptr, nullptr, profile);
+    EXPECT_EQ(dialog.GetTitle().GetText().find('('), std::string::npos) << "nothing pending";
+    // The defaults again: nothing is written.
+    dialog.Apply();
+    std::string value;
+    ReadIniString(profile.c_str(), "GameOptions", "QueryTimeLimit", value, "<none>");
+    EXPECT_EQ(value, "<none>");
+    // A new answer time is kept and read back.
+    dialog.GetTimersPanel().SetQueryBaseTime(60.0f);
+    dialog.GetTimersPanel().SetQueryExtraTime(5.0f);
+    dialog.Apply();
+    const TimersDialog::QueryTimes stored = TimersDialog::LoadQueryTimes(profile);
+    EXPECT_FLOAT_EQ(stored.m_Limit, 60.0f);
+    EXPECT_FLOAT_EQ(stored.m_Extra, 5.0f);
+    dialog.SetTitle(true);
+    EXPECT_NE(dialog.GetTitle().GetText().find('('), std::string::npos);
+}
+
+} // namespace timersdialogtest
