@@ -43,16 +43,23 @@ MessageDialogDesc ConfirmDesc(const StrategyPlayer* player)
     return desc;
 }
 
-// The list's rows in the shared small font.
-Font& SurrenderListFont()
-{
-    static Font font;
-    if (!font.IsLoaded())
-        font = Font(DefaultUIFontDesc(SurrenderDialog::kListFontHeight));
-    return font;
-}
+Font s_SurrenderFont;
+int32_t s_SurrenderFontUsers = 0;
 
 } // namespace
+
+const Font& AcquireSurrenderFont()
+{
+    if (s_SurrenderFontUsers++ == 0 && IsFontSystemReady())
+        s_SurrenderFont.Load(DefaultUIFontDesc(SurrenderDialog::kListFontHeight));
+    return s_SurrenderFont;
+}
+
+void ReleaseSurrenderFont()
+{
+    if (s_SurrenderFontUsers > 0 && --s_SurrenderFontUsers == 0)
+        s_SurrenderFont.Release();
+}
 
 // --- SurrenderConfirmDialog ---
 
@@ -83,8 +90,9 @@ SurrenderDialog::SurrenderDialog(StrategyClient& client)
     LoadDefaultUIFont(m_Checkbox.GetFont());
     m_Checkbox.SetParent(this);
     m_List.SetParent(this);
-    m_List.SetFont(SurrenderListFont());
-    if (!SurrenderListFont().IsLoaded())
+    const Font& font = AcquireSurrenderFont();
+    m_List.SetFont(font);
+    if (!font.IsLoaded())
         m_List.SetRowHeight(kListFontHeight);
     m_Veil.SetParent(this);
     m_NoPlayers.SetParent(this);
@@ -117,6 +125,7 @@ SurrenderDialog::~SurrenderDialog()
     m_pConfirmation.reset();
     for (Panel* child : std::vector<Panel*>(GetChildren()))
         child->SetParent(nullptr);
+    ReleaseSurrenderFont();
 }
 
 StrategyPlayer* SurrenderDialog::GetSelectedPlayer() const

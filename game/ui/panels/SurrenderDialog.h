@@ -13,8 +13,14 @@
 #include <cstdint>
 #include <memory>
 
+class Font;
 class StrategyClient;
 class StrategyPlayer;
+
+// The surrender dialog's shared small font: the first user loads it, the last
+// one's release frees it (before the font system goes).
+const Font& AcquireSurrenderFont();
+void ReleaseSurrenderFont();
 
 // Asks once more; remembers the player surrendered to (null: nobody).
 class SurrenderConfirmDialog : public MessageDialog {
