@@ -104,7 +104,7 @@ void SlaveRow::SetSlaves(int32_t count, int32_t capacity)
 {
     m_Capacity = std::max(capacity, 0);
     m_Count = std::min(std::max(count, 0), m_Capacity);
-    m_CountLabel.SetText(std::to_string(m_Count));
+    m_CountLabel.SetText(FormatGroupedNumber(m_Count));
     m_CountLabel.SetHidden(m_Count < 1);
     m_DeathRateLabel.SetHidden(m_Count < 1);
 }

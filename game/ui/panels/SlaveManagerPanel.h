@@ -29,8 +29,8 @@ public:
     explicit SlaveRow(int32_t species);
     ~SlaveRow() override;
 
-    // Capacity taken as at least 0, the count clamped into 0..capacity; both
-    // labels hidden while the count is below 1.
+    // Capacity taken as at least 0, the count clamped into 0..capacity and
+    // shown with digit grouping; both labels hidden while the count is below 1.
     void SetSlaves(int32_t count, int32_t capacity);
     void SetDeathRate(float rate);
     void Draw() override;
