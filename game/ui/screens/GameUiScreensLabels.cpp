@@ -28,6 +28,8 @@ void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
 void RegisterSaveGameTextsLabels();
 void RegisterCombatReportBodyLabels();
+void RegisterAIPolicyLabels();
+void RegisterIntelScreenLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -58,4 +60,6 @@ void RegisterGameUiScreensLabels()
     RegisterResearchPanelLabels();
     RegisterSaveGameTextsLabels();
     RegisterCombatReportBodyLabels();
+    RegisterAIPolicyLabels();
+    RegisterIntelScreenLabels();
 }
