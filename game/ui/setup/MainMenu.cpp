@@ -289,7 +289,7 @@ void MainMenu::OpenProfileManager()
     m_pProfileManager->Show(
         CenterRectIn(Rect{0, 0, ProfileManager::kWidth, ProfileManager::kHeight}, GetRect()), true);
     if (!m_Host.HasValidProfile())
-        m_pProfileManager->OpenCreateDialog();
+        m_pProfileManager->OpenCreateDialog(true);
 }
 
 void MainMenu::OpenGameTypeChooser(int32_t mode)
@@ -322,7 +322,8 @@ void MainMenu::OnGameTypeChosen(const GameTypeChooser& chooser)
         return;
     }
     const int32_t multiplayer = chooser.GetMode() == GameTypeChooser::MODE_HOSTMULTI ? 1 : 0;
-    if (chooser.GetMode() != GameTypeChooser::MODE_LOADGAME && chooser.IsChosen(GameTypeChooser::TILE_CUSTOM)) {
+    if (chooser.GetMode() != GameTypeChooser::MODE_LOADGAME &&
+        chooser.IsChosen(GameTypeChooser::TILE_CUSTOM)) {
         OpenCustomGameSetup(multiplayer, lan);
         return;
     }

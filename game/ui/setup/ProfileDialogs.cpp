@@ -3,6 +3,7 @@
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
+#include "engine/ui/PanelManager.h"
 
 DECLARE_LOCALIZED_STRING(s_CreateText, "PROFILEMAN_CREATEDLG_TEXT");
 DECLARE_LOCALIZED_STRING(s_DeleteText, "PROFILEMAN_DELETEDLG_TEXT");
@@ -21,12 +22,12 @@ MessageDialogDesc QuestionDesc(const char* format, const std::string& name)
     return desc;
 }
 
-TextInputDialogDesc CreateDesc()
+TextInputDialogDesc CreateDesc(IProfileStore& store)
 {
     TextInputDialogDesc desc;
     desc.m_Prompt = s_CreateText;
-    desc.m_MaxLength = ProfileCreateDialog::kMaxLength;
-    desc.m_ExcludedChars = ProfileCreateDialog::kRefusedCharacters;
+    desc.m_MaxLength = store.GetNameMaxLength();
+    desc.m_ExcludedChars = store.GetForbiddenNameChars();
     return desc;
 }
 
@@ -71,7 +72,7 @@ bool ProfileSwitchDialog::OnAccept()
 }
 
 ProfileCreateDialog::ProfileCreateDialog(IProfileStore& store, bool mandatory)
-    : TextInputDialog(CreateDesc()), m_Store(store), m_bMandatory(mandatory)
+    : TextInputDialog(CreateDesc(store)), m_Store(store), m_bMandatory(mandatory)
 {
     GetCancelButton().SetEnabled(!mandatory);
     OnTextChanged();
@@ -84,15 +85,37 @@ void ProfileCreateDialog::OnTextChanged()
 
 bool ProfileCreateDialog::OnAccept()
 {
-    const std::string name = GetText();
+    if (CreateNamed(GetText()))
+        return true;
+    SetText(nullptr);
+    OnTextChanged();
+    if (!m_bMandatory)
+        return true;
+    // Typed again at once: the field takes the keys back from the OK button.
+    if (PanelManager* panels = PanelManager::GetCurrent())
+        panels->SetFocus(&GetEditBox());
+    return false;
+}
+
+bool ProfileCreateDialog::CreateNamed(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    // The name becomes part of a path; pasted text can hold what the field
+    // refuses to type.
+    if (name.find_first_of(m_Store.GetForbiddenNameChars()) != std::string::npos || name == "." ||
+        name == "..") {
+        LogWarning("ProfileCreateDialog: \"%s\" cannot name a profile file\n", name.c_str());
+        return false;
+    }
     const std::string path = ProfilePathForName(name);
     // The store writes the new profile's default key bindings with it.
-    if (!name.empty() && m_Store.CreateProfile(path, name)) {
-        m_Store.SwitchProfile(path);
-        return true;
+    if (!m_Store.CreateProfile(path, name)) {
+        LogWarning("ProfileCreateDialog: could not create the profile %s\n", path.c_str());
+        return false;
     }
-    SetText("");
-    return !m_bMandatory;
+    m_Store.SwitchProfile(path);
+    return true;
 }
 
 void RegisterProfileDialogsLabels()

@@ -7,10 +7,8 @@
 #include "engine/ui/TextInputDialog.h"
 #include "game/ui/setup/ProfileStore.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
-
 
 // "Profiles/Profile_<name>.ini".
 std::string ProfilePathForName(const std::string& name);
@@ -22,6 +20,7 @@ public:
     // of the others (as listed before) that can be switched to; with one or
     // none nothing is deleted. Always closes.
     bool OnAccept() override;
+    const std::string& GetPath() const { return m_Path; }
 
 private:
     IProfileStore& m_Store;
@@ -33,6 +32,7 @@ class ProfileSwitchDialog : public MessageDialog {
 public:
     ProfileSwitchDialog(IProfileStore& store, const std::string& name, const std::string& path);
     bool OnAccept() override;
+    const std::string& GetPath() const { return m_Path; }
 
 private:
     IProfileStore& m_Store;
@@ -42,19 +42,22 @@ private:
 
 class ProfileCreateDialog : public TextInputDialog {
 public:
-    static constexpr int32_t kMaxLength = 32;
-    static constexpr const char* kRefusedCharacters = "\\/:*?\"<>|";
-
     // Mandatory: no profile exists yet, so the dialog cannot be cancelled
-    // and stays open until a profile is made.
+    // and stays open until a profile is made. The field takes the store's
+    // longest name and refuses the characters a name cannot hold.
     ProfileCreateDialog(IProfileStore& store, bool mandatory);
-    // Creates the profile with default key bindings and switches to it; on
-    // failure clears the field and stays open when mandatory.
+    // Creates the profile with default key bindings and switches to it. On
+    // a failure the field is emptied; a mandatory prompt stays open with the
+    // keyboard focus in its field, an optional one closes.
     bool OnAccept() override;
     void OnTextChanged() override;
     bool IsMandatory() const { return m_bMandatory; }
 
 private:
+    // False, logged, for a name the store refuses or that cannot become a
+    // file name (a refused character, "." or "..").
+    bool CreateNamed(const std::string& name);
+
     IProfileStore& m_Store;
     bool m_bMandatory;
 };

@@ -1,8 +1,11 @@
 // The profile manager's dialogs over the application's real profile files in
 // a fresh folder: deleting keeps the last profile and switches away from a
 // deleted current one, switching names the profile current, and creating
-// writes the key bindings and refuses an existing profile, a mandatory
-// prompt staying open until a profile is made.
+// writes the key bindings and refuses an existing profile and a name that
+// cannot be a file name, a mandatory prompt staying open until a profile is
+// made.
+#include "game/ui/setup/ProfileDialogs.h"
+#include "LoggedCall.h"
 #include "TestSupport.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/IniSettings.h"
@@ -14,6 +17,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace profiledialogstest {
 
@@ -82,6 +86,36 @@ TEST_F(ProfileDialogsTest, CreatingWritesTheBindingsAndAMandatoryPromptWaitsForS
     optional.SetText("Carol");
     EXPECT_TRUE(optional.OnAccept()) << "an optional prompt closes";
     EXPECT_TRUE(optional.GetText().empty());
+}
+
+TEST_F(ProfileDialogsTest, NamesThatCannotBeFileNamesAreRefusedWithALine)
+{
+    ProfileCreateDialog dialog(m_Store, true);
+    EXPECT_EQ(dialog.GetEditBox().GetMaxLength(), 32);
+    for (const char* character : {"\\", "/", ":", "*", "?", "\"", "<", ">", "|"}) {
+        char insert = 0;
+        EXPECT_FALSE(dialog.GetEditBox().IsCharAllowed(*character, &insert)) << character;
+    }
+    // Text a caller sets is not filtered as typed keys are.
+    for (const char* name : {"../Escape", "a:b", ".", "..", "x|y"}) {
+        dialog.SetText(name);
+        dialog.OnTextChanged();
+        bool accepted = true;
+        const std::string logged = qvtest::Logged([&] { accepted = dialog.OnAccept(); });
+        EXPECT_FALSE(accepted) << name;
+        EXPECT_NE(logged.find("cannot name a profile file"), std::string::npos) << name << ": " << logged;
+        EXPECT_TRUE(dialog.GetText().empty()) << name;
+        EXPECT_FALSE(dialog.GetOKButton().IsEnabled()) << name;
+    }
+    std::vector<std::string> files;
+    ListProfileFiles("Profiles/Profile_*.ini", files);
+    EXPECT_TRUE(files.empty());
+    EXPECT_FALSE(Exists("Escape.ini"));
+    EXPECT_TRUE(GetCurrentProfile().empty());
+    // A name merely holding dots is a name.
+    dialog.SetText("a.b");
+    EXPECT_TRUE(dialog.OnAccept());
+    EXPECT_EQ(GetCurrentProfile(), ProfilePathForName("a.b"));
 }
 
 } // namespace profiledialogstest
