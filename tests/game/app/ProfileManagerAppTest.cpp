@@ -5,7 +5,7 @@
 // names no file, delete needs two profiles; the details show statistics and
 // earned badges. The game
 // buttons open the chooser, whose tiles act as radio groups.
-// QV_TEST_SHOTS=<folder> keeps pictures of both dialogs there.
+// QV_TEST_SHOTS=<folder> keeps pictures of the dialogs there.
 #include "AppDriving.h"
 #include "LoggedCall.h"
 #include "engine/core/FileSystem.h"
@@ -129,6 +129,7 @@ TEST_F(MenuDialogsTest, ARowClickSwitchesAtOnceAndDoneThenAsks)
             EXPECT_EQ(question->GetPath(), kPmBob);
             EXPECT_NE(question->GetTitle().GetText().find("Bob"), std::string::npos) << "asked in the title";
             EXPECT_TRUE(question->GetText().GetText().empty());
+            ProfileShot(m_Application, "profile_switch_question.tga");
             Click(question->GetOKButton());
         }
         qvtest::RunFrames(m_Application, 2);
@@ -221,6 +222,7 @@ TEST_F(MenuDialogsTest, WithoutAValidProfileTheManagerAsksForANewOneAtOnce)
         if (prompt) {
             EXPECT_TRUE(prompt->IsMandatory());
             EXPECT_FALSE(prompt->GetCancelButton().IsEnabled()) << "no way out without a profile";
+            ProfileShot(m_Application, "profile_create_prompt.tga");
             // ".." names no file: refused with a line, the prompt stays,
             // emptied, with the keys in its field.
             qvtest::TypeText(m_Application, "..");
