@@ -2,8 +2,6 @@
 
 #include "engine/core/CommonLabels.h"
 #include "engine/core/LocalizedString.h"
-#include "engine/core/Log.h"
-#include "engine/ui/PanelManager.h"
 #include "engine/ui/RectHelpers.h"
 #include "engine/ui/TextItem.h"
 #include "engine/ui/UIMetrics.h"
