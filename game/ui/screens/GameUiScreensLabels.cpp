@@ -24,6 +24,9 @@ void RegisterFleetOverviewListLabels();
 void RegisterFleetFilterPanelLabels();
 void RegisterEmpireFleetPageLabels();
 void RegisterCombatParticipantBadgeLabels();
+void RegisterCombatSetupDialogLabels();
+void RegisterChatEntryPanelLabels();
+void RegisterChatWindowLabels();
 void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
 
@@ -52,6 +55,9 @@ void RegisterGameUiScreensLabels()
     RegisterFleetFilterPanelLabels();
     RegisterEmpireFleetPageLabels();
     RegisterCombatParticipantBadgeLabels();
+    RegisterCombatSetupDialogLabels();
+    RegisterChatEntryPanelLabels();
+    RegisterChatWindowLabels();
     RegisterTechSummaryLabels();
     RegisterResearchPanelLabels();
 }

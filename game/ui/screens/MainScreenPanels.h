@@ -48,7 +48,7 @@ struct PlayerEvent;
 struct EventTickerNotification {
     int32_t m_Code = 0;
     const PlayerEvent* m_pEvent = nullptr;
-    int32_t m_Turn = -1;  // the event's turn and its place in that turn's list
+    int32_t m_Turn = -1; // the event's turn and its place in that turn's list
     int32_t m_Index = -1;
 };
 // The news panel is game/ui/panels/EventsPanel.h.
@@ -76,12 +76,7 @@ public:
     SlaveManagerPanel() : MainScreenSidePanel(360, 240) {}
 };
 // The trade sector panel is game/ui/panels/TradeScreen.h.
-class ChatOverlay : public MainScreenSidePanel {
-public:
-    ChatOverlay() : MainScreenSidePanel(0, 0) {}
-    // Four lines of the chat font.
-    static constexpr int32_t kLineHeight = 16;
-};
+// The chat overlay is game/ui/controls/ChatOverlay.h.
 
 // The full-screen modes: the design, research, fleet, build, support and
 // empire screens come with the strategy panels and main screens.

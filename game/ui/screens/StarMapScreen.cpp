@@ -17,29 +17,30 @@
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/BalancePulse.h"
 #include "game/ui/controls/BarColours.h"
+#include "game/ui/controls/ChatOverlay.h"
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
-#include "game/ui/panels/NotePanel.h"
-#include "game/ui/panels/SupportPanel.h"
-#include "game/ui/panels/TradeScreen.h"
-#include "game/ui/panels/SysInfoButtonBar.h"
-#include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/BuildQueue.h"
-#include "game/ui/screens/BuildScreen.h"
-#include "game/ui/screens/CombatSetupFrame.h"
-#include "game/ui/screens/DesignScreen.h"
-#include "game/ui/screens/MainScreenOverlays.h"
-#include "game/ui/panels/RankingsPanel.h"
-#include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/NotePanel.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/panels/TradeScreen.h"
+#include "game/ui/screens/BuildScreen.h"
+#include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
+#include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
-#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/ProcessingPanel.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/screens/TurnTimerSource.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"
@@ -191,6 +192,8 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pResearchScreen = std::make_unique<ResearchScreen>(&client);
     m_pResearchScreen->SetTechTree(local ? local->GetTechTree() : nullptr);
     m_pChatOverlay = std::make_unique<ChatOverlay>();
+    if (ClientUI* ui = m_Client.GetClientUI())
+        m_pChatOverlay->SetChatLog(&ui->GetChatLog());
     AttachChild(m_pChatOverlay.get(), this);
     m_pEventTicker->SetTurn(client.GetCurrentTurn());
     // 14-15.
@@ -364,7 +367,7 @@ void StarMapScreen::OnResize(const Rect& rect)
     m_pStatusBox->SetRect(Rect{m_ViewArea.x, m_ViewArea.y + m, m_pStatusBox->GetPreferredWidth(),
                                m_pStatusBox->GetPreferredHeight()});
     // 13. Four chat lines just above the view's bottom.
-    const int32_t chatHeight = 4 * ChatOverlay::kLineHeight;
+    const int32_t chatHeight = m_pChatOverlay->GetPreferredHeight(m_ViewArea.width);
     const Rect chat{m_ViewArea.x, m_ViewArea.y + m_ViewArea.height - m - chatHeight, m_ViewArea.width - m,
                     chatHeight};
     m_pChatOverlay->SetRect(chat);
