@@ -74,9 +74,7 @@ ChatEntryContext Application::MakeChatEntryContext()
     context.m_pClient =
         dynamic_cast<StrategyClient*>(m_pStrategyApp ? m_pStrategyApp->GetRunningClient() : nullptr);
     context.m_bNetworked = context.m_pClient && m_pStrategyClient;
-    // The client keeps no copy of the game's alliance setting: a game's
-    // players may always talk to their alliance.
-    context.m_bAlliances = context.m_pClient != nullptr;
+    context.m_bAlliances = context.m_pClient && context.m_pClient->m_bEnAl;
     context.m_SendLobbyChat = [this](const std::string& text) {
         if (!m_pStrategyClient || text.empty())
             return false;

@@ -129,14 +129,15 @@ inline bool PressCommandKey(Application& application, int32_t id)
 // profile in a fresh folder, runs the body on the main screen once the local
 // player's first turn is open, then leaves the game and shuts down. Failures
 // are EXPECTs so that the application always shuts down.
+// settings: more lines of qvne.ini (a [Debug] section, say).
 inline void
 WithSinglePlayerGame(const std::string& profile,
                      const std::function<void(Application&, StarMapScreen&, StrategyClient&)>& body,
-                     const GameSetupParams* setup = nullptr)
+                     const GameSetupParams* setup = nullptr, const std::string& settings = std::string())
 {
     ScopedTempDir dir;
     FileSystem::Shutdown();
-    WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + DataDir().string() + "\n");
+    WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + DataDir().string() + "\n" + settings);
     {
         Application application;
         StartupInfo info;
