@@ -311,6 +311,7 @@ public:
     bool HandleEndCombat();
 
 private:
+    StrategyClient* RunningChatClient() const;
     void CreateChatWindow();
     void DestroyChatWindow();
     ChatEntryContext MakeChatEntryContext();
@@ -343,6 +344,7 @@ private:
     // and the screen bar see of it.
     std::unique_ptr<ChatWindow> m_pChatWindow;
     std::unique_ptr<AppChatLink> m_pChatLink;
+    StrategyClient* m_pChatClient = nullptr; // the client the window's entry sends through
     std::unique_ptr<MessageBoxQueue> m_pMessageQueue;
     bool m_bUIVisible = true;
     bool m_bQuitRequested = false;

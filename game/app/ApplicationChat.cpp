@@ -10,10 +10,14 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/diplomacy/ChatWindow.h"
 
+StrategyClient* Application::RunningChatClient() const
+{
+    return dynamic_cast<StrategyClient*>(m_pStrategyApp ? m_pStrategyApp->GetRunningClient() : nullptr);
+}
+
 ChatLog* Application::GetChatLog() const
 {
-    auto* client =
-        dynamic_cast<StrategyClient*>(m_pStrategyApp ? m_pStrategyApp->GetRunningClient() : nullptr);
+    StrategyClient* client = RunningChatClient();
     ClientUI* ui = client ? client->GetClientUI() : nullptr;
     return ui ? &ui->GetChatLog() : nullptr;
 }
@@ -45,6 +49,9 @@ void Application::SetChatWindowOpen(bool open)
 
 void Application::UpdateChatNotify()
 {
+    // The chat window follows the running game's client as it comes and goes.
+    if (m_pChatWindow && RunningChatClient() != m_pChatClient)
+        AttachChatToGame();
     const ChatLog* log = GetChatLog();
     int32_t localSender = -1;
     if (m_pStrategyClient && m_pStrategyApp)
@@ -71,8 +78,7 @@ void Application::DestroyChatWindow()
 ChatEntryContext Application::MakeChatEntryContext()
 {
     ChatEntryContext context;
-    context.m_pClient =
-        dynamic_cast<StrategyClient*>(m_pStrategyApp ? m_pStrategyApp->GetRunningClient() : nullptr);
+    context.m_pClient = RunningChatClient();
     context.m_bNetworked = context.m_pClient && m_pStrategyClient;
     context.m_bAlliances = context.m_pClient && context.m_pClient->m_bEnAl;
     context.m_SendLobbyChat = [this](const std::string& text) {
@@ -89,8 +95,12 @@ void Application::AttachChatToGame()
 {
     if (!m_pChatWindow)
         return;
+    m_pChatClient = RunningChatClient();
+    ChatLog* log = GetChatLog();
+    if (!log)
+        m_pChatWindow->Close();
     m_pChatWindow->SetContext(MakeChatEntryContext());
-    m_pChatWindow->SetChatLog(GetChatLog());
+    m_pChatWindow->SetChatLog(log);
     m_ChatNotify.ClearNewChatPending();
 }
 

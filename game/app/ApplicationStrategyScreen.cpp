@@ -79,10 +79,10 @@ void Application::OnStrategyStopped()
         return;
     if (m_HotKeyScreens.m_pStrategyMainScreen == m_pStrategyScreenLink.get())
         m_HotKeyScreens.m_pStrategyMainScreen = nullptr;
+    // The chat window leaves the game with its screen.
     if (m_pChatWindow) {
         m_pChatWindow->Close();
         m_pChatWindow->SetChatLog(nullptr);
-        // The game's client goes with the game.
         ChatEntryContext context = MakeChatEntryContext();
         context.m_pClient = nullptr;
         context.m_bNetworked = false;

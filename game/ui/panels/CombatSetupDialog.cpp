@@ -16,12 +16,11 @@
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
+#include "game/ui/screens/StrategyScreenTexts.h"
 
 #include <algorithm>
 
 namespace {
-
-DECLARE_LOCALIZED_STRING(s_SelectCommand, "COMBATOPTIONS_SELECTCOMMAND_LABEL");
 
 const char* kWontFight = "UI_COMBAT_WONT_FIGHT";
 const char* kWillFight = "UI_COMBAT_WILL_FIGHT";
@@ -46,11 +45,6 @@ void CardSize(int32_t& width, int32_t& height)
 }
 
 } // namespace
-
-void RegisterCombatSetupDialogLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
-}
 
 // --- CombatSetupTimer ---
 
@@ -86,7 +80,8 @@ void CombatSetupTimer::Draw()
 // --- CommandFleetDialog ---
 
 CommandFleetDialog::CommandFleetDialog()
-    : m_Title(s_SelectCommand, kTitleFontHeight), m_Ok(g_strCommonOk), m_Cancel(g_strCommonCancel)
+    : m_Title(g_strCombatoptionsSelectcommandLabel, kTitleFontHeight), m_Ok(g_strCommonOk),
+      m_Cancel(g_strCommonCancel)
 {
     LoadTextBoxFont(m_Title, DefaultUIFontDesc(kTitleFontHeight));
     m_Title.SetMouseTransparent(true);
@@ -208,6 +203,10 @@ void CombatSetupDialog::Draw()
         const float shade[4] = {0.0f, 0.0f, 0.0f, 0.5f};
         resources->GetSelection().Draw(m_ShadeRect, shade, 0);
     }
+}
+
+void CombatSetupDialog::Update()
+{
     // The time is up: the answers go as they stand.
     if (m_bHasTimeLimit && !m_bSent && m_Timer.GetRemaining() <= 0.0f) {
         LogPrint(1, "CombatSetupDialog: The time limit has passed; sending the choices made.\n");

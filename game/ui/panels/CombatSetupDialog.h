@@ -100,6 +100,7 @@ public:
     int32_t GetPreferredWidth() const override;
     int32_t GetPreferredHeight(int32_t width) const override;
     int32_t GetEncounterSystemId() const override;
+    void Update() override;
     void Draw() override;
     bool OnNotify(Panel* sender, const void* data) override;
     void OnResize(const Rect& rect) override;

@@ -24,7 +24,6 @@ void RegisterFleetOverviewListLabels();
 void RegisterFleetFilterPanelLabels();
 void RegisterEmpireFleetPageLabels();
 void RegisterCombatParticipantBadgeLabels();
-void RegisterCombatSetupDialogLabels();
 void RegisterChatEntryPanelLabels();
 void RegisterChatWindowLabels();
 void RegisterTechSummaryLabels();
@@ -55,7 +54,6 @@ void RegisterGameUiScreensLabels()
     RegisterFleetFilterPanelLabels();
     RegisterEmpireFleetPageLabels();
     RegisterCombatParticipantBadgeLabels();
-    RegisterCombatSetupDialogLabels();
     RegisterChatEntryPanelLabels();
     RegisterChatWindowLabels();
     RegisterTechSummaryLabels();

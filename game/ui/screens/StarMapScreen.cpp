@@ -460,6 +460,9 @@ void StarMapScreen::Update(float frameSeconds)
         panel->Update();
     if (m_Mode == MODE_EMPIRE)
         m_pEmpirePanel->Update();
+    // The combat setup answers on its own when its time is up (it may close itself: last).
+    if (m_pCombatSetupFrame && m_pCombatSetupFrame->GetCombatSetup())
+        m_pCombatSetupFrame->GetCombatSetup()->Update();
     // 7. One waiting splash at a time; the alliance dialog queue comes with the
     // diplomacy screens.
     ShowNextSplash();

@@ -16,6 +16,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/ui/screens/StarMapScreen.h"
 
@@ -129,15 +130,14 @@ inline bool PressCommandKey(Application& application, int32_t id)
 // profile in a fresh folder, runs the body on the main screen once the local
 // player's first turn is open, then leaves the game and shuts down. Failures
 // are EXPECTs so that the application always shuts down.
-// settings: more lines of qvne.ini (a [Debug] section, say).
 inline void
 WithSinglePlayerGame(const std::string& profile,
                      const std::function<void(Application&, StarMapScreen&, StrategyClient&)>& body,
-                     const GameSetupParams* setup = nullptr, const std::string& settings = std::string())
+                     const GameSetupParams* setup = nullptr)
 {
     ScopedTempDir dir;
     FileSystem::Shutdown();
-    WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + DataDir().string() + "\n" + settings);
+    WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + DataDir().string() + "\n");
     {
         Application application;
         StartupInfo info;

@@ -3,13 +3,13 @@
 // and lobby lines, the cuts, the recent lines the overlay reads and the
 // views in attachment order, the debug log's line, and when a new line
 // lights the chat button.
+#include "game/strategy/client/ChatLog.h"
 #include "ClientWorld.h"
 #include "LoggedCall.h"
 #include "StringTableSuite.h"
 #include "TestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
-#include "game/strategy/client/ChatLog.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/StrategyPlayer.h"
 

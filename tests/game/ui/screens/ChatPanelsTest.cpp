@@ -221,7 +221,6 @@ TEST_F(ChatPanelsTest, TheColouredLogTrimsCutsAndDropsLines)
     EXPECT_EQ(panel.GetView().GetScrollPosition(), panel.GetScrollBar().GetPosition());
     EXPECT_EQ(panel.GetScrollBar().GetPosition(), panel.GetScrollBar().GetMaxPosition())
         << "the log follows new lines from its end";
-
 }
 
 TEST_F(ChatPanelsTest, TheOverlayFadesLinesAndStopsAtAnOldOne)
