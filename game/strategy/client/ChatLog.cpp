@@ -3,6 +3,7 @@
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/Timer.h"
+#include "game/defs/SharedLabels.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -16,7 +17,6 @@ DECLARE_LOCALIZED_STRING(s_Broadcast, "CHATCHANNEL_BROADCAST");
 DECLARE_LOCALIZED_STRING(s_Alliance, "CHATCHANNEL_ALLIANCE");
 DECLARE_LOCALIZED_STRING(s_Tell, "CHATCHANNEL_TELL");
 DECLARE_LOCALIZED_STRING(s_Lobby, "CHATCHANNEL_LOBBY");
-DECLARE_LOCALIZED_STRING(s_SystemNick, "CHATERR_SYSTEMNICK");
 
 std::string Cut(std::string text, size_t limit)
 {
@@ -125,7 +125,7 @@ bool FormatSystemChatLine(ChatLine& line, const char* text)
 {
     if (!text || !*text)
         return false;
-    line.m_Text = Cut(std::string(s_SystemNick) + " " + text, ChatLog::kSystemLineLimit);
+    line.m_Text = Cut(std::string(g_strChatErrSystemNick) + " " + text, ChatLog::kSystemLineLimit);
     line.m_Sender = 0;
     line.m_Avatar.clear();
     SetColour(line, 1.0f, 0.0f, 0.0f, 1.0f);

@@ -5,6 +5,7 @@
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/UIMetrics.h"
+#include "game/defs/SharedLabels.h"
 #include "game/strategy/client/ChatLog.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -15,8 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-DECLARE_LOCALIZED_STRING(s_CannotSend, "CHATERR_CANNOTSEND");
 
 constexpr size_t kCannotSendLimit = 1024;
 
@@ -33,11 +32,6 @@ std::string Lower(std::string text)
 }
 
 } // namespace
-
-void RegisterChatEntryPanelLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
-}
 
 TellParse ParseTellCommand(const std::string& text, const StrategyClient* client, TellCommand& out)
 {
@@ -209,7 +203,7 @@ void ChatEntryPanel::SendTypedText()
         } else if (parse == TELL_NO_PLAYER) {
             // A private line is never broadcast for want of its addressee.
             char line[kCannotSendLimit + 1];
-            std::snprintf(line, sizeof(line), s_CannotSend, text.c_str());
+            std::snprintf(line, sizeof(line), g_strChatErrCannotSend, text.c_str());
             if (m_Context.m_AddSystemLine)
                 m_Context.m_AddSystemLine(line);
         } else {
