@@ -24,6 +24,7 @@ void RegisterFleetOverviewListLabels();
 void RegisterFleetFilterPanelLabels();
 void RegisterEmpireFleetPageLabels();
 void RegisterCombatParticipantBadgeLabels();
+void RegisterChatWindowLabels();
 void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
 void RegisterSaveGameTextsLabels();
@@ -56,6 +57,7 @@ void RegisterGameUiScreensLabels()
     RegisterFleetFilterPanelLabels();
     RegisterEmpireFleetPageLabels();
     RegisterCombatParticipantBadgeLabels();
+    RegisterChatWindowLabels();
     RegisterTechSummaryLabels();
     RegisterResearchPanelLabels();
     RegisterSaveGameTextsLabels();

@@ -70,12 +70,7 @@ private:
 // The tutorial's pages are game/ui/panels/PagedTextPanel.h.
 // The slave manager is game/ui/panels/SlaveManagerPanel.h.
 // The trade sector panel is game/ui/panels/TradeScreen.h.
-class ChatOverlay : public MainScreenSidePanel {
-public:
-    ChatOverlay() : MainScreenSidePanel(0, 0) {}
-    // Four lines of the chat font.
-    static constexpr int32_t kLineHeight = 16;
-};
+// The chat overlay is game/ui/controls/ChatOverlay.h.
 
 // The full-screen modes: the design, research, fleet, build, support and
 // empire screens come with the strategy panels and main screens.

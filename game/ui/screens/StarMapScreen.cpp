@@ -21,6 +21,7 @@
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/BalancePulse.h"
 #include "game/ui/controls/BarColours.h"
+#include "game/ui/controls/ChatOverlay.h"
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
@@ -204,6 +205,8 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pResearchScreen = std::make_unique<ResearchScreen>(&client);
     m_pResearchScreen->SetTechTree(local ? local->GetTechTree() : nullptr);
     m_pChatOverlay = std::make_unique<ChatOverlay>();
+    if (ClientUI* ui = m_Client.GetClientUI())
+        m_pChatOverlay->SetChatLog(&ui->GetChatLog());
     AttachChild(m_pChatOverlay.get(), this);
     m_pEventTicker->SetTurn(client.GetCurrentTurn());
     // 14-15.
@@ -378,7 +381,7 @@ void StarMapScreen::OnResize(const Rect& rect)
     m_pStatusBox->SetRect(Rect{m_ViewArea.x, m_ViewArea.y + m, m_pStatusBox->GetPreferredWidth(),
                                m_pStatusBox->GetPreferredHeight()});
     // 13. Four chat lines just above the view's bottom.
-    const int32_t chatHeight = 4 * ChatOverlay::kLineHeight;
+    const int32_t chatHeight = m_pChatOverlay->GetPreferredHeight(m_ViewArea.width);
     const Rect chat{m_ViewArea.x, m_ViewArea.y + m_ViewArea.height - m - chatHeight, m_ViewArea.width - m,
                     chatHeight};
     m_pChatOverlay->SetRect(chat);
@@ -471,6 +474,9 @@ void StarMapScreen::Update(float frameSeconds)
         panel->Update();
     if (m_Mode == MODE_EMPIRE)
         m_pEmpirePanel->Update();
+    // The combat setup answers on its own when its time is up (it may close itself: last).
+    if (m_pCombatSetupFrame && m_pCombatSetupFrame->GetCombatSetup())
+        m_pCombatSetupFrame->GetCombatSetup()->Update();
     // 7. One waiting splash at a time; the alliance dialog queue comes with the
     // diplomacy screens.
     ShowNextSplash();

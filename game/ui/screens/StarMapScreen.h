@@ -342,6 +342,7 @@ public:
     ObjectivesPanel* GetObjectivesPanel() const { return m_pObjectivesPanel.get(); }
     Panel* GetActiveMapView() const;
     ScreenBar* GetScreenBar() const { return m_pScreenBar.get(); }
+    ChatOverlay* GetChatOverlay() const { return m_pChatOverlay.get(); }
     // The screen bar's main button.
     LCRButton* GetEndTurnButton() const { return m_pEndTurnButton; }
     SyncErrorOverlay* GetSyncErrorOverlay() const { return m_pSyncErrorOverlay.get(); }
