@@ -26,6 +26,7 @@ void RegisterEmpireFleetPageLabels();
 void RegisterCombatParticipantBadgeLabels();
 void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
+void RegisterFleetManagerLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -54,4 +55,5 @@ void RegisterGameUiScreensLabels()
     RegisterCombatParticipantBadgeLabels();
     RegisterTechSummaryLabels();
     RegisterResearchPanelLabels();
+    RegisterFleetManagerLabels();
 }

@@ -26,6 +26,7 @@
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/FleetManager.h"
 #include "game/ui/panels/BuildQueue.h"
 #include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/CombatSetupFrame.h"
@@ -150,7 +151,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pObjectivesPanel = std::make_unique<ObjectivesPanel>();
     m_pSyncErrorOverlay = std::make_unique<SyncErrorOverlay>([this] { return m_Host.IsSyncErrorDetected(); });
     m_pStatusBox = std::make_unique<StatusBox>(client);
-    m_pFleetManager = std::make_unique<FleetManager>();
+    m_pFleetManager = std::make_unique<FleetManager>(&client);
     m_pIntelScreen = std::make_unique<IntelScreen>();
     m_pTradeScreen = std::make_unique<TradeScreen>(client);
     const StrategyPlayer* local = client.GetLocalPlayer();
