@@ -684,6 +684,23 @@ void FleetManager::OnRenameDone(Dialog* dialog, int32_t result, void* userData)
 
 // --- Panel ---
 
+void FleetManager::Update()
+{
+    if (!GetParent() || m_pRenameDialog)
+        return;
+    if (m_pSupportPanel) {
+        m_pSupportPanel->Update();
+        return;
+    }
+    PanelManager* panels = Panels();
+    Panel* focus = panels ? panels->GetFocus() : nullptr;
+    bool inside = false;
+    for (Panel* panel = focus; panel && !inside; panel = panel->GetParent())
+        inside = panel == this;
+    if (inside && focus != this && !focus->WantsTextInput())
+        panels->SetFocus(this);
+}
+
 void FleetManager::Draw()
 {
     if (GUIResources* gui = GUIResources::Get())

@@ -99,6 +99,9 @@ public:
     // The fleets picked in the list, the one the map selects after first.
     std::vector<int32_t> GetSelectedFleetIds() const;
 
+    // Once a frame: the screen takes the keys back after a click on a child.
+    void Update() override;
+
     // Panel.
     void Draw() override;
     bool OnNotify(Panel* sender, const void* data) override;
