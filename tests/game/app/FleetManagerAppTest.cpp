@@ -30,6 +30,7 @@
 #include "game/ui/panels/FixLayout.h"
 #include "game/ui/panels/FleetLayoutPanel.h"
 #include "game/ui/panels/FleetManager.h"
+#include "game/ui/panels/SupportPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ using qvtest::RunFramesUntil;
 
 // The key command that toggles the fleet manager.
 constexpr int32_t kToggleFleetManager = 16;
+constexpr int32_t kClicked = 0;
 
 void Move(Application& application, int32_t x, int32_t y)
 {
@@ -182,6 +184,40 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         if (const char* shots = std::getenv("QV_TEST_SHOTS"))
             if (DrawDevice* device = application.GetDrawDevice())
                 device->SaveBackBufferToTGA(0, (std::string(shots) + "/fleet-manager.tga").c_str(), false);
+
+        // A right-click on the flagship in the grid gives it the current squad
+        // (3) and commits the layouts at once.
+        PressKey(application, '3');
+        RunFrames(application, 2);
+        const int32_t flagIndex = panel.GetLayout().IndexOfShip(static_cast<int32_t>(led->GetBestShip()->GetID()));
+        ASSERT_GE(flagIndex, 0);
+        const Point flagAt = Centre(panel.GetGrid().GetIconRect(flagIndex));
+        ClickAt(application, flagAt.x, flagAt.y, KEY_MOUSE_RIGHT);
+        RunFrames(application, 2);
+        const int32_t ordered = led->m_Layout.IndexOfShip(static_cast<int32_t>(led->GetBestShip()->GetID()));
+        ASSERT_GE(ordered, 0);
+        EXPECT_EQ(led->m_Layout.m_FormationPoints.m_Positions[static_cast<size_t>(ordered)].m_Squad, 2);
+        PressKey(application, '1');
+
+        // The round buttons open the support panels over a dimmed screen; a
+        // second one replaces the first, and Done closes both.
+        qvtest::ClickPanel(application, manager->GetRefuelButton());
+        RunFrames(application, 2);
+        if (manager->GetRefuelButton().IsEnabled()) {
+            ASSERT_NE(manager->GetSupportPanel(), nullptr);
+            EXPECT_EQ(manager->GetSupportPanel()->GetMode(), 0);
+        }
+        manager->OnNotify(&manager->GetRepairButton(), &kClicked);
+        RunFrames(application, 2);
+        ASSERT_NE(manager->GetSupportPanel(), nullptr);
+        EXPECT_EQ(manager->GetSupportPanel()->GetMode(), 1);
+        ASSERT_NE(manager->GetSupportOverlay(), nullptr);
+        EXPECT_EQ(manager->GetSupportOverlay()->GetRect().width, manager->GetRect().width);
+        EXPECT_EQ(manager->GetSupportOverlay()->GetRect().height, manager->GetRect().height);
+        qvtest::ClickPanel(application, manager->GetSupportPanel()->GetDoneButton());
+        RunFrames(application, 2);
+        EXPECT_EQ(manager->GetSupportPanel(), nullptr);
+        EXPECT_EQ(manager->GetSupportOverlay(), nullptr);
 
         // Renaming needs exactly one selected fleet.
         LCRButton* rename = manager->GetScreenBar().GetMainButton();
