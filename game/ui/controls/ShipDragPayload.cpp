@@ -15,8 +15,8 @@ void ShipDragSource::Draw(DragObject* payload, int32_t x, int32_t y)
         return;
     const auto* ships = static_cast<const ShipDragPayload*>(payload);
     const size_t count = ships->GetShipIds().size();
-    const std::string text =
-        count == 1 ? std::string(g_strCommon1Ship) : FormatToString(g_strCommonNShips, std::to_string(count).c_str());
+    const std::string text = count == 1 ? std::string(g_strCommon1Ship)
+                                        : FormatToString(g_strCommonNShips, std::to_string(count).c_str());
     const Font& font = resources->GetDefaultFont();
     // Beside the cursor, clear of the pointer's tip, one line high.
     const Rect rect{x + 20, y, font.GetTextWidth(text.c_str(), false) + 2, font.GetLineHeight()};

@@ -268,14 +268,14 @@ void FleetManager::Refresh(bool reset)
     // 6.
     StarMapScreen* screen = StarMapScreen::GetCurrent();
     StarFleet* mapFleet = screen ? screen->GetSelectedFleet() : nullptr;
-    StarFleet* defaultFleet = HasFlagship(mapFleet) && mapFleet->GetLocation() == m_pLocation ? mapFleet : nullptr;
+    StarFleet* defaultFleet =
+        HasFlagship(mapFleet) && mapFleet->GetLocation() == m_pLocation ? mapFleet : nullptr;
     // 7.
     FleetGroup here;
     m_pClient->GetFleetsAt(here, m_pLocation);
     const StrategyPlayer* local = m_pClient->GetLocalPlayer();
     for (StarFleet* fleet : here.GetFleets()) {
-        if (!fleet || fleet->m_pOwner != local || fleet->m_bPermanent ||
-            m_Layouts.count(fleet->GetID()))
+        if (!fleet || fleet->m_pOwner != local || fleet->m_bPermanent || m_Layouts.count(fleet->GetID()))
             continue;
         if (!defaultFleet && HasFlagship(fleet))
             defaultFleet = fleet;
@@ -445,8 +445,8 @@ void FleetManager::CommitLayouts()
         for (const FleetTemplatePosition& entry : repaired.m_FormationPoints.m_Positions) {
             FleetTemplatePosition record = entry;
             const StarShip* ship = FindShip(static_cast<uint32_t>(entry.m_ShipId));
-            record.m_DesignId = ship && ship->m_pDesign ? static_cast<int32_t>(ship->m_pDesign->GetID())
-                                                        : entry.m_DesignId;
+            record.m_DesignId =
+                ship && ship->m_pDesign ? static_cast<int32_t>(ship->m_pDesign->GetID()) : entry.m_DesignId;
             order.m_FormationPoints.m_Positions.push_back(record);
         }
         order.m_ExtraShipIds = repaired.m_ExtraShipIds;
@@ -697,7 +697,8 @@ void FleetManager::Update()
     bool inside = false;
     for (Panel* panel = focus; panel && !inside; panel = panel->GetParent())
         inside = panel == this;
-    if (inside && focus != this && !focus->WantsTextInput())
+    // Also when a closed dialog took the focus with it.
+    if (panels && (!focus || (inside && focus != this && !focus->WantsTextInput())))
         panels->SetFocus(this);
 }
 

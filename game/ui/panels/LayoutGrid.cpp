@@ -157,7 +157,8 @@ void LayoutGrid::SetPreview(const std::vector<uint32_t>& shipIds, const Point& g
             FleetTemplatePosition entry = MakeLayoutEntry(*ship);
             const int32_t index = m_pLayout->IndexOfShip(static_cast<int32_t>(id));
             if (index >= 0 && anchor) {
-                const FleetTemplatePosition& placed = m_pLayout->m_FormationPoints.m_Positions[static_cast<size_t>(index)];
+                const FleetTemplatePosition& placed =
+                    m_pLayout->m_FormationPoints.m_Positions[static_cast<size_t>(index)];
                 entry.m_X = placed.m_X - anchor->m_X;
                 entry.m_Y = placed.m_Y - anchor->m_Y;
                 entry.m_Squad = placed.m_Squad;
@@ -338,8 +339,8 @@ bool LayoutGrid::OnMouseButton(const MouseButtonEventData& data)
     // A right release on an entry: the editor gives that ship the current squad.
     if (data.button == KEY_MOUSE_RIGHT && data.up && index >= 0 && m_pLayout &&
         index < static_cast<int32_t>(m_pLayout->m_FormationPoints.m_Positions.size())) {
-        m_RightClickedShip =
-            static_cast<uint32_t>(m_pLayout->m_FormationPoints.m_Positions[static_cast<size_t>(index)].m_ShipId);
+        m_RightClickedShip = static_cast<uint32_t>(
+            m_pLayout->m_FormationPoints.m_Positions[static_cast<size_t>(index)].m_ShipId);
         const int32_t code = kNotifySquadClick;
         NotifyParents(&code);
     }

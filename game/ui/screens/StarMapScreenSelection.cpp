@@ -143,7 +143,9 @@ void StarMapScreen::SelectFleet(StarFleet* fleet)
             else
                 panel->SetLocation(m_pSelectedSystem);
         }
-    if (IsAttached(m_pFleetManager.get(), this) && fleet && fleet->GetLocation() != m_pFleetManager->GetLocation())
+    // The fleet manager follows the selection to another place only.
+    if (IsAttached(m_pFleetManager.get(), this) && fleet &&
+        fleet->GetLocation() != m_pFleetManager->GetLocation())
         m_pFleetManager->SetLocation(fleet->GetLocation());
     // 6.
     if (!fleet)

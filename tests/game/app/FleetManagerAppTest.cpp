@@ -121,11 +121,14 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
             hostHome->AddFleet(fleet);
             fleet->SetSensorLevelA(owner->GetPlayerIndex(), 0);
             if (which == 0)
-                fleet->AddShip(std::unique_ptr<StarShip>(game->CreateShip(game->NextObjectID(), owner, leader)));
+                fleet->AddShip(
+                    std::unique_ptr<StarShip>(game->CreateShip(game->NextObjectID(), owner, leader)));
             for (int32_t i = 0; i < (which == 0 ? 5 : 2); ++i)
-                fleet->AddShip(std::unique_ptr<StarShip>(game->CreateShip(game->NextObjectID(), owner, cruiser)));
+                fleet->AddShip(
+                    std::unique_ptr<StarShip>(game->CreateShip(game->NextObjectID(), owner, cruiser)));
             for (auto& ship : fleet->m_Ships)
-                ship->m_SensorLevels = StarMapNode::WriteLevel(ship->m_SensorLevels, owner->GetPlayerIndex(), 3);
+                ship->m_SensorLevels =
+                    StarMapNode::WriteLevel(ship->m_SensorLevels, owner->GetPlayerIndex(), 3);
         }
         game->SyncPlayer(client.GetPlayerId(), false, false, false);
         for (uint32_t id : made) {
@@ -167,10 +170,12 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
             EXPECT_EQ(fleet->m_pOwner, client.GetLocalPlayer());
             EXPECT_FALSE(fleet->m_bPermanent);
         }
-        const FleetShipListNotification pick{FleetShipListNotification::KIND_LAYOUT_BUTTON, pair->GetID(), true};
+        const FleetShipListNotification pick{FleetShipListNotification::KIND_LAYOUT_BUTTON, pair->GetID(),
+                                             true};
         manager->OnNotify(&list, &pick);
         EXPECT_EQ(panel.GetFleet(), nullptr);
-        const FleetShipListNotification back{FleetShipListNotification::KIND_LAYOUT_BUTTON, led->GetID(), true};
+        const FleetShipListNotification back{FleetShipListNotification::KIND_LAYOUT_BUTTON, led->GetID(),
+                                             true};
         manager->OnNotify(&list, &back);
         EXPECT_EQ(panel.GetFleet(), led);
 
@@ -189,7 +194,8 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         // (3) and commits the layouts at once.
         PressKey(application, '3');
         RunFrames(application, 2);
-        const int32_t flagIndex = panel.GetLayout().IndexOfShip(static_cast<int32_t>(led->GetBestShip()->GetID()));
+        const int32_t flagIndex =
+            panel.GetLayout().IndexOfShip(static_cast<int32_t>(led->GetBestShip()->GetID()));
         ASSERT_GE(flagIndex, 0);
         const Point flagAt = Centre(panel.GetGrid().GetIconRect(flagIndex));
         ClickAt(application, flagAt.x, flagAt.y, KEY_MOUSE_RIGHT);
@@ -238,7 +244,8 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         dialog->SetText("");
         qvtest::TypeText(application, "Vanguard");
         qvtest::ClickPanel(application, dialog->GetOKButton());
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return manager->GetRenameDialog() == nullptr; }, 5.0));
+        EXPECT_TRUE(RunFramesUntil(
+            application, [&] { return manager->GetRenameDialog() == nullptr; }, 5.0));
         EXPECT_EQ(pair->m_Name, "Vanguard");
 
         // The quota: without a command ship placed, a cruiser's own rating (12)
@@ -261,11 +268,13 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         EXPECT_EQ(stored.m_FormationPoints.m_Positions, kept.m_FormationPoints.m_Positions);
         // The dreadnought's 18 do not cover its own 18 and the cruisers' 12.
         EXPECT_FALSE(manager->PlaceShip(led->GetID(), flagship->GetID(), 0, &far));
-        EXPECT_FALSE(manager->PlaceShip(led->GetID(), pair->GetShip(0)->GetID(), 0, &far)) << "not of the fleet";
+        EXPECT_FALSE(manager->PlaceShip(led->GetID(), pair->GetShip(0)->GetID(), 0, &far))
+            << "not of the fleet";
         // An overlapping move keeps the entry and still reports success.
         const int32_t first = stored.IndexOfShip(static_cast<int32_t>(led->GetShip(1)->GetID()));
         ASSERT_GE(first, 0);
-        const FleetTemplatePosition unmoved = stored.m_FormationPoints.m_Positions[static_cast<size_t>(first)];
+        const FleetTemplatePosition unmoved =
+            stored.m_FormationPoints.m_Positions[static_cast<size_t>(first)];
         EXPECT_TRUE(manager->PlaceShip(led->GetID(), led->GetShip(1)->GetID(), 3, &right));
         EXPECT_EQ(stored.m_FormationPoints.m_Positions[static_cast<size_t>(first)], unmoved);
 
@@ -275,10 +284,10 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         const std::vector<uint32_t> three{led->GetShip(0)->GetID(), led->GetShip(2)->GetID(),
                                           led->GetShip(1)->GetID()};
         EXPECT_TRUE(manager->MoveToReserves(led->GetID(), three, led->GetShip(4)->GetID()));
-        const std::vector<int32_t> expected{
-            static_cast<int32_t>(led->GetShip(5)->GetID()), static_cast<int32_t>(three[0]),
-            static_cast<int32_t>(three[1]), static_cast<int32_t>(three[2]),
-            static_cast<int32_t>(led->GetShip(4)->GetID())};
+        const std::vector<int32_t> expected{static_cast<int32_t>(led->GetShip(5)->GetID()),
+                                            static_cast<int32_t>(three[0]), static_cast<int32_t>(three[1]),
+                                            static_cast<int32_t>(three[2]),
+                                            static_cast<int32_t>(led->GetShip(4)->GetID())};
         EXPECT_EQ(ReserveIds(stored), expected);
         for (uint32_t id : three)
             EXPECT_LT(stored.IndexOfShip(static_cast<int32_t>(id)), 0);
@@ -293,7 +302,8 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
             << "the repair fields the command ship";
         FleetLayout fixed;
         FixLayout(&fixed, unrepaired, led);
-        EXPECT_EQ(led->m_Layout.m_FormationPoints.m_Positions.size(), fixed.m_FormationPoints.m_Positions.size());
+        EXPECT_EQ(led->m_Layout.m_FormationPoints.m_Positions.size(),
+                  fixed.m_FormationPoints.m_Positions.size());
         EXPECT_EQ(led->m_Layout.m_ExtraShipIds, fixed.m_ExtraShipIds);
         manager->Refresh(true);
         RunFrames(application, 3);
@@ -318,7 +328,8 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         EXPECT_LT(manager->LayoutOf(led->GetID()).IndexOfShip(static_cast<int32_t>(joinerId)), 0)
             << "beyond the quota it stays in the reserves";
         const std::vector<int32_t>& reserves = manager->LayoutOf(led->GetID()).m_ExtraShipIds;
-        EXPECT_NE(std::find(reserves.begin(), reserves.end(), static_cast<int32_t>(joinerId)), reserves.end());
+        EXPECT_NE(std::find(reserves.begin(), reserves.end(), static_cast<int32_t>(joinerId)),
+                  reserves.end());
 
         // The pair's last ship, its whole fleet, dropped on empty list space stays where it is.
         ASSERT_EQ(pair->GetShipCount(), 1);
@@ -345,9 +356,8 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         const int32_t turn = client.GetCurrentTurn();
         const FleetLayout sent = led->m_Layout;
         client.EndTurn(true);
-        EXPECT_TRUE(RunFramesUntil(application, [&] {
-            return client.GetCurrentTurn() > turn && !client.AreOrdersClosed();
-        }));
+        EXPECT_TRUE(RunFramesUntil(
+            application, [&] { return client.GetCurrentTurn() > turn && !client.AreOrdersClosed(); }));
         auto* hostPair = dynamic_cast<StarFleet*>(game->GetNetworkIDMap()->Find(made[1]));
         auto* hostLed = dynamic_cast<StarFleet*>(game->GetNetworkIDMap()->Find(made[0]));
         ASSERT_TRUE(hostPair && hostLed);
