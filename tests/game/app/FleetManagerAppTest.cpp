@@ -90,6 +90,15 @@ StarFleet* FleetById(StrategyClient& client, uint32_t id)
     return dynamic_cast<StarFleet*>(client.GetNetworkIDMap()->Find(id));
 }
 
+// Every entry of the list fully open: its rows stand where a click finds them.
+bool ListSettled(const FleetShipList& list)
+{
+    for (const auto& entry : list.GetEntries())
+        if (entry->m_VisibleHeight != entry->m_FullHeight)
+            return false;
+    return true;
+}
+
 std::vector<int32_t> ReserveIds(const FleetLayout& layout)
 {
     return layout.m_ExtraShipIds;
@@ -314,7 +323,8 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         StarShip* joiner = pair->GetShip(0);
         const uint32_t joinerId = joiner->GetID();
         list.SelectAll(false);
-        RunFrames(application, 2);
+        // The rebuilt list slides its entries open first.
+        EXPECT_TRUE(RunFramesUntil(application, [&] { return ListSettled(list); }, 10.0));
         const FleetShipRow* row = list.RowOfShip(joinerId);
         ASSERT_NE(row, nullptr);
         const Point from = Centre(row->m_Rect);
@@ -335,6 +345,7 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         ASSERT_EQ(pair->GetShipCount(), 1);
         const uint32_t lastId = pair->GetShip(0)->GetID();
         const size_t fleetsBefore = list.GetEntries().size();
+        EXPECT_TRUE(RunFramesUntil(application, [&] { return ListSettled(list); }, 10.0));
         if (const FleetShipRow* last = list.RowOfShip(lastId)) {
             const Point start = Centre(last->m_Rect);
             ClickAt(application, start.x, start.y);
