@@ -273,6 +273,7 @@ void FleetManager::Refresh(bool reset)
     // 7.
     FleetGroup here;
     m_pClient->GetFleetsAt(here, m_pLocation);
+    std::vector<const StarShip*> listed;
     const StrategyPlayer* local = m_pClient->GetLocalPlayer();
     for (StarFleet* fleet : here.GetFleets()) {
         if (!fleet || fleet->m_pOwner != local || fleet->m_bPermanent || m_Layouts.count(fleet->GetID()))
@@ -285,8 +286,9 @@ void FleetManager::Refresh(bool reset)
         FixLayout(&layout, source, fleet);
         for (const auto& ship : fleet->m_Ships)
             if (ship)
-                m_pFleetList->AddShip(ship.get());
+                listed.push_back(ship.get());
     }
+    m_pFleetList->AddShips(listed);
     // 8.
     if (reset) {
         if (defaultFleet)

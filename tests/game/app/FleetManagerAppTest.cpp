@@ -324,7 +324,8 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         const uint32_t joinerId = joiner->GetID();
         list.SelectAll(false);
         // The rebuilt list slides its entries open first.
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return ListSettled(list); }, 10.0));
+        EXPECT_TRUE(RunFramesUntil(
+            application, [&] { return ListSettled(list); }, 10.0));
         const FleetShipRow* row = list.RowOfShip(joinerId);
         ASSERT_NE(row, nullptr);
         const Point from = Centre(row->m_Rect);
@@ -345,7 +346,8 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         ASSERT_EQ(pair->GetShipCount(), 1);
         const uint32_t lastId = pair->GetShip(0)->GetID();
         const size_t fleetsBefore = list.GetEntries().size();
-        EXPECT_TRUE(RunFramesUntil(application, [&] { return ListSettled(list); }, 10.0));
+        EXPECT_TRUE(RunFramesUntil(
+            application, [&] { return ListSettled(list); }, 10.0));
         if (const FleetShipRow* last = list.RowOfShip(lastId)) {
             const Point start = Centre(last->m_Rect);
             ClickAt(application, start.x, start.y);

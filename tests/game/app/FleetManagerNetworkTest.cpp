@@ -21,7 +21,6 @@
 #include "game/app/PlayerProfiles.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
-#include "game/strategy/galaxy/FleetGroup.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/ShipDesign.h"
@@ -97,18 +96,16 @@ bool ClickEndTurn(Application& application)
     return client->HasEndedTurn() || client->IsEndTurnPending();
 }
 
-// A fleet of the joining person at home that takes orders, once the turn is open.
+// A fleet of the joining person that takes orders and stands at a star system.
 StarFleet* OwnFleetAtHome(StrategyClient& client)
 {
     StrategyPlayer* player = client.GetLocalPlayer();
-    auto* home = player ? dynamic_cast<StarSystem*>(player->m_pHomeSystem) : nullptr;
-    if (!home)
-        return nullptr;
-    FleetGroup here;
-    client.GetFleetsAt(here, home);
-    for (StarFleet* fleet : here.GetFleets())
-        if (fleet && fleet->m_pOwner == player && !fleet->m_bPermanent && fleet->GetShipCount() > 0)
+    for (int32_t i = 0; player && i < client.GetFleetCount(); ++i) {
+        auto* fleet = dynamic_cast<StarFleet*>(client.GetFleetAt(i));
+        if (fleet && fleet->m_pOwner == player && !fleet->m_bPermanent && fleet->GetShipCount() > 0 &&
+            dynamic_cast<StarSystem*>(fleet->GetLocation()))
             return fleet;
+    }
     return nullptr;
 }
 
