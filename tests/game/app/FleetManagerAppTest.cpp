@@ -27,9 +27,12 @@
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
+#include "game/ui/controls/ShipDragPayload.h"
 #include "game/ui/panels/FixLayout.h"
 #include "game/ui/panels/FleetLayoutPanel.h"
 #include "game/ui/panels/FleetManager.h"
+#include "game/ui/panels/FleetManagerDrops.h"
+#include "game/ui/panels/ShipList.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 
@@ -342,6 +345,30 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         EXPECT_NE(std::find(reserves.begin(), reserves.end(), static_cast<int32_t>(joinerId)),
                   reserves.end());
 
+        // A reserve ship dragged from the fleet list onto the lower half of the
+        // first reserves row goes in right after that row.
+        {
+            EXPECT_TRUE(RunFramesUntil(
+                application, [&] { return ListSettled(list); }, 10.0));
+            ShipList& shown = panel.GetReserves().GetList();
+            ASSERT_GE(shown.GetItemCount(), 3);
+            const StarShip* top = shown.GetShip(0);
+            const StarShip* mover = shown.GetShip(shown.GetItemCount() - 1);
+            ASSERT_TRUE(top && mover);
+            const uint32_t moverId = mover->GetID();
+            const FleetShipRow* source = list.RowOfShip(moverId);
+            ASSERT_NE(source, nullptr);
+            const Point start = Centre(source->m_Rect);
+            ClickAt(application, start.x, start.y);
+            const Rect first = shown.GetItemRect(0);
+            Drag(application, start, Point{first.x + first.width / 2, first.y + first.height - 2});
+            RunFrames(application, 2);
+            const std::vector<int32_t>& order = manager->LayoutOf(led->GetID()).m_ExtraShipIds;
+            ASSERT_GE(order.size(), 2u);
+            EXPECT_EQ(order[0], static_cast<int32_t>(top->GetID()));
+            EXPECT_EQ(order[1], static_cast<int32_t>(moverId));
+        }
+
         // The pair's last ship, its whole fleet, dropped on empty list space stays where it is.
         ASSERT_EQ(pair->GetShipCount(), 1);
         const uint32_t lastId = pair->GetShip(0)->GetID();
@@ -366,6 +393,20 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         RunFrames(application, 2);
         EXPECT_EQ(screen.GetMode(), StarMapScreen::MODE_STAR_MAP);
         EXPECT_FALSE(manager->IsActive());
+        // While another mode shows, every drop target refuses and changes nothing.
+        EXPECT_EQ(GetActiveFleetManager(), nullptr);
+        {
+            ShipDragPayload ships({led->GetShip(1)->GetID()});
+            const Point inside = Centre(grid);
+            for (RefCounted* attached : {list.GetAttachedObject(), panel.GetGrid().GetAttachedObject(),
+                                         panel.GetReserves().GetList().GetAttachedObject()}) {
+                auto* target = dynamic_cast<FleetManagerDropTarget*>(attached);
+                ASSERT_NE(target, nullptr);
+                EXPECT_FALSE(target->DragEnter(&ships, inside.x, inside.y));
+                EXPECT_FALSE(target->OnDrop(&ships, inside.x, inside.y));
+            }
+            EXPECT_EQ(led->GetShip(1)->m_pFleet, static_cast<IStarFleet*>(led));
+        }
         const int32_t turn = client.GetCurrentTurn();
         const FleetLayout sent = led->m_Layout;
         client.EndTurn(true);
