@@ -235,10 +235,25 @@ StarShip* FleetShipList::ResolveShip(const FleetShipRow& row, bool log) const
 
 void FleetShipList::AddShip(const StarShip* ship, Panel* widget)
 {
+    if (AddShipRow(ship, widget))
+        SortAndLayout();
+}
+
+void FleetShipList::AddShips(const std::vector<const StarShip*>& ships)
+{
+    bool added = false;
+    for (const StarShip* ship : ships)
+        added = AddShipRow(ship, nullptr) || added;
+    if (added)
+        SortAndLayout();
+}
+
+bool FleetShipList::AddShipRow(const StarShip* ship, Panel* widget)
+{
     const auto* fleet = ship ? dynamic_cast<const StarFleet*>(ship->m_pFleet) : nullptr;
     if (!fleet) {
         LogWarningLevel(2, "FleetShipList::AddShip: a ship without a fleet is not listed.\n");
-        return;
+        return false;
     }
     // 1. The place all listed ships share.
     if (m_Entries.empty()) {
@@ -295,8 +310,7 @@ void FleetShipList::AddShip(const StarShip* ship, Panel* widget)
         if (entry->m_pLayoutButton->IsEnabled())
             entry->m_pLayoutButton->SetTooltip(s_EditLayoutTooltip);
     }
-    // 5.
-    SortAndLayout();
+    return true;
 }
 
 void FleetShipList::SortAndLayout()

@@ -143,6 +143,8 @@ public:
     // Filling. AddShip adds the ship's row, making its fleet's entry when
     // needed; the widget (not owned) is shown in the row's reserved area.
     void AddShip(const StarShip* ship, Panel* widget = nullptr);
+    // Many ships at once, sorted and laid out once (a place with many fleets).
+    void AddShips(const std::vector<const StarShip*>& ships);
     void RemoveShip(uint32_t shipId);
     void RemoveFleet(uint32_t fleetId);
     // Every entry goes, with the selection, the current ship and the location.
@@ -212,6 +214,8 @@ public:
 
 private:
     void SortAndLayout();
+    // Steps 1-4 of AddShip: the row without the sort and layout; false when not listed.
+    bool AddShipRow(const StarShip* ship, Panel* widget);
     void Notify(int32_t kind, uint32_t fleetId = 0, bool checked = false);
     void SetExpandLook(FleetShipEntry& entry);
     static ShipDescriptionHandler GetShipDescriptionHandler();

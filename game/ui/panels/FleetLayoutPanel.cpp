@@ -10,6 +10,7 @@
 #include "game/strategy/model/StarShip.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
+#include "game/ui/panels/FleetManager.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
 
 #include <algorithm>
@@ -253,7 +254,15 @@ bool FleetLayoutPanel::OnNotify(Panel* sender, const void* data)
         return true;
     }
     if (sender == &m_Reserves && code == 1) {
-        // The reserves' new order: the open fleet manager (its own issue) refreshes here.
+        if (FleetManager* manager = FleetManager::GetCurrent())
+            if (manager->GetParent())
+                manager->StoreReserveOrder();
+        return true;
+    }
+    if (sender == &m_Grid && code == LayoutGrid::kNotifySquadClick) {
+        if (FleetManager* manager = FleetManager::GetCurrent())
+            if (manager->GetParent())
+                manager->SetEntrySquad(m_Grid.GetRightClickedShip());
         return true;
     }
     for (int32_t i = 0; i < kSquadCount; ++i)

@@ -143,9 +143,28 @@ void LayoutGrid::SetPreview(const std::vector<uint32_t>& shipIds, const Point& g
     m_Preview.clear();
     if (!m_pLayout || !m_pFleet)
         return;
+    // Ships of the first wave keep their places relative to the first of them.
+    const FleetTemplatePosition* anchor = nullptr;
+    for (uint32_t id : shipIds) {
+        const int32_t index = m_pLayout->IndexOfShip(static_cast<int32_t>(id));
+        if (index >= 0) {
+            anchor = &m_pLayout->m_FormationPoints.m_Positions[static_cast<size_t>(index)];
+            break;
+        }
+    }
     for (uint32_t id : shipIds)
-        if (const StarShip* ship = m_pFleet->FindGameShip(id))
-            m_Preview.push_back(MakeLayoutEntry(*ship));
+        if (const StarShip* ship = m_pFleet->FindGameShip(id)) {
+            FleetTemplatePosition entry = MakeLayoutEntry(*ship);
+            const int32_t index = m_pLayout->IndexOfShip(static_cast<int32_t>(id));
+            if (index >= 0 && anchor) {
+                const FleetTemplatePosition& placed =
+                    m_pLayout->m_FormationPoints.m_Positions[static_cast<size_t>(index)];
+                entry.m_X = placed.m_X - anchor->m_X;
+                entry.m_Y = placed.m_Y - anchor->m_Y;
+                entry.m_Squad = placed.m_Squad;
+            }
+            m_Preview.push_back(entry);
+        }
     m_PreviewPosition = gridPosition;
     m_bPreview = true;
 }
@@ -178,6 +197,14 @@ Rect LayoutGrid::GetIconRect(int32_t index) const
 {
     return index >= 0 && index < static_cast<int32_t>(m_IconRects.size()) ? m_IconRects[index]
                                                                           : Rect{0, 0, 0, 0};
+}
+
+Point LayoutGrid::CellAt(const Point& point) const
+{
+    if (m_CellSize <= 0)
+        return Point{0, 0};
+    const auto floorDiv = [](int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    return Point{floorDiv(point.x - m_Centre.x, m_CellSize), floorDiv(point.y - m_Centre.y, m_CellSize)};
 }
 
 int32_t LayoutGrid::EntryAt(const Point& point) const
@@ -309,8 +336,14 @@ bool LayoutGrid::OnMouseButton(const MouseButtonEventData& data)
             }
         }
     }
-    // A right press on an entry makes its squad the fleet manager's current
-    // one; the fleet manager (its own issue) takes that up.
+    // A right release on an entry: the editor gives that ship the current squad.
+    if (data.button == KEY_MOUSE_RIGHT && data.up && index >= 0 && m_pLayout &&
+        index < static_cast<int32_t>(m_pLayout->m_FormationPoints.m_Positions.size())) {
+        m_RightClickedShip = static_cast<uint32_t>(
+            m_pLayout->m_FormationPoints.m_Positions[static_cast<size_t>(index)].m_ShipId);
+        const int32_t code = kNotifySquadClick;
+        NotifyParents(&code);
+    }
     return true;
 }
 

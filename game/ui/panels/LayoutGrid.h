@@ -28,6 +28,8 @@ public:
     // Panel flags of the grid: 1 shows the design names, 2 lets entries be dragged.
     static constexpr uint32_t kShowNames = 0x01;
     static constexpr uint32_t kAllowDrag = 0x02;
+    // What the grid tells its parents: 0 its selection changed, 2 a right-click on an entry.
+    static constexpr int32_t kNotifySquadClick = 2;
 
     LayoutGrid();
     ~LayoutGrid() override;
@@ -50,6 +52,14 @@ public:
     // The ships dragged over the grid at a grid position; cleared when the drag ends.
     void SetPreview(const std::vector<uint32_t>& shipIds, const Point& gridPosition);
     void ClearPreview();
+    // The dragged ships of the preview, each with its cell offset from the
+    // first of them that stands in the first wave (ships not in it at 0, 0).
+    const std::vector<FleetTemplatePosition>& GetDragEntries() const { return m_Preview; }
+    bool IsDragging() const { return m_bPreview; }
+    // The cell under a screen point, rounded towards minus infinity.
+    Point CellAt(const Point& point) const;
+    // The ship of the last right-button release on an entry (then code 2 goes up).
+    uint32_t GetRightClickedShip() const { return m_RightClickedShip; }
 
     int32_t GetCellSize() const { return m_CellSize; }
     const Point& GetCentre() const { return m_Centre; }
@@ -76,6 +86,7 @@ private:
     std::vector<FleetTemplatePosition> m_Preview;
     Point m_PreviewPosition{0, 0};
     bool m_bPreview = false;
+    uint32_t m_RightClickedShip = 0;
     std::vector<uint32_t> m_Selected;
     std::vector<Rect> m_IconRects;
     uint32_t m_GridFlags = kShowNames;

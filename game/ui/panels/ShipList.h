@@ -50,6 +50,12 @@ public:
     // Sorting and moving.
     int32_t GetSortField() const { return m_SortField; }
     bool IsAscending() const { return m_bAscending; }
+    // Sets the sort column and direction without sorting.
+    void SetSortOrder(int32_t field, bool ascending)
+    {
+        m_SortField = field;
+        m_bAscending = ascending;
+    }
     // Finds the field whose order (either way) the rows stand in; -1 when none.
     void DetectSortOrder();
     // As chosen from the menu or by a double click: the current field turns

@@ -31,6 +31,7 @@ void RegisterSaveGameTextsLabels();
 void RegisterCombatReportBodyLabels();
 void RegisterAIPolicyLabels();
 void RegisterIntelScreenLabels();
+void RegisterFleetManagerLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -64,4 +65,5 @@ void RegisterGameUiScreensLabels()
     RegisterCombatReportBodyLabels();
     RegisterAIPolicyLabels();
     RegisterIntelScreenLabels();
+    RegisterFleetManagerLabels();
 }

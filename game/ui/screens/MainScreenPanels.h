@@ -84,18 +84,7 @@ public:
 };
 // The design screen (mode 0) is game/ui/screens/DesignScreen.h.
 // The build screen (mode 4) is game/ui/screens/BuildScreen.h.
-class FleetManager : public ModeScreen {
-public:
-    void SetFleet(StarFleet* fleet) { m_pFleet = fleet; }
-    StarFleet* GetFleet() const { return m_pFleet; }
-    virtual void OnEnter() {}
-    virtual void OnLeave() {}
-    // Network ids of the fleets picked in the manager, first the one to select after.
-    virtual std::vector<int32_t> GetSelectedFleetIds() const { return {}; }
-
-private:
-    StarFleet* m_pFleet = nullptr;
-};
+// The fleet manager (mode 3) is game/ui/panels/FleetManager.h.
 // The refuel and repair panels (modes 5 and 7) are game/ui/panels/SupportPanel.h.
 // The empire panel is game/ui/panels/EmpirePanel.h.
 

@@ -25,6 +25,13 @@
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/panels/NotePanel.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/TradeScreen.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/FleetManager.h"
 #include "game/ui/panels/BuildQueue.h"
 #include "game/ui/panels/CombatReportWindow.h"
 #include "game/ui/screens/BuildScreen.h"
@@ -162,7 +169,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pObjectivesPanel = std::make_unique<ObjectivesPanel>();
     m_pSyncErrorOverlay = std::make_unique<SyncErrorOverlay>([this] { return m_Host.IsSyncErrorDetected(); });
     m_pStatusBox = std::make_unique<StatusBox>(client);
-    m_pFleetManager = std::make_unique<FleetManager>();
+    m_pFleetManager = std::make_unique<FleetManager>(&client);
     m_pIntelScreen = std::make_unique<IntelScreen>(client);
     m_pTradeScreen = std::make_unique<TradeScreen>(client);
     const StrategyPlayer* local = client.GetLocalPlayer();

@@ -264,6 +264,11 @@ public:
     void RefreshTurnStart() override { RefreshSelection(); }
     // The client's system-rates order queued new rates for the system.
     void RefreshSystem(StarSystem* system) override { OnSystemRatesChanged(system); }
+    // The open fleet manager's edited layouts become orders.
+    void CommitFleetLayout() override;
+    // The place the star map has chosen: the selected fleet's, else the
+    // selected system or trade sector; null for none.
+    StarMapNode* GetSelectedLocation() const;
 
     // Map options of the current profile (GameOptions DefaultHideFleetLines,
     // DefaultSubdueStars).
@@ -350,6 +355,7 @@ public:
     SystemInfoPanel* GetSystemInfoPanel() const { return m_pSystemInfoPanel.get(); }
     FleetInfoPanel* GetFleetInfoPanel() const { return m_pFleetInfoPanel.get(); }
     RefuelPanel* GetRefuelPanel() const { return m_pRefuelPanel.get(); }
+    FleetManager* GetFleetManager() const { return m_pFleetManager.get(); }
     RepairPanel* GetRepairPanel() const { return m_pRepairPanel.get(); }
     TradeScreen* GetTradeScreen() const { return m_pTradeScreen.get(); }
     EventTicker* GetEventTicker() const { return m_pEventTicker.get(); }

@@ -24,6 +24,7 @@
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/panels/SaveGameDialog.h"
+#include "game/ui/panels/FleetManager.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"

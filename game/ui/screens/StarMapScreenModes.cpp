@@ -9,6 +9,7 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/TradeSector.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/controls/ChatOverlay.h"
@@ -30,6 +31,8 @@
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
+
+#include "game/ui/panels/FleetManager.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"
 #include "game/ui/starmap/StarMapView.h"
@@ -99,7 +102,7 @@ void StarMapScreen::SwitchMode(int32_t mode)
         if (!picked.empty())
             if (auto* fleet = dynamic_cast<StarFleet*>(FindNode(picked.front())))
                 SelectFleet(fleet);
-        m_pFleetManager->SetFleet(nullptr);
+        m_pFleetManager->SetLocation(nullptr);
         DetachPanel(m_pFleetManager.get());
         RefreshSelection();
     }
@@ -119,8 +122,11 @@ void StarMapScreen::SwitchMode(int32_t mode)
     // 10.
     if (mode == MODE_FLEET_MANAGER && !IsAttachedTo(m_pFleetManager.get(), this)) {
         m_pFleetManager->SetParent(this);
-        m_pFleetManager->SetFleet(m_pSelectedFleet);
+        m_pFleetManager->SetRect(GetRect());
+        m_pFleetManager->SetLocation(GetSelectedLocation());
         m_pFleetManager->OnEnter();
+        if (PanelManager* panels = GetPanels())
+            panels->SetFocus(m_pFleetManager.get());
     }
     if (mode == MODE_COMBAT_SETUP && !m_pCombatSetupFrame) {
         const StarMapNode* focus = m_pStarMapView->GetFocusObject();
@@ -319,4 +325,21 @@ void StarMapScreen::CenterViewOnId(int32_t networkId, bool switchMode)
 {
     if (StarMapNode* node = FindNode(networkId))
         CenterViewOnObject(node, switchMode);
+}
+
+// --- The fleet manager's place and its layouts ---
+
+StarMapNode* StarMapScreen::GetSelectedLocation() const
+{
+    if (m_pSelectedFleet && m_pSelectedFleet->GetLocation())
+        return m_pSelectedFleet->GetLocation();
+    if (m_pSelectedSystem)
+        return m_pSelectedSystem;
+    return m_pSelectedTradeSector;
+}
+
+void StarMapScreen::CommitFleetLayout()
+{
+    if (IsAttachedTo(m_pFleetManager.get(), this))
+        m_pFleetManager->CommitLayouts();
 }

@@ -23,6 +23,8 @@
 #include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
+
+#include "game/ui/panels/FleetManager.h"
 #include "game/ui/starmap/StarMapView.h"
 
 #include <algorithm>
@@ -144,8 +146,10 @@ void StarMapScreen::SelectFleet(StarFleet* fleet)
             else
                 panel->SetLocation(m_pSelectedSystem);
         }
-    if (IsAttached(m_pFleetManager.get(), this))
-        m_pFleetManager->SetFleet(fleet);
+    // The fleet manager follows the selection to another place only.
+    if (IsAttached(m_pFleetManager.get(), this) && fleet &&
+        fleet->GetLocation() != m_pFleetManager->GetLocation())
+        m_pFleetManager->SetLocation(fleet->GetLocation());
     // 6.
     if (!fleet)
         return;
@@ -248,8 +252,7 @@ void StarMapScreen::OnFleetRemoved(StarFleet* fleet)
     // The panels that may show it let it go; the political map view and the
     // empire panel's fleets page hear of it with their own code.
     m_pFleetInfoPanel->Refresh();
-    if (m_pFleetManager->GetFleet() == fleet)
-        m_pFleetManager->SetFleet(nullptr);
+    m_pFleetManager->OnFleetRemoved(fleet);
     if (m_pActionDialog)
         for (const std::unique_ptr<StarShip>& ship : fleet->m_Ships)
             if (ship)

@@ -627,9 +627,6 @@ float s_TradeFillhlColor[4] = {};
 GlobalConstEntry s_TradeFillhlColorEntry(s_TradeFillhlColor, "TRADE_FILLHL_COLOR", ParseConstColor,
                                          kGlobalsFile);
 
-// Fleet manager's screen bar.
-DECLARE_LOCALIZED_STRING(s_TooltipBarbuttonInfoFleetman, "TOOLTIP_BARBUTTON_INFO_FLEETMAN");
-
 } // namespace
 
 // ---- Status box and player status list: registered here until those panels take them. ----
