@@ -26,6 +26,8 @@ void RegisterEmpireFleetPageLabels();
 void RegisterCombatParticipantBadgeLabels();
 void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
+void RegisterCommComposerPageLabels();
+void RegisterCommScreenLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -54,4 +56,6 @@ void RegisterGameUiScreensLabels()
     RegisterCombatParticipantBadgeLabels();
     RegisterTechSummaryLabels();
     RegisterResearchPanelLabels();
+    RegisterCommComposerPageLabels();
+    RegisterCommScreenLabels();
 }

@@ -20,6 +20,7 @@
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/diplomacy/CommScreen.h"
 #include "game/ui/panels/NotePanel.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/TradeScreen.h"
@@ -129,6 +130,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pStatisticsPage = std::make_unique<StatisticsPage>();
     m_pBuildScreen = std::make_unique<BuildScreen>(&client, this);
     m_pDiplomacyScreen = std::make_unique<DiplomacyScreen>();
+    m_pCommScreen = std::make_unique<CommScreen>(client);
     // 5. The two map views; the political one stays hidden.
     m_pStarMapView = std::make_unique<StarMapView>(&client, host.GetDrawDevice());
     AttachChild(m_pStarMapView.get(), this);
@@ -265,6 +267,7 @@ StarMapScreen::~StarMapScreen()
     m_pStatusBox.reset();
     m_pBuildScreen.reset();
     m_pDiplomacyScreen.reset();
+    m_pCommScreen.reset();
     m_pDesignScreen.reset();
     m_pPoliticalMapView.reset();
     m_pStarMapView.reset();
@@ -302,6 +305,16 @@ void StarMapScreen::SetResearchScreen(std::unique_ptr<ResearchScreen> screen)
 {
     if (screen)
         m_pResearchScreen = std::move(screen);
+}
+
+void StarMapScreen::OnCommMessageAdded(const CommMessage& message)
+{
+    m_pCommScreen->AddMessage(message);
+}
+
+void StarMapScreen::OnCommMessageRemoved(int32_t commId)
+{
+    m_pCommScreen->RemoveMessage(commId);
 }
 
 void StarMapScreen::SetDiplomacyScreen(std::unique_ptr<DiplomacyScreen> screen)
