@@ -1,5 +1,6 @@
 #include "game/app/Application.h"
 
+#include "game/app/CommWindowLink.h"
 #include "game/app/StrategyScreenLink.h"
 #include "game/ui/screens/StarMapScreen.h"
 
@@ -110,7 +111,10 @@ bool RegisterGameScriptApi()
     APIContext::SetServerSource(RunningScriptServer);
     ScriptAppHooks hooks;
     hooks.m_Quit = QuitFromScript;
-    // The chat window comes with the chat issue; until then api_CloseChat has nothing to close.
+    hooks.m_CloseChat = [] {
+        if (IsChatWindowOpen())
+            SetChatWindowOpen(false);
+    };
     SetScriptAppHooks(hooks);
     return true;
 }
@@ -164,6 +168,7 @@ Application::Application()
     ParseVersion();
     m_pScreenshotKey = std::make_unique<ScreenshotKey>(*this);
     m_pStrategyScreenLink = std::make_unique<StrategyScreenLink>(*this);
+    m_pCommWindowLink = std::make_unique<CommWindowLink>();
     // The settings read qvne.ini; the message of the day reaches them through
     // the global pointer.
     m_pSettings = std::make_unique<AppSettings>();

@@ -37,6 +37,7 @@ class Panel;
 class ScreenshotKey;
 class StarMapScreen;
 class StrategyAIRunner;
+class CommWindowLink;
 class StrategyScreenLink;
 class StrategyHost;
 class IStrategyHostApplication;
@@ -320,7 +321,8 @@ private:
     bool m_bHudShown = true;
     // Removed screens to delete at the start of the next tick, in removal order.
     std::vector<Panel*> m_PendingDeletes;
-    // The chat window comes with the chat issue (m_pChatWindow).
+    // The strategy game's communication window as the chat hot keys see it.
+    std::unique_ptr<CommWindowLink> m_pCommWindowLink;
     std::unique_ptr<MessageBoxQueue> m_pMessageQueue;
     bool m_bUIVisible = true;
     bool m_bQuitRequested = false;

@@ -3,10 +3,12 @@
 #include "game/app/Application.h"
 
 #include "engine/core/Log.h"
+#include "game/app/CommWindowLink.h"
 #include "game/app/StrategyScreenLink.h"
 #include "game/strategy/client/ClientUI.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/ScreenBar.h"
 #include "game/ui/screens/StarMapScreen.h"
 
 #include <memory>
@@ -38,6 +40,10 @@ void Application::ShowStrategyScreen(IStrategyClient* client)
     SetActivePanelRoot(shown);
     shown->OnActivate();
     m_HotKeyScreens.m_pStrategyMainScreen = m_pStrategyScreenLink.get();
+    // The communication window is the strategy game's chat window.
+    m_HotKeyScreens.m_pChatWindow = m_pCommWindowLink.get();
+    if (ScreenBar* bar = shown->GetScreenBar())
+        bar->SetChat(m_pCommWindowLink.get());
 }
 
 void Application::OnStrategyStopped()
@@ -47,6 +53,8 @@ void Application::OnStrategyStopped()
         return;
     if (m_HotKeyScreens.m_pStrategyMainScreen == m_pStrategyScreenLink.get())
         m_HotKeyScreens.m_pStrategyMainScreen = nullptr;
+    if (m_HotKeyScreens.m_pChatWindow == m_pCommWindowLink.get())
+        m_HotKeyScreens.m_pChatWindow = nullptr;
     if (m_pActiveScreen == screen)
         RemoveActivePanelRoot();
     // The client's screen attachment owns the screen.

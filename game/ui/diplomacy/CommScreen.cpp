@@ -193,12 +193,6 @@ CommMessageListView::CommMessageListView(StrategyClient& client) : m_Client(clie
     SetScrollStep(kScrollStep);
 }
 
-void CommMessageListView::Draw()
-{
-    DeletePending();
-    List::Draw();
-}
-
 void CommMessageListView::DeletePending()
 {
     // The rows go through the removed hook, outside the click that asked.
@@ -307,6 +301,7 @@ CommScreen::CommScreen(StrategyClient& client) : m_Client(client), m_Overlay(*th
     for (size_t i = 0; i < m_Border.size(); ++i)
         if (!LoadElement(m_Border[i], kBorderElements[i]))
             LogWarningLevel(2, "CommScreen: no sprite %s.\n", kBorderElements[i]);
+    SetResizeNotify(true);
     m_Mover.SetPanel(this);
     m_Mover.SetButton(KEY_MOUSE_LEFT);
     m_Pages.SetParent(this);
@@ -336,6 +331,12 @@ CommScreen::~CommScreen()
 {
     if (PanelManager* manager = PanelManager::GetCurrent())
         manager->ForgetPanel(this);
+}
+
+void CommScreen::Update()
+{
+    GetInbox().DeletePending();
+    GetOutbox().DeletePending();
 }
 
 void CommScreen::AddRow(CommMessageListView& list, const CommMessage& message)

@@ -57,14 +57,13 @@ private:
 
 // Rows stacked from the top, 2 pixels apart; a double click on a row with a
 // target system shows that system on the star map. A row's delete button
-// deletes its message from the player's list at the next drawing, outside the
-// click (the row goes with the message).
+// deletes its message from the player's list at the window's next update,
+// outside the click (the row goes with the message).
 class CommMessageListView : public List {
 public:
     static constexpr int32_t kRowGap = 2;
 
     explicit CommMessageListView(StrategyClient& client);
-    void Draw() override;
     void DeletePending();
     int32_t LayoutRows(const Rect& rect) override;
     bool OnMouseButton(const MouseButtonEventData& data) override;
@@ -138,6 +137,8 @@ public:
     int32_t GetPreferredHeight() const { return kHeight; }
     // The main screen's refresh; nothing to do here.
     void Refresh() {}
+    // Once per frame from the main screen: the deletions the rows asked for.
+    void Update();
     void AddMessage(const CommMessage& message);
     void RemoveMessage(int32_t commId);
     void ShowPage(int32_t page);

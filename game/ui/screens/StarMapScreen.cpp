@@ -434,6 +434,7 @@ void StarMapScreen::Update(float frameSeconds)
     // 1.
     BalancePulse::Get().Update(frameSeconds);
     m_RebelColour.Update(frameSeconds);
+    m_pCommScreen->Update();
     // 2.
     for (Panel* panel : m_Graveyard)
         delete panel;
