@@ -4,8 +4,8 @@
     python3 tools/make_comm_border_art.py [data-dir]
 
 Writes GUI/CommBorder.tga (64 x 32): four 12 x 12 corner brackets (top-left,
-top-right, bottom-left, bottom-right) and four 8 x 4 / 4 x 8 edge strips
-(top, bottom, left, right fills), light steel with a darker inner line, so
+top-right, bottom-left, bottom-right) and four edge strips (top 8 x 4,
+bottom 8 x 12 with its band at the foot, left and right 4 x 8), light steel with a darker inner line, so
 the window's frame reads over the grey fill and over the pages. The sprite
 table's COMMBORDER_* entries name the pieces. The same run gives the same
 pixels. Python 3 standard library only.
@@ -52,7 +52,9 @@ def main():
     corner(canvas, 24, 0, False, True)
     corner(canvas, 36, 0, True, True)
     strip(canvas, 48, 0, 8, BAND, False, False)
-    strip(canvas, 56, 0, 8, BAND, False, True)
+    # The bottom fill is drawn at the bottom corners' height: its band is at
+    # the foot of a piece as high as a corner.
+    strip(canvas, 56, CORNER - BAND, 8, BAND, False, True)
     strip(canvas, 0, 12, BAND, 8, True, False)
     strip(canvas, 4, 12, BAND, 8, True, True)
     canvas.save_tga(os.path.join(data, "GUI", "CommBorder.tga"))

@@ -95,8 +95,7 @@ Panel* RootPanel()
 
 CommMessageRow::CommMessageRow(StrategyClient& client) : m_Client(client)
 {
-    // The row takes the mouse for its delete button; the list sees the rest.
-    SetMouseTransparent(false);
+    // The list takes the clicks on the row; its delete button takes its own.
     m_Text.SetParent(this);
     m_Text.SetMouseTransparent(true);
     m_DeleteButton.SetAppearance(GetTrashButtonStyle());
