@@ -28,6 +28,8 @@ void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
 void RegisterCommComposerPageLabels();
 void RegisterCommScreenLabels();
+void RegisterRelationActionPanelLabels();
+void RegisterAllianceManagerPanelLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -58,4 +60,6 @@ void RegisterGameUiScreensLabels()
     RegisterResearchPanelLabels();
     RegisterCommComposerPageLabels();
     RegisterCommScreenLabels();
+    RegisterRelationActionPanelLabels();
+    RegisterAllianceManagerPanelLabels();
 }

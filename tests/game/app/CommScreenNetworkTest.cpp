@@ -4,6 +4,8 @@
 // host's outbox. The joining machine sees it in its inbox before any turn
 // ends; a double click on the row shows the target system on its star map,
 // and its delete button removes it there while the host's outbox keeps it.
+// The host's relation actions and agreements popup towards the joining player
+// follow whether the two can talk.
 #include "AppProcessRig.h"
 #include "ChildProcess.h"
 #include "CommScreenDriving.h"
@@ -12,13 +14,17 @@
 #include "TestSupport.h"
 #include "engine/core/app/Application.h"
 #include "engine/net/NetworkService.h"
+#include "engine/render/DrawDevice.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/ui/PanelManager.h"
 #include "game/app/Application.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/diplomacy/AllianceManagerPanel.h"
 #include "game/ui/diplomacy/CommScreen.h"
+#include "game/ui/diplomacy/RelationActionPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +36,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace commscreennetwork {
 
@@ -134,6 +141,95 @@ int RunCommJoining(int controlFd, const fs::path& dir, const fs::path& resultPat
         application.Shutdown();
     }
     return result;
+}
+
+// The relation actions and the agreements popup towards the other player:
+// first as met at the start (they cannot talk), then as if they had met and
+// understood each other (set on this machine's view, as the game ends here).
+void CheckRelationsTowards(Application& application, StrategyClient& client)
+{
+    StrategyPlayer* local = client.GetLocalPlayer();
+    const StrategyPlayer* other = nullptr;
+    for (int32_t i = 0; i < client.GetPlayerCount() && !other; ++i)
+        if (client.GetPlayer(i) && client.GetPlayer(i) != local && !client.GetPlayer(i)->IsNPC())
+            other = client.GetPlayer(i);
+    ASSERT_NE(other, nullptr);
+    ASSERT_FALSE(local->CanCommunicateWith(other));
+    PanelManager* manager = PanelManager::GetCurrent();
+    Panel* root = manager->GetRootPanel();
+    ShowChatWindow(false, -1);
+    {
+        RelationActionPanel relation(client);
+        relation.SetPlayer(other);
+        relation.SetRelation(0, 0);
+        EXPECT_EQ(relation.GetMenu().GetItemCount(), 0) << "at war with a player it cannot talk to";
+        EXPECT_TRUE(relation.GetActionButton().IsHidden());
+        relation.DoAction(RelationActionPanel::ACTION_INVITE_ALLIANCE);
+        EXPECT_EQ(relation.GetPendingRelation(), 0) << "an invitation that was not sent is not pending";
+        EXPECT_EQ(relation.GetMenu().GetItemCount(), 0) << "no withdraw item";
+    }
+    AllianceManagerPanel* popup = AllianceManagerPanel::Popup(client, other, 40, 40);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->IsCommunicating());
+    EXPECT_FALSE(popup->GetNotice().IsHidden());
+    EXPECT_FALSE(popup->GetNotice().GetText().empty());
+    manager->SetPopup(nullptr, nullptr); // the closed popup goes
+
+    local->m_CommunicationMask |= other->GetPlayerBit();
+    local->MarkDiscovered(other);
+    RelationActionPanel relation(client);
+    relation.SetParent(root);
+    relation.SetPlayer(other);
+    relation.SetRect(Rect{200, 200, 240, 24});
+    relation.SetRelation(0, 0);
+    ASSERT_EQ(relation.GetMenu().GetItemCount(), 2);
+    EXPECT_EQ(relation.GetMenu().GetItemId(0), RelationActionPanel::ACTION_INVITE_ALLIANCE);
+    EXPECT_EQ(relation.GetMenu().GetItemId(1), RelationActionPanel::ACTION_INVITE_NONAGGRESSION);
+    EXPECT_FALSE(relation.GetActionButton().IsHidden());
+    commdriving::Settle(application);
+    qvtest::ClickPanel(application, relation.GetActionButton());
+    commdriving::Settle(application);
+    ASSERT_FALSE(relation.GetMenu().IsHidden());
+    EXPECT_EQ(relation.GetMenu().GetRect().x, 440) << "the menu opens right of the panel";
+    const Rect item = relation.GetMenu().GetItemRect(1);
+    qvtest::ClickAt(application, item.x + item.width / 2, item.y + item.height / 2);
+    commdriving::Settle(application);
+    EXPECT_TRUE(relation.GetMenu().IsHidden());
+    EXPECT_EQ(relation.GetPendingRelation(), 1) << "the pact invitation went to the host";
+    ASSERT_EQ(relation.GetMenu().GetItemCount(), 2);
+    EXPECT_EQ(relation.GetMenu().GetItemId(0), RelationActionPanel::ACTION_INVITE_ALLIANCE);
+    EXPECT_EQ(relation.GetMenu().GetItemId(1), RelationActionPanel::ACTION_WITHDRAW_INVITATION);
+    relation.SetParent(nullptr);
+
+    // No alliance, no pacts: both empty texts, the others it has met among the enemies.
+    popup = AllianceManagerPanel::Popup(client, other, 40, 40);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsCommunicating());
+    EXPECT_TRUE(popup->GetNotice().IsHidden());
+    for (int32_t list : {AllianceManagerPanel::LIST_ALLIES, AllianceManagerPanel::LIST_NONAGGRESSION}) {
+        EXPECT_TRUE(popup->GetList(list).m_Buttons.empty());
+        EXPECT_FALSE(popup->GetList(list).m_Empty.IsHidden());
+    }
+    const AgreementList& enemies = popup->GetList(AllianceManagerPanel::LIST_ENEMIES);
+    std::vector<const StrategyPlayer*> listed;
+    for (const auto& button : enemies.m_Buttons) {
+        listed.push_back(button->GetPlayer());
+        EXPECT_TRUE(button->IsChecked());
+        EXPECT_FALSE(button->IsEnabled());
+    }
+    std::vector<const StrategyPlayer*> expected;
+    for (int32_t i = 0; i < client.GetPlayerCount(); ++i)
+        if (const StrategyPlayer* player = client.GetPlayer(i);
+            player && player != other && !player->IsNPC() && local->HasDiscovered(player))
+            expected.push_back(player);
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(enemies.m_Empty.IsHidden() == !expected.empty());
+    if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+        if (DrawDevice* device = application.GetDrawDevice()) {
+            application.RunFrame();
+            device->SaveBackBufferToTGA(0, (std::string(shots) + "/agreements.tga").c_str(), false);
+        }
+    manager->SetPopup(nullptr, nullptr);
 }
 
 } // namespace commscreennetwork
@@ -262,6 +358,7 @@ TEST(CommScreenNetworkTest, ARallyRequestComposedOnTheHostReachesTheJoiningInbox
                 EXPECT_EQ(deleted, 1) << "the delete button removed it from the inbox";
                 EXPECT_EQ(comm->GetOutbox().GetItemCount(), 1) << "the sender's copy stays";
                 EXPECT_EQ(client->GetLocalPlayer()->m_CommMessages.GetCount(), 1);
+                commscreennetwork::CheckRelationsTowards(application, *client);
             }
             const char done = 'd';
             EXPECT_EQ(write(controlFd, &done, 1), 1);
