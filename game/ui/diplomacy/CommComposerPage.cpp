@@ -1,6 +1,6 @@
 #include "game/ui/diplomacy/CommComposerPage.h"
 
-#include "engine/core/LocalizedString.h"
+#include "engine/core/CommonLabels.h"
 #include "engine/core/StringTable.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/UIMetrics.h"
@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <strings.h>
-
-DECLARE_LOCALIZED_STRING(s_Send, "COMMON_SEND");
 
 namespace {
 
@@ -126,7 +124,7 @@ CommComposerPage::CommComposerPage(StrategyClient& client) : m_Client(client), m
     m_Preview.SetParent(this);
     m_Preview.SetMouseTransparent(true);
     m_Chosen.SetParent(this);
-    m_SendButton.SetCaption(s_Send);
+    m_SendButton.SetCaption(g_strCommonSend);
     m_SendButton.SetParent(this);
     m_SendButton.SetEnabled(false);
     m_BackButton.SetAppearance(GetLeftArrowButtonStyle());
@@ -312,9 +310,4 @@ void CommComposerPage::OnResize(const Rect& rect)
     m_ChoiceFrame = Rect{rect.x, rect.y, rect.width, std::max(0, m_PreviewFrame.y - kFrameGap - rect.y)};
     if (m_pChoiceTabs)
         m_pChoiceTabs->SetRect(m_ChoiceFrame);
-}
-
-void RegisterCommComposerPageLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
 }

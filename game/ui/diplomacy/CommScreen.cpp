@@ -2,6 +2,7 @@
 
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringTable.h"
 #include "engine/render/SpriteTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FrameStyle.h"
@@ -20,16 +21,19 @@
 #include <algorithm>
 #include <cstdio>
 
-DECLARE_LOCALIZED_STRING(s_PageChat, "COMMSYSPAGE_CHAT");
-DECLARE_LOCALIZED_STRING(s_PageComposer, "COMMSYSPAGE_BUILDER");
-DECLARE_LOCALIZED_STRING(s_PageInbox, "COMMSYSPAGE_INBOX");
-DECLARE_LOCALIZED_STRING(s_PageOutbox, "COMMSYSPAGE_OUTBOX");
-DECLARE_LOCALIZED_STRING(s_Intro, "COMMMSG_INTRO");
 DECLARE_LOCALIZED_STRING(s_ChannelAll, "CHATCHANNEL_BROADCAST");
 DECLARE_LOCALIZED_STRING(s_ChannelAlliance, "CHATCHANNEL_ALLIANCE");
 DECLARE_LOCALIZED_STRING(s_ChannelTell, "CHATCHANNEL_TELL");
 
 namespace {
+
+// The texts the communication messages register (their captions and intro).
+std::string LabelText(const char* label)
+{
+    std::string text;
+    StringTable::Find(text, label);
+    return text;
+}
 
 // TL, TR, TF, BL, BR, BF, LF, RF.
 constexpr const char* kBorderElements[8] = {"COMMBORDER_TL", "COMMBORDER_TR", "COMMBORDER_TF",
@@ -133,7 +137,7 @@ bool CommMessageRow::SetMessage(const CommMessage* message)
         }
     } else if (sender) {
         char buffer[kMaxHeader + 1] = {};
-        snprintf(buffer, sizeof(buffer), s_Intro, sender->m_Name.c_str());
+        snprintf(buffer, sizeof(buffer), LabelText("COMMMSG_INTRO").c_str(), sender->m_Name.c_str());
         header = buffer;
     }
     std::string body;
@@ -312,10 +316,10 @@ CommScreen::CommScreen(StrategyClient& client) : m_Client(client), m_Overlay(*th
     m_pInbox = inbox.get();
     auto outbox = std::make_unique<CommMessagePage>(client);
     m_pOutbox = outbox.get();
-    m_Pages.AddTab(s_PageChat, std::move(chat));
-    m_Pages.AddTab(s_PageComposer, std::move(composer));
-    m_Pages.AddTab(s_PageInbox, std::move(inbox));
-    m_Pages.AddTab(s_PageOutbox, std::move(outbox));
+    m_Pages.AddTab(LabelText("COMMSYSPAGE_CHAT"), std::move(chat));
+    m_Pages.AddTab(LabelText("COMMSYSPAGE_BUILDER"), std::move(composer));
+    m_Pages.AddTab(LabelText("COMMSYSPAGE_INBOX"), std::move(inbox));
+    m_Pages.AddTab(LabelText("COMMSYSPAGE_OUTBOX"), std::move(outbox));
     m_Pages.SelectTab(PAGE_COMPOSER);
     m_Overlay.SetParent(this);
     m_CloseButton.SetAppearance(GetPanelCloseButtonStyle());

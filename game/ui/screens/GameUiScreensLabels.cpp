@@ -26,7 +26,6 @@ void RegisterEmpireFleetPageLabels();
 void RegisterCombatParticipantBadgeLabels();
 void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
-void RegisterCommComposerPageLabels();
 void RegisterCommScreenLabels();
 void RegisterRelationActionPanelLabels();
 void RegisterAllianceManagerPanelLabels();
@@ -58,7 +57,6 @@ void RegisterGameUiScreensLabels()
     RegisterCombatParticipantBadgeLabels();
     RegisterTechSummaryLabels();
     RegisterResearchPanelLabels();
-    RegisterCommComposerPageLabels();
     RegisterCommScreenLabels();
     RegisterRelationActionPanelLabels();
     RegisterAllianceManagerPanelLabels();
