@@ -1,6 +1,9 @@
 #include "game/app/Application.h"
 
-#include "game/app/CommWindowLink.h"
+#include "game/app/AppChatLink.h"
+#include "game/ui/diplomacy/CommScreen.h"
+#include "game/ui/diplomacy/ChatWindow.h"
+
 #include "game/app/StrategyScreenLink.h"
 #include "game/ui/screens/StarMapScreen.h"
 
@@ -36,6 +39,7 @@
 #include "game/app/GameMessages.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/MainMenuAppLink.h"
+#include "game/app/OptionsMenuAppLink.h"
 #include "game/app/MessageBoxQueue.h"
 #include "game/app/Motd.h"
 #include "game/app/MousePointers.h"
@@ -111,9 +115,10 @@ bool RegisterGameScriptApi()
     APIContext::SetServerSource(RunningScriptServer);
     ScriptAppHooks hooks;
     hooks.m_Quit = QuitFromScript;
+    // The running strategy game's communication window.
     hooks.m_CloseChat = [] {
-        if (IsChatWindowOpen())
-            SetChatWindowOpen(false);
+        if (::IsChatWindowOpen())
+            ::SetChatWindowOpen(false);
     };
     SetScriptAppHooks(hooks);
     return true;
@@ -168,7 +173,6 @@ Application::Application()
     ParseVersion();
     m_pScreenshotKey = std::make_unique<ScreenshotKey>(*this);
     m_pStrategyScreenLink = std::make_unique<StrategyScreenLink>(*this);
-    m_pCommWindowLink = std::make_unique<CommWindowLink>();
     // The settings read qvne.ini; the message of the day reaches them through
     // the global pointer.
     m_pSettings = std::make_unique<AppSettings>();
@@ -182,6 +186,8 @@ Application::Application()
     m_pMainMenuLink = std::make_unique<MainMenuAppLink>(*this);
     m_pHotkeysFactory = MakeHotkeysScreenFactory(*this);
     m_HotKeyScreens.m_pHotkeysScreen = m_pHotkeysFactory.get();
+    m_pOptionsMenuLink = std::make_unique<OptionsMenuAppLink>(*this);
+    m_HotKeyScreens.m_pOptionsMenu = m_pOptionsMenuLink.get();
     SetPanelRootHost(this);
     // The game starts full-screen; display.cfg, read later by the engine, may
     // switch back to a window.
@@ -391,8 +397,11 @@ bool Application::Init()
              CTInitStatic();
              return true;
          }},
-        // The chat window comes with the chat issue.
-        {"ChatWindow", nullptr, [] { return true; }},
+        {"ChatWindow", nullptr,
+         [this] {
+             CreateChatWindow();
+             return true;
+         }},
         {"ParseCommandLine", nullptr,
          [this] {
              if (!m_CommandLine.empty())
@@ -486,11 +495,8 @@ bool Application::Tick()
     ++m_FrameCount;
     SpeechEvents::Update();
     UpdateMotd();
-    const double now = GetClockSeconds();
-    if (now - m_LastChatCheck >= 1.0) {
-        m_LastChatCheck = now;
-        // The chat window (chat issue) checks for chat lines not yet seen here.
-    }
+    // A new chat line lights the chat button (at most once a second).
+    UpdateChatNotify();
     DeletePendingScreens(m_PendingDeletes);
     // Dialog results reach their owners here, where no panel code is running.
     if (PanelManager* panels = GetPanelManager())
@@ -691,11 +697,11 @@ void Application::OnShutdown()
     LogPrint(4, "Executing Application::OnShutdown()...\n");
     // 1. Builder states a script left open go without being carried out.
     APIContext::ClearStates();
-    // 2-3. Options menu, hot-key screen (the chat window comes with the chat
-    // issue), title sequence.
+    // 2-3. Options menu, hot-key screen, chat window, title sequence.
     m_bShuttingDown = true;
     m_pOptionsMenu.reset();
     m_pHotkeysScreen.reset();
+    DestroyChatWindow();
     m_pTitleSequence.reset();
     // 4. A battle or a strategy game still running ends here, before what it uses goes.
     if (m_pCombat)

@@ -28,16 +28,19 @@
 #include <string>
 #include <vector>
 
+class AppChatLink;
+class ChatWindow;
 class GameDefinitions;
+struct ChatEntryContext;
 class IMainMenuHost;
 class IntroSequence;
 class MainMenu;
 class MessageBoxQueue;
+class OptionsMenuAppLink;
 class Panel;
 class ScreenshotKey;
 class StarMapScreen;
 class StrategyAIRunner;
-class CommWindowLink;
 class StrategyScreenLink;
 class StrategyHost;
 class IStrategyHostApplication;
@@ -162,6 +165,7 @@ public:
     // The main menu's host, for the front end's screens built over the menu.
     IMainMenuHost& GetMainMenuHost() const { return *m_pMainMenuLink; }
     void SetRefreshEffects() { m_bRefreshEffects = true; }
+    bool IsRefreshEffectsSet() const { return m_bRefreshEffects; }
 
     // The screenshot key and the window's new size for the message boxes.
     bool PreHandleEvent(const InputEvent& event) override;
@@ -280,7 +284,25 @@ public:
     // without one the encounters are answered automatically. Whoever opens
     // the set-up answers through SubmitEncounterChoices.
     void SetCombatSetupOpener(std::function<bool()> opener) { m_CombatSetupOpener = std::move(opener); }
-    bool OpenCombatSetup() override { return m_CombatSetupOpener && m_CombatSetupOpener(); }
+    // A test's opener first; otherwise the strategy main screen's mode 9.
+    bool OpenCombatSetup() override;
+
+    // The chat of the running strategy game (ApplicationChat.cpp). The log is
+    // none while no game runs or its client has no screens; a line added then
+    // is dropped.
+    ChatLog* GetChatLog() const;
+    void AddChatLine(const char* text) override;
+    // The chat window is open: the communication screen's chat page once the
+    // strategy game has one, else the stand-alone chat window.
+    bool IsChatWindowOpen() const;
+    void SetChatWindowOpen(bool open);
+    // Once a frame: lights the chat button for a new line from someone else.
+    void UpdateChatNotify();
+    bool IsNewChatPending() const { return m_ChatNotify.IsNewChatPending(); }
+    void ClearNewChatPending() { m_ChatNotify.ClearNewChatPending(); }
+    ChatWindow* GetChatWindow() const { return m_pChatWindow.get(); }
+    // The window's entry and log follow the game that starts or stops.
+    void AttachChatToGame();
     // Start-up: the network error handler and the network layer (false when it
     // does not start). The tick: the network layer's messages, the battle's and
     // the strategy game's network objects and the join. Shutdown: every network
@@ -296,6 +318,10 @@ public:
     bool HandleEndCombat();
 
 private:
+    StrategyClient* RunningChatClient() const;
+    void CreateChatWindow();
+    void DestroyChatWindow();
+    ChatEntryContext MakeChatEntryContext();
     // The frame clock's time; 0 before the engine made the clock.
     double GetFrameSeconds() const;
     void DeleteStrategyNetworkObjects();
@@ -321,8 +347,11 @@ private:
     bool m_bHudShown = true;
     // Removed screens to delete at the start of the next tick, in removal order.
     std::vector<Panel*> m_PendingDeletes;
-    // The strategy game's communication window as the chat hot keys see it.
-    std::unique_ptr<CommWindowLink> m_pCommWindowLink;
+    // The stand-alone chat window (made at start-up) and what the hot keys
+    // and the screen bar see of it.
+    std::unique_ptr<ChatWindow> m_pChatWindow;
+    std::unique_ptr<AppChatLink> m_pChatLink;
+    StrategyClient* m_pChatClient = nullptr; // the client the window's entry sends through
     std::unique_ptr<MessageBoxQueue> m_pMessageQueue;
     bool m_bUIVisible = true;
     bool m_bQuitRequested = false;
@@ -380,7 +409,7 @@ private:
     std::vector<std::string> m_CommandLine;
     uint64_t m_FrameCount = 0;
     uint64_t m_QuitAfterFrames = 0;
-    double m_LastChatCheck = 0.0;
+    ChatNotify m_ChatNotify;
     uint32_t m_StrategyFlags = 0;
     uint8_t m_bPending = 0;
     uint8_t m_bRefresh = 0;
@@ -391,6 +420,7 @@ private:
     HotKeyScreens m_HotKeyScreens;
     // Makes the hot-key list for the hot-key command.
     std::unique_ptr<IHotKeyDialogFactory> m_pHotkeysFactory;
+    std::unique_ptr<OptionsMenuAppLink> m_pOptionsMenuLink;
 };
 
 // Runs at process exit: shuts the game's application down and deletes it.

@@ -7,6 +7,7 @@
 #include "engine/ui/CommandRegistry.h"
 #include "engine/ui/Dialog.h"
 #include "game/app/Application.h"
+#include "game/combat/session/GameCombatSim.h"
 
 namespace {
 
@@ -289,7 +290,10 @@ void Application::ShowOptionsMenu(bool show)
     m_pOptionsMenu.reset();
     if (!show || !m_HotKeyScreens.m_pOptionsMenu)
         return;
-    bool inGame = m_HotKeyScreens.m_pBattle || m_pStrategyApp->IsRunning();
+    // A running battle (its session, or its screen's commands while it loads)
+    // or strategy game restricts what the pages may change.
+    const bool inGame =
+        GameCombatSim::GetInstance() != nullptr || m_HotKeyScreens.m_pBattle || m_pStrategyApp->IsRunning();
     m_pOptionsMenu = m_HotKeyScreens.m_pOptionsMenu->Create(inGame);
     if (!m_pOptionsMenu)
         return;

@@ -88,3 +88,8 @@ bool MainMenuAppLink::StartSetupGame(int32_t multiplayer, bool localNetwork, con
         m_Application.LaunchWhenSeated();
     return true;
 }
+
+void MainMenuAppLink::OpenGameBrowser(bool lanOnly)
+{
+    m_Application.OpenGameBrowser(lanOnly);
+}

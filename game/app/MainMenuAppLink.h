@@ -1,7 +1,9 @@
 #pragma once
 // The application's side of the main menu: the profile line, the menu's music,
-// the options menu, quitting, the version text, the profile's settings file
-// and starting the games the set-up screens compose.
+// the options menu, quitting, the version text, the profile's settings file,
+// the player profiles, the game list and starting the games the set-up
+// screens compose.
+#include "game/app/ProfileStoreAppLink.h"
 #include "game/ui/setup/MainMenuHost.h"
 
 class Application;
@@ -25,7 +27,10 @@ public:
     std::string GetProfileSettingsFile() override;
     // Hosted through the matchmaking host, as every game this machine hosts.
     bool StartSetupGame(int32_t multiplayer, bool localNetwork, const GameSetupParams& setup) override;
+    IProfileStore* GetProfileStore() override { return &m_Profiles; }
+    void OpenGameBrowser(bool lanOnly) override;
 
 private:
     Application& m_Application;
+    ProfileStoreAppLink m_Profiles;
 };

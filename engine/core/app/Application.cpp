@@ -945,6 +945,11 @@ void ResizeDisplay(int width, int height, bool windowed, platform::Window* windo
     }
 }
 
+std::vector<DisplayMode> EnumerateDisplayModes()
+{
+    return ListDisplayModes(AdapterModes());
+}
+
 void ComputeGammaRamp(float brightness, uint16_t ramp[256])
 {
     double exponent = 2.0 - double(brightness);

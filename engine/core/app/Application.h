@@ -196,6 +196,10 @@ bool ClampSizingRect(bool windowed, int edge, int minWidth, int minHeight, Sizin
 void ResizeDisplay(int width, int height, bool windowed, platform::Window* window, DrawDevice* drawDevice,
                    PanelManager* panelManager, int refreshRate);
 
+// The display's 32-bit modes that the display settings offer (at least
+// 768 in both directions, no taller than wide), smallest first.
+std::vector<DisplayMode> EnumerateDisplayModes();
+
 // The 256 gamma entries for a brightness (1.0 is a straight ramp).
 void ComputeGammaRamp(float brightness, uint16_t ramp[256]);
 

@@ -34,12 +34,26 @@ public:
     const Sprite* m_pIcon = nullptr;
 };
 
-TextBox* MakeCellText(const std::string& text)
+// The name cell keeps its column's text margin on the left, off the count.
+class NameCellText : public TextBox {
+public:
+    using TextBox::TextBox;
+    void OnResize(const Rect& rect) override
+    {
+        const int32_t margin = std::min(g_BrimTextMargin, rect.width);
+        TextBox::OnResize(Rect{rect.x + margin, rect.y, rect.width - margin, rect.height});
+    }
+};
+
+TextBox* MakeCellText(const std::string& text, bool name = false)
 {
-    auto* box = new TextBox(text, ShipSummaryTable::kFontHeight);
+    TextBox* box = name ? new NameCellText(text, ShipSummaryTable::kFontHeight)
+                        : new TextBox(text, ShipSummaryTable::kFontHeight);
     LoadTextBoxFont(*box, DefaultUIFontDesc(ShipSummaryTable::kFontHeight));
     TextAlign align(0, 1, 0);
     box->GetTextBlock().SetAlignment(align);
+    // One clipped line: a cell never scrolls.
+    box->SetStyleFlags(TEXTBOX_SHOW_SCROLLBAR, false);
     box->SetMouseTransparent(true);
     return box;
 }
@@ -150,7 +164,7 @@ void ShipSummaryTable::Rebuild()
         const Row& row = m_Rows[static_cast<size_t>(i)];
         std::snprintf(text, sizeof(text), "%d", row.m_Count);
         TextBox* count = MakeCellText(text);
-        TextBox* name = MakeCellText(row.m_Name);
+        TextBox* name = MakeCellText(row.m_Name, true);
         countWidth = std::max(countWidth, FontTextWidth(count->GetTextBlock().GetFont(), text));
         nameWidth = std::max(nameWidth, FontTextWidth(name->GetTextBlock().GetFont(), row.m_Name));
         const Sprite* icon = m_pIcons ? &m_pIcons->GetHealthIcon(GetRowGrade(i)) : nullptr;

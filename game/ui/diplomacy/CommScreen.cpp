@@ -1,6 +1,5 @@
 #include "game/ui/diplomacy/CommScreen.h"
 
-#include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
 #include "engine/render/SpriteTable.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/UIEventSounds.h"
 #include "engine/ui/UIMetrics.h"
+#include "game/strategy/client/ChatLog.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CommMessage.h"
@@ -20,10 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-DECLARE_LOCALIZED_STRING(s_ChannelAll, "CHATCHANNEL_BROADCAST");
-DECLARE_LOCALIZED_STRING(s_ChannelAlliance, "CHATCHANNEL_ALLIANCE");
-DECLARE_LOCALIZED_STRING(s_ChannelTell, "CHATCHANNEL_TELL");
 
 namespace {
 
@@ -121,9 +117,9 @@ bool CommMessageRow::SetMessage(const CommMessage* message)
     std::string header;
     if (sender && sender == local) {
         if (m_pMessage->m_RecipientClass == 0) {
-            header = std::string(s_ChannelAll) + ":";
+            header = std::string(ChatChannelName(CHAT_CHANNEL_BROADCAST)) + ":";
         } else if (m_pMessage->m_RecipientClass == 1) {
-            header = std::string(s_ChannelAlliance) + ":";
+            header = std::string(ChatChannelName(CHAT_CHANNEL_ALLIANCE)) + ":";
         } else {
             std::string names;
             for (int32_t i = 0; i < m_Client.GetPlayerCount(); ++i) {
@@ -133,7 +129,7 @@ bool CommMessageRow::SetMessage(const CommMessage* message)
                 names += (names.empty() ? "" : ", ") + player->m_Name;
             }
             if (!names.empty())
-                header = std::string(s_ChannelTell) + " " + names + ":";
+                header = std::string(ChatChannelName(CHAT_CHANNEL_TELL)) + " " + names + ":";
         }
     } else if (sender) {
         char buffer[kMaxHeader + 1] = {};
@@ -512,9 +508,4 @@ bool IsChatWindowOpen()
 void SetChatWindowOpen(bool open)
 {
     ShowChatWindow(open, open ? CommScreen::PAGE_CHAT : -1);
-}
-
-void RegisterCommScreenLabels()
-{
-    RegisterLabelsDeclaredIn(__FILE__);
 }

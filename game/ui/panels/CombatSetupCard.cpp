@@ -200,11 +200,13 @@ CombatSetupCard::CombatSetupCard(StrategyClient& client, const StrategyPlayer* p
         m_Buttons[static_cast<size_t>(action)] = std::move(button);
         m_ButtonLooks[static_cast<size_t>(action)] = std::move(look);
     }
+    m_Overlay.SetParent(this);
 }
 
 CombatSetupCard::~CombatSetupCard()
 {
     ClearBadges();
+    m_Overlay.SetParent(nullptr);
     for (auto& button : m_Buttons)
         button->SetParent(nullptr);
     m_Chooser.SetParent(nullptr);
@@ -353,6 +355,8 @@ void CombatSetupCard::PlaceBadges(int32_t column)
         badges[i]->SetParent(nullptr);
         badges[i]->SetParent(this);
     }
+    // The rim stays over the badges.
+    m_Overlay.BringToFront();
 }
 
 void CombatSetupCard::Draw()
@@ -402,6 +406,7 @@ bool CombatSetupCard::OnNotify(Panel* sender, const void* data)
 void CombatSetupCard::OnResize(const Rect& rect)
 {
     const int32_t sep = GetPanelSeparation();
+    m_Overlay.SetRect(rect);
     m_Title.SetRect(
         Rect{rect.x + sep, rect.y + sep, std::max(0, rect.width - 2 * sep), m_Title.GetLineHeight()});
     const int32_t summaryWidth =

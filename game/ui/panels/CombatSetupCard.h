@@ -66,6 +66,17 @@ private:
     bool m_bSmall = false;
 };
 
+// The card's rim: a mouse-transparent panel over every other child of the
+// card that draws the border sprite across the card.
+class CombatSetupCardOverlay : public Panel {
+public:
+    explicit CombatSetupCardOverlay(const Sprite& border) : m_Border(border) { SetMouseTransparent(true); }
+    void Draw() override { m_Border.Draw(GetRect(), nullptr, 0); }
+
+private:
+    const Sprite& m_Border;
+};
+
 class CombatSetupCard : public Panel {
 public:
     static constexpr int32_t kSlots = 14;
@@ -76,6 +87,8 @@ public:
     enum Code : int32_t { CARD_BADGE_ACTIVATED = 0, CARD_ACTION_CHANGED = 1 };
     enum Column : int32_t { COLUMN_LEFT = 0, COLUMN_RIGHT = 1 };
 
+    // The player whose choice the card shows, as the encounter records hold
+    // it (the local strategy server's player); the client gives the icons.
     CombatSetupCard(StrategyClient& client, const StrategyPlayer* player);
     ~CombatSetupCard() override;
 
@@ -93,6 +106,7 @@ public:
     CombatParticipantBadge* GetBadge(int32_t column, int32_t slot) const;
     const Rect& GetSlotRect(int32_t column, int32_t slot) const { return m_SlotRects[column][slot]; }
     TextBox& GetTitle() { return m_Title; }
+    CombatSetupCardOverlay& GetOverlay() { return m_Overlay; }
     bool IsOwnerFlagShown() const { return m_bFlagShown; }
     bool IsOwnerFriendly() const { return m_bOwnerFriendly; }
 
@@ -107,6 +121,7 @@ private:
     const StrategyPlayer* m_pPlayer = nullptr;
     const TurnEncounter* m_pEncounter = nullptr;
     Sprite m_Background, m_BorderPatch, m_OwnerFlag;
+    CombatSetupCardOverlay m_Overlay{m_BorderPatch};
     Rect m_FlagRects[2];
     bool m_bFlagShown = false;
     bool m_bOwnerFriendly = false;

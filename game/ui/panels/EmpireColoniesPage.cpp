@@ -263,14 +263,17 @@ void EmpireSystemListPage::Refresh()
     m_pList->Sort();
     m_Title.SetText(WithValue(m_Kind == KIND_ENEMY ? g_strEmpireEnemycolonies : g_strEmpireExploredsystems,
                               std::to_string(m_pList->GetItemCount())));
-    OnShow();
+    if (PanelManager* manager = PanelManager::GetCurrent())
+        manager->SetFocus(m_pList.get());
     OnResize(GetRect());
 }
 
 void EmpireSystemListPage::OnShow()
 {
-    if (PanelManager* manager = PanelManager::GetCurrent())
-        manager->SetFocus(m_pList.get());
+    // The galaxy the player knows changes from turn to turn: filled each time the tab shows.
+    Refresh();
+    if (StarMapScreen* screen = StarMapScreen::GetCurrent())
+        m_pList->SelectSystem(screen->GetSelectedSystem(), true);
 }
 
 bool EmpireSystemListPage::OnNotify(Panel* sender, const void* data)

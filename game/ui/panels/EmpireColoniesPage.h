@@ -95,6 +95,7 @@ public:
     // Fills the list by the kind (explored systems of the player, or the
     // systems other players own that the player knows) and titles it.
     virtual void Refresh();
+    // Refreshes and selects the main screen's selected system.
     void OnShow() override;
     // Selections (0) and activations (1) of the list go on to the empire panel.
     bool OnNotify(Panel* sender, const void* data) override;

@@ -120,10 +120,7 @@ void EncounterList::Fill(const std::vector<TurnEncounter*>& encounters, const St
         return;
     }
     SelectOnly(0);
-    if (card) {
-        card->SetEncounter(GetRow(0)->GetEncounter());
-        card->GetChooser().SetAction(GetRow(0)->GetChooser().GetAction());
-    }
+    ShowRowOnCard(0);
 }
 
 void EncounterList::SetEncounterAction(int32_t row, int32_t action, bool playSound)
@@ -144,4 +141,47 @@ void EncounterList::SetEncounterAction(int32_t row, int32_t action, bool playSou
         m_pLastCue = EncounterActionFights(stored) ? "UI_COMBAT_WILL_FIGHT" : "UI_COMBAT_WONT_FIGHT";
         PlayUIEvent(m_pLastCue);
     }
+}
+
+EncounterActionChooser* EncounterList::GetRowChooser(int32_t row) const
+{
+    EncounterListRow* item = GetRow(row);
+    return item ? &item->GetChooser() : nullptr;
+}
+
+int32_t EncounterList::GetRowAction(int32_t row) const
+{
+    const EncounterActionChooser* chooser = GetRowChooser(row);
+    return chooser ? chooser->GetAction() : ENCACTION_AUTO;
+}
+
+int32_t EncounterList::IndexOfEncounter(const TurnEncounter* encounter) const
+{
+    if (!encounter)
+        return -1;
+    for (int32_t i = 0; i < GetItemCount(); ++i)
+        if (GetRow(i)->GetEncounter() == encounter)
+            return i;
+    return -1;
+}
+
+bool EncounterList::ShowRowOnCard(int32_t row)
+{
+    EncounterListRow* item = GetRow(row);
+    if (!item || !m_pCard)
+        return false;
+    m_pCard->SetEncounter(item->GetEncounter());
+    m_pCard->GetChooser().SetAction(item->GetChooser().GetAction());
+    return true;
+}
+
+bool EncounterList::StoreCardAction(bool playSound)
+{
+    if (!m_pCard)
+        return false;
+    const int32_t row = IndexOfEncounter(m_pCard->GetEncounter());
+    if (row < 0)
+        return false;
+    SetEncounterAction(row, m_pCard->GetChooser().GetAction(), playSound);
+    return true;
 }

@@ -54,7 +54,10 @@ public:
 
     // Lists the encounters the player takes part in, in order, with their
     // default actions stored in the choice record; the card shows the first.
-    // The settings file gains the option key (empty) when it lacks it.
+    // The settings file gains the option key (empty) when it lacks it. The
+    // player is the local player as the records hold it: the turn's
+    // encounters (StrategyNetworkClient::GetEncounters) name the local
+    // strategy server's players and fleets, not the strategy client's.
     void Fill(const std::vector<TurnEncounter*>& encounters, const StrategyPlayer* player,
               const std::string& settingsFile, CombatParticipantList& choices, CombatSetupCard* card);
     // Stores the action through the record's rules, shows what the record
@@ -62,7 +65,25 @@ public:
     // plays the matching cue when asked. Nothing for a row outside the list.
     void SetEncounterAction(int32_t row, int32_t action, bool playSound);
 
-    EncounterListRow* GetRow(int32_t index) const { return static_cast<EncounterListRow*>(GetItem(index)); }
+    // The combat setup dialog's handles on its rows: the row's chooser (null
+    // outside the list), the row's action (AUTO outside the list) and the row
+    // that shows an encounter (-1 for none or null).
+    EncounterActionChooser* GetRowChooser(int32_t row) const;
+    int32_t GetRowAction(int32_t row) const;
+    int32_t IndexOfEncounter(const TurnEncounter* encounter) const;
+    // The row's encounter on the card, with the row's action (the dialog
+    // calls it when the list's selection moves). False outside the list.
+    bool ShowRowOnCard(int32_t row);
+    // The card's action stored for the encounter the card shows, through
+    // SetEncounterAction (the dialog calls it when the card tells it its
+    // action changed). False when no row shows the card's encounter.
+    bool StoreCardAction(bool playSound);
+
+    EncounterListRow* GetRow(int32_t index) const
+    {
+        return index >= 0 && index < GetItemCount() ? static_cast<EncounterListRow*>(GetItem(index))
+                                                    : nullptr;
+    }
     // The encounters' indices in row order.
     const std::vector<int32_t>& GetListedIndices() const { return m_Listed; }
     int32_t LayoutRows(const Rect& rect) override;

@@ -259,6 +259,11 @@ std::string HotkeysScreen::KeyText(int32_t key, uint32_t modifiers)
     return text + name;
 }
 
+const char* HotkeysScreen::TitleText()
+{
+    return s_Title;
+}
+
 const char* HotkeysScreen::SectionTitle(int32_t section)
 {
     static const char* const* kTitles[] = {&s_General,    &s_ShipCommand,  &s_Camera,   &s_Stance,

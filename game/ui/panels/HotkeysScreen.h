@@ -97,6 +97,8 @@ public:
     // HOTKEYS_UNBOUND without a key or a name for it.
     static std::string KeyText(int32_t key, uint32_t modifiers);
     static const char* SectionTitle(int32_t section);
+    // HOTKEYS_TITLE, which also captions the options menu's input button.
+    static const char* TitleText();
 
     void Draw() override;
     bool OnNotify(Panel* sender, const void* data) override;

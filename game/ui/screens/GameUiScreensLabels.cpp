@@ -24,11 +24,15 @@ void RegisterFleetOverviewListLabels();
 void RegisterFleetFilterPanelLabels();
 void RegisterEmpireFleetPageLabels();
 void RegisterCombatParticipantBadgeLabels();
+void RegisterChatWindowLabels();
 void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
-void RegisterCommScreenLabels();
 void RegisterRelationActionPanelLabels();
 void RegisterAllianceManagerPanelLabels();
+void RegisterSaveGameTextsLabels();
+void RegisterCombatReportBodyLabels();
+void RegisterAIPolicyLabels();
+void RegisterIntelScreenLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -55,9 +59,13 @@ void RegisterGameUiScreensLabels()
     RegisterFleetFilterPanelLabels();
     RegisterEmpireFleetPageLabels();
     RegisterCombatParticipantBadgeLabels();
+    RegisterChatWindowLabels();
     RegisterTechSummaryLabels();
     RegisterResearchPanelLabels();
-    RegisterCommScreenLabels();
     RegisterRelationActionPanelLabels();
     RegisterAllianceManagerPanelLabels();
+    RegisterSaveGameTextsLabels();
+    RegisterCombatReportBodyLabels();
+    RegisterAIPolicyLabels();
+    RegisterIntelScreenLabels();
 }

@@ -30,6 +30,9 @@ class BuildQueue;
 class BuildScreen;
 class ChatOverlay;
 class CombatSetup;
+class SaveGameDialog;
+struct PlayerEvent;
+class CombatReportWindow;
 class CombatSetupFrame;
 class CommandMenu;
 class CommScreen;
@@ -207,6 +210,19 @@ public:
     void CloseDetailDialog();
     DetailDialog* GetDetailDialog() const { return m_pDetailDialog.get(); }
 
+    // The combat report window (made on first use, kept until closed): the
+    // local player's report index of the system, at its preferred size,
+    // centred and kept inside the screen.
+    void OpenCombatReport(int32_t systemId, int32_t index);
+    void CloseCombatReport();
+    // A report button: closes the window when it shows that report's
+    // battle, otherwise opens that report.
+    void ToggleCombatReport(int32_t systemId, int32_t index);
+    // Opens the local player's newest report of the battle at the system;
+    // false while the player's log has none.
+    bool ShowBattleReport(int32_t systemId, int32_t combatId);
+    CombatReportWindow* GetCombatReportWindow() const { return m_pCombatReport.get(); }
+
     // Dialogs the screen shows (its key handler hears keys first in modes 2 and 8).
     void AddOpenDialog(Panel* dialog);
     void RemoveOpenDialog(Panel* dialog);
@@ -284,6 +300,9 @@ public:
     CommandMenu* GetGameMenu() const { return m_pGameMenu.get(); }
     // Asks whether to leave the game for the main menu.
     void ShowExitDialog();
+    // The save game dialog, 600 x 400 and modal; one at a time.
+    void ShowSaveDialog();
+    SaveGameDialog* GetSaveDialog() const;
     MessageDialog* GetExitDialog() const { return m_pExitDialog; }
 
     // Toggles; each sets the matching screen bar button's tick mark.
@@ -296,6 +315,11 @@ public:
     void ToggleAidDialog(bool on, const StrategyPlayer* player);
     void ShowEvents(bool withSound);
     void SetEventsPanelShown(bool shown, bool withSound);
+    // The game menu's policy and timers dialogs.
+    void ShowAIPolicyDialog();
+    void ShowTimersDialog();
+    // The surrender dialog over the screen (the diplomacy screen's surrender button).
+    void ShowSurrenderDialog();
     void ToggleSlaves(bool on, bool remember);
     bool IsSensorNetShown() const { return m_bSensorNet; }
     bool IsPoliticalShown() const { return m_bPoliticalShown; }
@@ -316,10 +340,16 @@ public:
     BuildScreen* GetBuildScreen() const { return m_pBuildScreen.get(); }
     EmpirePanel* GetEmpirePanel() const { return m_pEmpirePanel.get(); }
     StatusBox* GetStatusBox() const { return m_pStatusBox.get(); }
+    // Null for a species that keeps no slaves.
+    SlaveManagerPanel* GetSlaveManager() const { return m_pSlaveManager.get(); }
+    IntelScreen* GetIntelScreen() const { return m_pIntelScreen.get(); }
+    // Null without the tutorial option.
+    PagedTextPanel* GetPagedTextPanel() const { return m_pPagedTextPanel.get(); }
     EventsPanel* GetEventsPanel() const { return m_pEventsPanel.get(); }
     ObjectivesPanel* GetObjectivesPanel() const { return m_pObjectivesPanel.get(); }
     Panel* GetActiveMapView() const;
     ScreenBar* GetScreenBar() const { return m_pScreenBar.get(); }
+    ChatOverlay* GetChatOverlay() const { return m_pChatOverlay.get(); }
     // The screen bar's main button.
     LCRButton* GetEndTurnButton() const { return m_pEndTurnButton; }
     SyncErrorOverlay* GetSyncErrorOverlay() const { return m_pSyncErrorOverlay.get(); }
@@ -343,6 +373,8 @@ public:
     static const char* GetEndTurnCaption(int32_t which);
 
 private:
+    // The report of the battle the event names, toggled.
+    void ToggleReportOfEvent(const PlayerEvent& event);
     void LayoutLeftColumn();
     void LeaveModes();
     void EnterMode(int32_t mode, int32_t previous);
@@ -396,6 +428,10 @@ private:
     std::unique_ptr<SyncErrorOverlay> m_pSyncErrorOverlay;
     std::unique_ptr<CombatSetupFrame> m_pCombatSetupFrame; // only while mode 9 shows
     std::unique_ptr<DetailDialog> m_pDetailDialog;         // made on first request
+    std::unique_ptr<CombatReportWindow> m_pCombatReport;   // while a report shows
+    // The battle of the last turn report whose report waits for the event log.
+    int32_t m_PendingReportSystem = 0;
+    int32_t m_PendingReportCombat = 0;
     LCRButton* m_pEndTurnButton = nullptr;                 // the screen bar's main button
     std::vector<Panel*> m_OpenDialogs;
     StrategyClient& m_Client;

@@ -23,20 +23,28 @@
 #include "game/ui/controls/FleetActionDialogs.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/panels/SaveGameDialog.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/AIPolicyDialog.h"
 #include "game/ui/panels/BuildQueue.h"
-#include "game/ui/screens/BuildScreen.h"
-#include "game/ui/screens/CombatSetupFrame.h"
-#include "game/ui/screens/DesignScreen.h"
-#include "game/ui/panels/RankingsPanel.h"
-#include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/SlaveManagerPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/SurrenderDialog.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/screens/BuildScreen.h"
+#include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -454,10 +462,14 @@ void StarMapScreen::RunCommand(int32_t id)
         if (m_pSelectedFleet)
             m_Client.OrderGuard(m_pSelectedFleet, !m_pSelectedFleet->HasFlags(StarFleet::FLAG_GUARD));
         return;
-    case UIC_AI_POLICY:
     case UIC_SAVE_GAME:
+        ShowSaveDialog();
+        return;
+    case UIC_AI_POLICY:
+        ShowAIPolicyDialog();
+        return;
     case UIC_SET_TIMERS:
-        // The policy, save and timer dialogs come with the strategy panels.
+        ShowTimersDialog();
         return;
     case UIC_QUIT_GAME:
         ShowExitDialog();
@@ -471,6 +483,42 @@ void StarMapScreen::RunCommand(int32_t id)
     default:
         return;
     }
+}
+
+void StarMapScreen::ShowAIPolicyDialog()
+{
+    auto dialog = std::make_unique<AIPolicyDialog>(&m_Client);
+    MainScreenDialogRecord record;
+    record.m_Width = dialog->GetPreferredWidth();
+    record.m_Height = dialog->GetPreferredHeight(record.m_Width);
+    record.m_pDialog = std::move(dialog);
+    ShowDialog(std::move(record));
+}
+
+void StarMapScreen::ShowSurrenderDialog()
+{
+    auto dialog = std::make_unique<SurrenderDialog>(m_Client);
+    MainScreenDialogRecord record;
+    record.m_Width = dialog->GetPreferredWidth();
+    record.m_Height = dialog->GetPreferredHeight();
+    record.m_pDialog = std::move(dialog);
+    ShowDialog(std::move(record));
+}
+
+void StarMapScreen::ShowTimersDialog()
+{
+    // The timers panel belongs to the game set-up above this library: the
+    // application makes the dialog.
+    std::unique_ptr<Dialog> dialog = m_Host.CreateTimersDialog();
+    if (!dialog) {
+        LogWarningLevel(2, "StarMapScreen::ShowTimersDialog: no timers dialog on this machine.\n");
+        return;
+    }
+    MainScreenDialogRecord record;
+    record.m_Width = dialog->GetRect().width;
+    record.m_Height = dialog->GetRect().height;
+    record.m_pDialog = std::move(dialog);
+    ShowDialog(std::move(record));
 }
 
 void StarMapScreen::ShowExitDialog()
@@ -493,6 +541,25 @@ void StarMapScreen::CloseExitDialog(Dialog* dialog, int32_t result, void* data)
     if (screen->m_pExitDialog == dialog)
         screen->m_pExitDialog = nullptr;
     CloseDialogRecord(dialog, result, data);
+}
+
+SaveGameDialog* StarMapScreen::GetSaveDialog() const
+{
+    for (const MainScreenDialogRecord& record : m_DialogRecords)
+        if (auto* dialog = dynamic_cast<SaveGameDialog*>(record.m_pDialog.get()))
+            return dialog;
+    return nullptr;
+}
+
+void StarMapScreen::ShowSaveDialog()
+{
+    if (GetSaveDialog())
+        return;
+    MainScreenDialogRecord record;
+    record.m_Width = SaveGameDialog::kWidth;
+    record.m_Height = SaveGameDialog::kHeight;
+    record.m_pDialog = std::make_unique<SaveGameDialog>(m_Host.GetProfileName(), m_Client.m_GameName);
+    ShowDialog(std::move(record));
 }
 
 void StarMapScreen::EndTurn()
@@ -707,6 +774,7 @@ void StarMapScreen::ToggleSlaves(bool on, bool remember)
         m_pSlaveManager->SetParent(nullptr);
         return;
     }
+    m_pSlaveManager->SetSystem(m_pSelectedSystem);
     m_pSlaveManager->SetParent(this);
     const Rect& rect = GetRect();
     const int32_t width = m_pSlaveManager->GetPreferredWidth();
@@ -880,6 +948,9 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
             SetEventsPanelShown(true, true);
         const bool soundDue = TickerSoundDue();
         m_pEventsPanel->ShowEvent(note->m_pEvent, wasShown && soundDue);
+        // A battle's event is its report button.
+        if (note->m_pEvent && note->m_pEvent->m_CombatId != 0)
+            ToggleReportOfEvent(*note->m_pEvent);
         return true;
     }
     if (sender == m_pScreenBar.get() && code == 0) {

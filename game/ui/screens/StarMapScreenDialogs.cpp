@@ -12,6 +12,7 @@
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/ShipActionDialog.h"
+#include "game/ui/panels/CombatReportWindow.h"
 #include "game/ui/panels/EndGameSplash.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
@@ -186,6 +187,16 @@ void StarMapScreen::ShowAbandonDialog(StarSystem* system)
 
 void StarMapScreen::OnTurnResults(const TurnReportEventRecord& results)
 {
+    // The last battle the local player fought this turn shows its report as
+    // soon as the player's log names it (at once, or when the turn starts).
+    for (const TurnReportEncounter& encounter : results.m_Encounters) {
+        if (encounter.m_CombatId != 0 && encounter.m_SystemID != 0) {
+            m_PendingReportSystem = static_cast<int32_t>(encounter.m_SystemID);
+            m_PendingReportCombat = encounter.m_CombatId;
+        }
+    }
+    if (m_PendingReportCombat != 0 && ShowBattleReport(m_PendingReportSystem, m_PendingReportCombat))
+        m_PendingReportSystem = m_PendingReportCombat = 0;
     const StrategyPlayer* local = m_Client.GetLocalPlayer();
     const int32_t species = local ? local->GetSpeciesIndex() : -1;
     // 1.
@@ -291,4 +302,72 @@ void StarMapScreen::ClearPendingEvents()
     StrategyClient::PlaySpeech(&m_Client, kOrdersConfirmedUIEvent);
     m_PendingEvents.clear();
     m_bEventsPending = false;
+}
+
+// --- Combat reports ---
+
+void StarMapScreen::OpenCombatReport(int32_t systemId, int32_t index)
+{
+    CombatReportEntry entry;
+    if (!FindCombatReportEntry(m_Client, systemId, index, entry) || entry.m_CombatId == 0 ||
+        !m_Client.FindCombatReport(entry.m_CombatId)) {
+        LogWarningLevel(2, "StarMapScreen: no combat report %d at system %d.\n", index, systemId);
+        return;
+    }
+    if (!m_pCombatReport)
+        m_pCombatReport = std::make_unique<CombatReportWindow>(m_Client, [this] { CloseCombatReport(); });
+    m_pCombatReport->SetReport(systemId, index);
+    if (m_pCombatReport->GetParent() != this)
+        m_pCombatReport->SetParent(this);
+    const Rect& screen = GetRect();
+    Rect rect = CenterRectIn(Rect{0, 0, std::min(m_pCombatReport->GetPreferredWidth(), screen.width),
+                                  std::min(m_pCombatReport->GetPreferredHeight(), screen.height)},
+                             screen);
+    rect.x = std::max(screen.x, std::min(rect.x, screen.x + screen.width - rect.width));
+    rect.y = std::max(screen.y, std::min(rect.y, screen.y + screen.height - rect.height));
+    m_pCombatReport->SetRect(rect);
+}
+
+void StarMapScreen::CloseCombatReport()
+{
+    if (!m_pCombatReport)
+        return;
+    m_pCombatReport->SetParent(nullptr);
+    // The window may be closing from its own button: it goes next frame.
+    m_Graveyard.push_back(m_pCombatReport.release());
+}
+
+void StarMapScreen::ToggleCombatReport(int32_t systemId, int32_t index)
+{
+    CombatReportEntry entry;
+    if (m_pCombatReport && FindCombatReportEntry(m_Client, systemId, index, entry) &&
+        m_pCombatReport->GetRecordId() == entry.m_CombatId) {
+        CloseCombatReport();
+        return;
+    }
+    OpenCombatReport(systemId, index);
+}
+
+bool StarMapScreen::ShowBattleReport(int32_t systemId, int32_t combatId)
+{
+    const std::vector<CombatReportEntry> entries = GetCombatReportEntries(m_Client, systemId);
+    for (int32_t i = static_cast<int32_t>(entries.size()) - 1; i >= 0; --i) {
+        if (entries[static_cast<size_t>(i)].m_CombatId != combatId)
+            continue;
+        if (!m_Client.FindCombatReport(combatId))
+            return false;
+        OpenCombatReport(systemId, i);
+        return true;
+    }
+    return false;
+}
+
+void StarMapScreen::ToggleReportOfEvent(const PlayerEvent& event)
+{
+    const std::vector<CombatReportEntry> entries = GetCombatReportEntries(m_Client, event.m_Location);
+    for (int32_t i = static_cast<int32_t>(entries.size()) - 1; i >= 0; --i)
+        if (entries[static_cast<size_t>(i)].m_CombatId == event.m_CombatId) {
+            ToggleCombatReport(event.m_Location, i);
+            return;
+        }
 }

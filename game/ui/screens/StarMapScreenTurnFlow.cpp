@@ -15,6 +15,9 @@
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/EventTicker.h"
+#include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/ResearchScreen.h"
@@ -76,6 +79,10 @@ void StarMapScreen::OnNewTurn()
     if (const StrategyPlayer* local = m_Client.GetLocalPlayer())
         m_Host.RecordTurnPlayed(m_Client.m_GameID, local->GetSpeciesIndex());
     RefreshForNewTurn();
+    if (m_PendingReportCombat != 0) {
+        ShowBattleReport(m_PendingReportSystem, m_PendingReportCombat);
+        m_PendingReportSystem = m_PendingReportCombat = 0;
+    }
 }
 
 void StarMapScreen::RefreshForNewTurn()
@@ -90,6 +97,7 @@ void StarMapScreen::RefreshForNewTurn()
         m_pPoliticalMapView->RebuildAll();
     else
         m_pPoliticalMapView->MarkStale();
+    m_pIntelScreen->Refresh();
     // 4. The objectives come with the scenario panels.
     // 5.
     BalancePulse::Get().Reset();

@@ -610,65 +610,15 @@ void RegisterStrategyScreenTextsLabels()
 // ---- Strategy screens not built yet: each one's file takes its block over. ----
 namespace {
 
-// Save game dialog, its questions and the saved-game lists.
-DECLARE_LOCALIZED_STRING(s_SavegamedlgTitle, "SAVEGAMEDLG_TITLE");
-DECLARE_LOCALIZED_STRING(s_SavegamedlgFileeditLabel, "SAVEGAMEDLG_FILEEDIT_LABEL");
-DECLARE_LOCALIZED_STRING(s_SavegamedlgConfirmOverwrite, "SAVEGAMEDLG_CONFIRM_OVERWRITE");
-DECLARE_LOCALIZED_STRING(s_SavegamedlgConfirmDelete, "SAVEGAMEDLG_CONFIRM_DELETE");
-DECLARE_LOCALIZED_STRING(s_SavegamedlgSaveSuccessful, "SAVEGAMEDLG_SAVE_SUCCESSFUL");
-DECLARE_LOCALIZED_STRING(s_SavegamedlgSaveFailed, "SAVEGAMEDLG_SAVE_FAILED");
-float s_SavegameBorderColor[4] = {};
-GlobalConstEntry s_SavegameBorderColorEntry(s_SavegameBorderColor, "SAVEGAME_BORDER_COLOR", ParseConstColor,
-                                            kGlobalsFile);
-float s_SavegameFillColor[4] = {};
-GlobalConstEntry s_SavegameFillColorEntry(s_SavegameFillColor, "SAVEGAME_FILL_COLOR", ParseConstColor,
-                                          kGlobalsFile);
-float s_SavegameFillhlColor[4] = {};
-GlobalConstEntry s_SavegameFillhlColorEntry(s_SavegameFillhlColor, "SAVEGAME_FILLHL_COLOR", ParseConstColor,
-                                            kGlobalsFile);
-
 // Timers dialog.
-DECLARE_LOCALIZED_STRING(s_TimersdlgTitle, "TIMERSDLG_TITLE");
 
 // Player fleet list and the fleet filter list.
 
 // The deployed marker of the strategy panels.
 
 // Slave management panel.
-DECLARE_LOCALIZED_STRING(s_SlavemanTitle, "SLAVEMAN_TITLE");
-DECLARE_LOCALIZED_STRING(s_SlavemanOutput, "SLAVEMAN_OUTPUT");
-DECLARE_LOCALIZED_STRING(s_SlavemanNosystem, "SLAVEMAN_NOSYSTEM");
-DECLARE_LOCALIZED_STRING(s_SlavemanNoslaves, "SLAVEMAN_NOSLAVES");
-DECLARE_LOCALIZED_STRING(s_SlavemanDeathrate, "SLAVEMAN_DEATHRATE");
-float s_SlaveryBorderColor[4] = {};
-GlobalConstEntry s_SlaveryBorderColorEntry(s_SlaveryBorderColor, "SLAVERY_BORDER_COLOR", ParseConstColor,
-                                           kGlobalsFile);
-float s_SlaveryFillColor[4] = {};
-GlobalConstEntry s_SlaveryFillColorEntry(s_SlaveryFillColor, "SLAVERY_FILL_COLOR", ParseConstColor,
-                                         kGlobalsFile);
-
 // Surrender dialog and its confirmations.
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgTitle, "SURRENDERDLG_TITLE");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgSurrenderto, "SURRENDERDLG_SURRENDERTO");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgNoplayers, "SURRENDERDLG_NOPLAYERS");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmTitleToplayer, "SURRENDERDLG_CONFIRM_TITLE_TOPLAYER");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmMsgToplayer, "SURRENDERDLG_CONFIRM_MSG_TOPLAYER");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmTitle, "SURRENDERDLG_CONFIRM_TITLE");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmMsg, "SURRENDERDLG_CONFIRM_MSG");
-
 // Number spinner panel.
-
-// Combat report.
-DECLARE_LOCALIZED_STRING(s_CombatreportShipsName, "COMBATREPORT_SHIPS_NAME");
-DECLARE_LOCALIZED_STRING(s_CombatreportShipsTotal, "COMBATREPORT_SHIPS_TOTAL");
-DECLARE_LOCALIZED_STRING(s_CombatreportShipsLost, "COMBATREPORT_SHIPS_LOST");
-DECLARE_LOCALIZED_STRING(s_CombatreportShipsDamgiven, "COMBATREPORT_SHIPS_DAMGIVEN");
-DECLARE_LOCALIZED_STRING(s_CombatreportShipsDamtaken, "COMBATREPORT_SHIPS_DAMTAKEN");
-DECLARE_LOCALIZED_STRING(s_CombatreportAllies, "COMBATREPORT_ALLIES");
-DECLARE_LOCALIZED_STRING(s_CombatreportEnemies, "COMBATREPORT_ENEMIES");
-DECLARE_LOCALIZED_STRING(s_CombatreportLostsection, "COMBATREPORT_LOSTSECTION");
-DECLARE_LOCALIZED_STRING(s_CombatreportWeaponsTitle, "COMBATREPORT_WEAPONS_TITLE");
-DECLARE_LOCALIZED_STRING(s_CombatreportNoships, "COMBATREPORT_NOSHIPS");
 
 // Alliance aid dialog panels.
 float s_TradeFillColor[4] = {};
@@ -710,3 +660,40 @@ DECLARE_LOCALIZED_STRING(s_SupportRepairShiptype, "SUPPORT_REPAIR_SHIPTYPE");
 namespace {
 } // namespace
 // ---- end of the build screen block ----
+
+// The slave manager, surrender and timers dialogs' texts and colours.
+const char* g_strTimersdlgTitle = "";
+LocalizedString s_TimersdlgTitleEntry(&g_strTimersdlgTitle, "TIMERSDLG_TITLE");
+const char* g_strSlavemanTitle = "";
+const char* g_strSlavemanOutput = "";
+const char* g_strSlavemanNosystem = "";
+const char* g_strSlavemanNoslaves = "";
+const char* g_strSlavemanDeathrate = "";
+LocalizedString s_SlavemanTitleEntry(&g_strSlavemanTitle, "SLAVEMAN_TITLE");
+LocalizedString s_SlavemanOutputEntry(&g_strSlavemanOutput, "SLAVEMAN_OUTPUT");
+LocalizedString s_SlavemanNosystemEntry(&g_strSlavemanNosystem, "SLAVEMAN_NOSYSTEM");
+LocalizedString s_SlavemanNoslavesEntry(&g_strSlavemanNoslaves, "SLAVEMAN_NOSLAVES");
+LocalizedString s_SlavemanDeathrateEntry(&g_strSlavemanDeathrate, "SLAVEMAN_DEATHRATE");
+float g_SlaveryBorderColor[4] = {};
+GlobalConstEntry s_SlaveryBorderColorEntry(g_SlaveryBorderColor, "SLAVERY_BORDER_COLOR", ParseConstColor,
+                                           kGlobalsFile);
+float g_SlaveryFillColor[4] = {};
+GlobalConstEntry s_SlaveryFillColorEntry(g_SlaveryFillColor, "SLAVERY_FILL_COLOR", ParseConstColor,
+                                         kGlobalsFile);
+
+const char* g_strSurrenderdlgTitle = "";
+const char* g_strSurrenderdlgSurrenderto = "";
+const char* g_strSurrenderdlgNoplayers = "";
+const char* g_strSurrenderdlgConfirmTitleToplayer = "";
+const char* g_strSurrenderdlgConfirmMsgToplayer = "";
+const char* g_strSurrenderdlgConfirmTitle = "";
+const char* g_strSurrenderdlgConfirmMsg = "";
+LocalizedString s_SurrenderdlgTitleEntry(&g_strSurrenderdlgTitle, "SURRENDERDLG_TITLE");
+LocalizedString s_SurrenderdlgSurrendertoEntry(&g_strSurrenderdlgSurrenderto, "SURRENDERDLG_SURRENDERTO");
+LocalizedString s_SurrenderdlgNoplayersEntry(&g_strSurrenderdlgNoplayers, "SURRENDERDLG_NOPLAYERS");
+LocalizedString s_SurrenderdlgConfirmTitleToplayerEntry(&g_strSurrenderdlgConfirmTitleToplayer,
+                                                        "SURRENDERDLG_CONFIRM_TITLE_TOPLAYER");
+LocalizedString s_SurrenderdlgConfirmMsgToplayerEntry(&g_strSurrenderdlgConfirmMsgToplayer,
+                                                      "SURRENDERDLG_CONFIRM_MSG_TOPLAYER");
+LocalizedString s_SurrenderdlgConfirmTitleEntry(&g_strSurrenderdlgConfirmTitle, "SURRENDERDLG_CONFIRM_TITLE");
+LocalizedString s_SurrenderdlgConfirmMsgEntry(&g_strSurrenderdlgConfirmMsg, "SURRENDERDLG_CONFIRM_MSG");

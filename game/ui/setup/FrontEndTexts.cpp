@@ -1,8 +1,7 @@
 // Texts and colours of the front-end screens that read them from the string
-// table and Data/globals.txt: the game type chooser, the profile manager, the
-// lobby with its password dialog, status and player setup panels, the game
-// lists and the game browser, the message of the day and the key binding
-// screen. Each screen's file takes its block over when the screen is built.
+// table and Data/globals.txt: the lobby with its password dialog, status and
+// player setup panels, the game lists and the game browser, the message of
+// the day and the key binding screen. Each screen's file takes its block over when the screen is built.
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/LocalizedString.h"
 
@@ -11,44 +10,6 @@
 namespace {
 
 constexpr const char* kGlobalsFile = "Data/globals.txt";
-
-// Game type chooser.
-DECLARE_LOCALIZED_STRING(s_GamesetupfeBtnCustom, "GAMESETUPFE_BTN_CUSTOM");
-DECLARE_LOCALIZED_STRING(s_GamesetupfeBtnScenario, "GAMESETUPFE_BTN_SCENARIO");
-DECLARE_LOCALIZED_STRING(s_GamesetupfeBtnSingleplayer, "GAMESETUPFE_BTN_SINGLEPLAYER");
-DECLARE_LOCALIZED_STRING(s_GamesetupfeBtnInternet, "GAMESETUPFE_BTN_INTERNET");
-DECLARE_LOCALIZED_STRING(s_GamesetupfeBtnLan, "GAMESETUPFE_BTN_LAN");
-DECLARE_LOCALIZED_STRING(s_GamesetupfeTitleSingleplayer, "GAMESETUPFE_TITLE_SINGLEPLAYER");
-DECLARE_LOCALIZED_STRING(s_GamesetupfeTitleHostmulti, "GAMESETUPFE_TITLE_HOSTMULTI");
-DECLARE_LOCALIZED_STRING(s_GamesetupfeTitleJoinmulti, "GAMESETUPFE_TITLE_JOINMULTI");
-DECLARE_LOCALIZED_STRING(s_GamesetupfeTitleLoadgame, "GAMESETUPFE_TITLE_LOADGAME");
-float s_GamesetupoptionsDlgBorder[4] = {};
-GlobalConstEntry s_GamesetupoptionsDlgBorderEntry(s_GamesetupoptionsDlgBorder, "GAMESETUPOPTIONS_DLG_BORDER",
-                                                  ParseConstColor, kGlobalsFile);
-float s_GamesetupoptionsDlgFillhl[4] = {};
-GlobalConstEntry s_GamesetupoptionsDlgFillhlEntry(s_GamesetupoptionsDlgFillhl, "GAMESETUPOPTIONS_DLG_FILLHL",
-                                                  ParseConstColor, kGlobalsFile);
-float s_GamesetupoptionsDlgFill[4] = {};
-GlobalConstEntry s_GamesetupoptionsDlgFillEntry(s_GamesetupoptionsDlgFill, "GAMESETUPOPTIONS_DLG_FILL",
-                                                ParseConstColor, kGlobalsFile);
-float s_GamesetupoptionsDlgGroupbg[4] = {};
-GlobalConstEntry s_GamesetupoptionsDlgGroupbgEntry(s_GamesetupoptionsDlgGroupbg,
-                                                   "GAMESETUPOPTIONS_DLG_GROUPBG", ParseConstColor,
-                                                   kGlobalsFile);
-
-// Profile manager and its questions.
-DECLARE_LOCALIZED_STRING(s_ProfilemanTitle, "PROFILEMAN_TITLE");
-DECLARE_LOCALIZED_STRING(s_ProfilemanBtnCreate, "PROFILEMAN_BTN_CREATE");
-DECLARE_LOCALIZED_STRING(s_ProfilemanBtnDelete, "PROFILEMAN_BTN_DELETE");
-DECLARE_LOCALIZED_STRING(s_ProfilemanCreatedlgText, "PROFILEMAN_CREATEDLG_TEXT");
-DECLARE_LOCALIZED_STRING(s_ProfilemanDeletedlgText, "PROFILEMAN_DELETEDLG_TEXT");
-DECLARE_LOCALIZED_STRING(s_ProfilemanSwitchdlgText, "PROFILEMAN_SWITCHDLG_TEXT");
-DECLARE_LOCALIZED_STRING(s_ProfilemanStatsSpecies, "PROFILEMAN_STATS_SPECIES");
-DECLARE_LOCALIZED_STRING(s_ProfilemanStatsGames, "PROFILEMAN_STATS_GAMES");
-DECLARE_LOCALIZED_STRING(s_ProfilemanStatsWins, "PROFILEMAN_STATS_WINS");
-DECLARE_LOCALIZED_STRING(s_ProfilemanStatsLosses, "PROFILEMAN_STATS_LOSSES");
-DECLARE_LOCALIZED_STRING(s_ProfilemanBadgesEmpty, "PROFILEMAN_BADGES_EMPTY");
-DECLARE_LOCALIZED_STRING(s_ProfilemanBadgesTitle, "PROFILEMAN_BADGES_TITLE");
 
 // Lobby screen, its password dialog, status panel and player setup panel.
 DECLARE_LOCALIZED_STRING(s_LobbyPlayersetup, "LOBBY_PLAYERSETUP");
@@ -62,16 +23,7 @@ DECLARE_LOCALIZED_STRING(s_LobbyChangepwQuerytext, "LOBBY_CHANGEPW_QUERYTEXT");
 DECLARE_LOCALIZED_STRING(s_LobbyAttemptpwQuerytext, "LOBBY_ATTEMPTPW_QUERYTEXT");
 DECLARE_LOCALIZED_STRING(s_LobbySlotpassAccepted, "LOBBY_SLOTPASS_ACCEPTED");
 DECLARE_LOCALIZED_STRING(s_LobbySlotpassRejected, "LOBBY_SLOTPASS_REJECTED");
-DECLARE_LOCALIZED_STRING(s_LobbyBtnlabelSubmit, "LOBBY_BTNLABEL_SUBMIT");
-DECLARE_LOCALIZED_STRING(s_LobbyBtnlabelSubmitting, "LOBBY_BTNLABEL_SUBMITTING");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgTitle, "LOBBY_PASSWORDDLG_TITLE");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRequired, "LOBBY_PASSWORDDLG_REQUIRED");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgHowtomove, "LOBBY_PASSWORDDLG_HOWTOMOVE");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgKickwarning, "LOBBY_PASSWORDDLG_KICKWARNING");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingNturns, "LOBBY_PASSWORDDLG_REMAINING_NTURNS");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingOneturn, "LOBBY_PASSWORDDLG_REMAINING_ONETURN");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingTimeNturns, "LOBBY_PASSWORDDLG_REMAINING_TIME_NTURNS");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingTimeOneturn, "LOBBY_PASSWORDDLG_REMAINING_TIME_ONETURN");
+// The slot password dialogs' texts are in SlotPasswordDialogs.cpp.
 DECLARE_LOCALIZED_STRING(s_LobbystatusTitle, "LOBBYSTATUS_TITLE");
 DECLARE_LOCALIZED_STRING(s_LobbystatusStrategyRound, "LOBBYSTATUS_STRATEGY_ROUND");
 DECLARE_LOCALIZED_STRING(s_LobbystatusCombatRound, "LOBBYSTATUS_COMBAT_ROUND");
@@ -106,21 +58,9 @@ GlobalConstEntry s_LobbyProgressBorderColorEntry(s_LobbyProgressBorderColor, "LO
                                                  ParseConstColor, kGlobalsFile);
 
 // Game lists, game information panels and the game browser's server rows.
-DECLARE_LOCALIZED_STRING(s_GamelistItemTurn, "GAMELIST_ITEM_TURN");
-DECLARE_LOCALIZED_STRING(s_GamelistItemNumplayers, "GAMELIST_ITEM_NUMPLAYERS");
-DECLARE_LOCALIZED_STRING(s_GamelistBtnDelete, "GAMELIST_BTN_DELETE");
-float s_GamelistTabColor[4] = {};
-GlobalConstEntry s_GamelistTabColorEntry(s_GamelistTabColor, "GAMELIST_TAB_COLOR", ParseConstColor,
-                                         kGlobalsFile);
-float s_GameinfoFillColor[4] = {};
-GlobalConstEntry s_GameinfoFillColorEntry(s_GameinfoFillColor, "GAMEINFO_FILL_COLOR", ParseConstColor,
-                                          kGlobalsFile);
 float s_GameinfoBorderColor[4] = {};
 GlobalConstEntry s_GameinfoBorderColorEntry(s_GameinfoBorderColor, "GAMEINFO_BORDER_COLOR", ParseConstColor,
                                             kGlobalsFile);
-float s_GameinfoGradientColor[4] = {};
-GlobalConstEntry s_GameinfoGradientColorEntry(s_GameinfoGradientColor, "GAMEINFO_GRADIENT_COLOR",
-                                              ParseConstColor, kGlobalsFile);
 float s_GamebrowserServerbgColor[4] = {};
 GlobalConstEntry s_GamebrowserServerbgColorEntry(s_GamebrowserServerbgColor, "GAMEBROWSER_SERVERBG_COLOR",
                                                  ParseConstColor, kGlobalsFile);

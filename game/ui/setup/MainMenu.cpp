@@ -1,6 +1,8 @@
 #include "game/ui/setup/MainMenu.h"
 
 #include "game/ui/setup/CreditsScreen.h"
+#include "game/ui/setup/GameTypeChooser.h"
+#include "game/ui/setup/ProfileManager.h"
 
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/RectHelpers.h"
 #include "engine/ui/SmallPanels.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/model/GameSetupParams.h"
@@ -23,6 +26,7 @@
 #include "game/ui/setup/MainMenuScene.h"
 
 #include <algorithm>
+#include <utility>
 
 const char* g_strMainMenuBtnProfiles = "";
 const char* g_strMainMenuBtnSinglePlayer = "";
@@ -90,15 +94,17 @@ MainMenu::MainMenu(IMainMenuHost& host) : m_Host(host)
 
 void MainMenu::DisableUnbuiltButtons()
 {
-    // Profiles, joining, loading and the tutorial open screens that come with
-    // the profile manager, the lobby and the scenario set-up: until then they
-    // stay disabled.
-    for (int32_t i : {BUTTON_PROFILES, BUTTON_JOINMULTIPLAYER, BUTTON_LOADGAME, BUTTON_TUTORIAL})
-        m_Buttons[i]->SetEnabled(false);
+    // The tutorial opens a scenario screen that comes with game set-up:
+    // until then it stays disabled.
+    m_Buttons[BUTTON_TUTORIAL]->SetEnabled(false);
+    if (!m_Host.GetProfileStore())
+        m_Buttons[BUTTON_PROFILES]->SetEnabled(false);
 }
 
 MainMenu::~MainMenu()
 {
+    m_pChooser.reset();
+    m_pProfileManager.reset();
     m_pCredits.reset();
     m_pIntro.reset();
     m_pSetupScreen.reset();
@@ -263,7 +269,66 @@ void MainMenu::OnProfileDialogClosed(Panel* dialog)
     if (!m_Host.HasValidProfile())
         CloseSetupScreen();
     m_ProfileName = m_Host.GetProfileName();
-    delete dialog;
+    if (dialog == m_pProfileManager.get())
+        m_pProfileManager.reset();
+    else
+        delete dialog;
+}
+
+void MainMenu::OpenProfileManager()
+{
+    IProfileStore* store = m_Host.GetProfileStore();
+    if (!store || m_pProfileManager)
+        return;
+    m_pProfileManager = std::make_unique<ProfileManager>(*store);
+    m_pProfileManager->SetCallback(
+        [](Dialog* dialog, int32_t, void* menu) {
+            static_cast<MainMenu*>(menu)->OnProfileDialogClosed(dialog);
+        },
+        this);
+    m_pProfileManager->Show(
+        CenterRectIn(Rect{0, 0, ProfileManager::kWidth, ProfileManager::kHeight}, GetRect()), true);
+    if (!m_Host.HasValidProfile())
+        m_pProfileManager->OpenCreateDialog(true);
+}
+
+void MainMenu::OpenGameTypeChooser(int32_t mode)
+{
+    m_pChooser = std::make_unique<GameTypeChooser>(mode);
+    m_pChooser->SetCallback(&MainMenu::OnChooserClosed, this);
+    m_pChooser->Show(
+        CenterRectIn(Rect{0, 0, m_pChooser->GetPreferredWidth(), m_pChooser->GetPreferredHeight()},
+                     GetRect()),
+        true);
+}
+
+void MainMenu::OnChooserClosed(Dialog* dialog, int32_t result, void* data)
+{
+    auto* menu = static_cast<MainMenu*>(data);
+    if (dialog != menu->m_pChooser.get()) {
+        delete dialog;
+        return;
+    }
+    std::unique_ptr<GameTypeChooser> chooser = std::move(menu->m_pChooser);
+    if (result == 1)
+        menu->OnGameTypeChosen(*chooser);
+}
+
+void MainMenu::OnGameTypeChosen(const GameTypeChooser& chooser)
+{
+    const bool lan = chooser.IsChosen(GameTypeChooser::TILE_LAN);
+    if (chooser.GetMode() == GameTypeChooser::MODE_JOINMULTI) {
+        m_Host.OpenGameBrowser(lan);
+        return;
+    }
+    const int32_t multiplayer = chooser.GetMode() == GameTypeChooser::MODE_HOSTMULTI ? 1 : 0;
+    if (chooser.GetMode() != GameTypeChooser::MODE_LOADGAME &&
+        chooser.IsChosen(GameTypeChooser::TILE_CUSTOM)) {
+        OpenCustomGameSetup(multiplayer, lan);
+        return;
+    }
+    // The scenario set-up screen and the load panel open here (the scenario
+    // and saved-game screens of the front end fill this).
 }
 
 bool MainMenu::OnNotify(Panel* sender, const void* data)
@@ -275,15 +340,20 @@ bool MainMenu::OnNotify(Panel* sender, const void* data)
     }
     if (code != 0)
         return false;
-    // Straight to the custom set-up until the game type chooser stands between.
-    if (sender == m_Buttons[BUTTON_SINGLEPLAYER].get()) {
-        OpenCustomGameSetup(0, false);
+    if (sender == m_Buttons[BUTTON_PROFILES].get()) {
+        OpenProfileManager();
         return true;
     }
-    if (sender == m_Buttons[BUTTON_HOSTMULTIPLAYER].get()) {
-        OpenCustomGameSetup(1, false);
-        return true;
-    }
+    static constexpr std::pair<int32_t, int32_t> kChooserButtons[] = {
+        {BUTTON_SINGLEPLAYER, GameTypeChooser::MODE_SINGLEPLAYER},
+        {BUTTON_HOSTMULTIPLAYER, GameTypeChooser::MODE_HOSTMULTI},
+        {BUTTON_JOINMULTIPLAYER, GameTypeChooser::MODE_JOINMULTI},
+        {BUTTON_LOADGAME, GameTypeChooser::MODE_LOADGAME}};
+    for (const auto& [button, mode] : kChooserButtons)
+        if (sender == m_Buttons[button].get()) {
+            OpenGameTypeChooser(mode);
+            return true;
+        }
     if (sender == m_Buttons[BUTTON_OPTIONS].get()) {
         m_Host.ShowOptionsMenu(true);
         return true;

@@ -15,11 +15,14 @@
 
 class CreditsScreen;
 class GameSetup;
+class Dialog;
+class GameTypeChooser;
 class IMainMenuHost;
 class LCRButton;
 class MainMenuBackdrop;
 class MainMenuIntro;
 class MainMenuScene;
+class ProfileManager;
 
 class MainMenu : public TopLevelScreen {
 public:
@@ -73,6 +76,13 @@ public:
     CreditsScreen* GetCredits() const { return m_pCredits.get(); }
     // The profile dialog closed: the profile line is read again.
     void OnProfileDialogClosed(Panel* dialog);
+    // The profile manager, 600 x 500 over the menu; without a valid profile
+    // it asks for a new one at once.
+    void OpenProfileManager();
+    ProfileManager* GetProfileManager() const { return m_pProfileManager.get(); }
+    // The game type question of a game button (GameTypeChooser's modes).
+    void OpenGameTypeChooser(int32_t mode);
+    GameTypeChooser* GetGameTypeChooser() const { return m_pChooser.get(); }
     void ShowIntro();
 
     LCRButton* GetButton(int32_t index) const { return m_Buttons[index].get(); }
@@ -105,8 +115,13 @@ private:
     std::unique_ptr<MainMenuIntro> m_pIntro;
     std::unique_ptr<CreditsScreen> m_pCredits;
     bool m_bCloseCredits = false; // the screen asked; deleted at the next update
+    std::unique_ptr<ProfileManager> m_pProfileManager;
+    std::unique_ptr<GameTypeChooser> m_pChooser;
 
     void DisableUnbuiltButtons();
     void FinishSetupScreen(int32_t outcome);
     void PlaceCredits();
+    // The chooser closed with OK: where its choices lead.
+    void OnGameTypeChosen(const GameTypeChooser& chooser);
+    static void OnChooserClosed(Dialog* dialog, int32_t result, void* menu);
 };

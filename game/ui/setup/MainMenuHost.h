@@ -6,6 +6,7 @@
 #include <string>
 
 class GameSetupParams;
+class IProfileStore;
 
 class IMainMenuHost {
 public:
@@ -39,4 +40,8 @@ public:
     // single-player game (multiplayer 0), else over the network, listed on
     // the local network only when localNetwork. False when it did not start.
     virtual bool StartSetupGame(int32_t multiplayer, bool localNetwork, const GameSetupParams& setup) = 0;
+    // The player profiles the profile manager drives; null: no manager opens.
+    virtual IProfileStore* GetProfileStore() { return nullptr; }
+    // The game list as the top-level screen, of the local network or the internet.
+    virtual void OpenGameBrowser(bool lanOnly) {}
 };

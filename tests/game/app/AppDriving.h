@@ -16,6 +16,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/ui/screens/StarMapScreen.h"
 
@@ -128,15 +129,16 @@ inline bool PressCommandKey(Application& application, int32_t id)
 // Hosts the game (one player unless the setup says otherwise) under a new
 // profile in a fresh folder, runs the body on the main screen once the local
 // player's first turn is open, then leaves the game and shuts down. Failures
-// are EXPECTs so that the application always shuts down.
+// are EXPECTs so that the application always shuts down. The settings text
+// is added to the application's settings file (qvne.ini) before it starts.
 inline void
 WithSinglePlayerGame(const std::string& profile,
                      const std::function<void(Application&, StarMapScreen&, StrategyClient&)>& body,
-                     const GameSetupParams* setup = nullptr)
+                     const GameSetupParams* setup = nullptr, const std::string& settings = std::string())
 {
     ScopedTempDir dir;
     FileSystem::Shutdown();
-    WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + DataDir().string() + "\n");
+    WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + DataDir().string() + "\n" + settings);
     {
         Application application;
         StartupInfo info;

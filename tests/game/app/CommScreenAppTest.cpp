@@ -4,13 +4,14 @@
 // rally request asks for recipients, kind, a system among all systems and an
 // expiry, and with nobody else in the game to receive it Send drops it and
 // starts afresh; dragged, closed and opened
-// again by the chat key it keeps its place, and a smaller screen moves it
+// again on the chat page it keeps its place, api_CloseChat closes it, and a smaller screen moves it
 // back inside.
 #include "AppDriving.h"
 #include "CommScreenDriving.h"
 #include "TestSupport.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/PanelManager.h"
+#include "game/script/ScriptApi.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/diplomacy/CommScreen.h"
 
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kChatToggleCommand = 1;
 constexpr int32_t kBeginCommCommand = 52;
 constexpr int32_t kThanks = 19;
 constexpr int32_t kRallyAt = 6;
@@ -139,7 +139,7 @@ TEST(CommScreenAppTest, TheComposerOpensOnCtrlReturnAndTheWindowKeepsItsPlace)
         EXPECT_EQ(page.GetComposer().GetCurrentStep(), 0);
         EXPECT_EQ(client.GetLocalPlayer()->m_CommMessages.GetCount(), 0);
 
-        // Dragged by its frame, closed, opened by the chat key: the same place, the chat page.
+        // Dragged by its frame, closed, opened on the chat page: the same place.
         const Rect opened = comm->GetRect();
         CommDrag(application, opened.x + 1, opened.y + 1, -60, -40);
         Settle(application);
@@ -149,14 +149,14 @@ TEST(CommScreenAppTest, TheComposerOpensOnCtrlReturnAndTheWindowKeepsItsPlace)
         qvtest::ClickPanel(application, comm->GetCloseButton());
         Settle(application);
         EXPECT_FALSE(comm->IsOpen());
-        EXPECT_TRUE(qvtest::PressCommandKey(application, kChatToggleCommand));
+        SetChatWindowOpen(true);
         Settle(application);
         EXPECT_TRUE(comm->IsOpen());
         EXPECT_EQ(comm->GetCurrentPage(), CommScreen::PAGE_CHAT);
         EXPECT_EQ(comm->GetRect().x, dragged.x);
         EXPECT_EQ(comm->GetRect().y, dragged.y);
-        // The chat key closes it again; a smaller screen moves it inside.
-        EXPECT_TRUE(qvtest::PressCommandKey(application, kChatToggleCommand));
+        // The scripts' api_CloseChat closes it; a smaller screen moves it inside.
+        api_CloseChat();
         Settle(application);
         EXPECT_FALSE(comm->IsOpen());
         comm->ShowWindow(true, CommScreen::PAGE_INBOX);

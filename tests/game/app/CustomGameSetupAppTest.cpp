@@ -18,6 +18,7 @@
 #include "game/strategy/galaxy/StarMapShape.h"
 #include "game/strategy/server/StrategyHost.h"
 #include "game/ui/setup/CustomGameSetup.h"
+#include "game/ui/setup/GameTypeChooser.h"
 #include "game/ui/setup/GameNameDialog.h"
 #include "game/ui/setup/MainMenu.h"
 #include "game/ui/starmap/GalaxyPreviewPanel.h"
@@ -118,6 +119,15 @@ TEST(CustomGameSetupAppTest, TheMainMenuOpensTheScreenAndItsConfirmationHostsThe
             LCRButton* single = menu->GetButton(MainMenu::BUTTON_SINGLEPLAYER);
             EXPECT_TRUE(single->IsEnabled());
             qvtest::ClickPanel(application, *single);
+            // The game type chooser asks first: a custom game.
+            GameTypeChooser* chooser = menu->GetGameTypeChooser();
+            EXPECT_NE(chooser, nullptr);
+            if (chooser) {
+                qvtest::ClickPanel(application, *chooser->GetTile(GameTypeChooser::TILE_CUSTOM));
+                EXPECT_TRUE(chooser->GetOKButton().IsEnabled());
+                qvtest::ClickPanel(application, chooser->GetOKButton());
+                qvtest::RunFrames(application, 2);
+            }
             auto* screen = dynamic_cast<CustomGameSetup*>(menu->GetSetupScreen());
             int32_t playerCount = 0;
             EXPECT_NE(screen, nullptr);

@@ -37,6 +37,8 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/strategy/server/NPCPlayer.h"
+#include "game/ui/panels/CombatReportWindow.h"
+#include "game/ui/screens/StarMapScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -569,6 +571,7 @@ public:
         report.m_Turn = m_Turn;
         report.m_Checksum = Checksum();
         report.m_BattlesLoaded = m_BattlesLoaded;
+        ReadCombatReport(report);
         return report;
     }
 
@@ -609,6 +612,22 @@ private:
         monster->SetPath({static_cast<int32_t>(home->GetID())}, monster->GetEndPoint());
         SetMonsterSpeed(*monster, 0.0f);
         g_HomeId = home->GetID();
+    }
+
+    // The combat report the main screen opened for the battle.
+    static void ReadCombatReport(MachineReport& report)
+    {
+        const StarMapScreen* screen = StarMapScreen::GetCurrent();
+        if (!screen)
+            return;
+        report.m_ReportShown = 0;
+        CombatReportWindow* window = screen->GetCombatReportWindow();
+        if (!window || window->GetRecordId() == 0)
+            return;
+        const StrategyPlayer* local = screen->GetClient().GetLocalPlayer();
+        for (const auto& section : window->GetBody().GetAllies())
+            if (section->GetPlayer() == local)
+                report.m_ReportShown = 1;
     }
 
     // What the kind left at the host's home.
@@ -807,7 +826,8 @@ std::string MachineReport::Format() const
          << m_SyncErrorFrame << ' ' << m_ResultsHeard << ' ' << m_Outcome << ' ' << m_Harvested << ' '
          << m_KindReports << ' ' << m_Bounties << ' ' << m_HomeKind << ' ' << m_KindFleets << ' '
          << m_HomeProjects << ' ' << m_SavingsBonus << ' ' << m_ScriptDefeats << ' ' << m_ScriptBank << ' '
-         << m_ScriptDefeatTimes << ' ' << m_Controlled << ' ' << m_HomeDestroyed << ' ' << m_MonsterShips;
+         << m_ScriptDefeatTimes << ' ' << m_Controlled << ' ' << m_HomeDestroyed << ' ' << m_MonsterShips
+         << ' ' << m_ReportShown;
     return text.str();
 }
 
@@ -817,7 +837,7 @@ bool MachineReport::Parse(const std::string& text)
     in >> m_Turn >> m_Checksum >> m_BattlesLoaded >> m_BattleSyncError >> m_SyncErrorFrame >>
         m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties >> m_HomeKind >>
         m_KindFleets >> m_HomeProjects >> m_SavingsBonus >> m_ScriptDefeats >> m_ScriptBank >>
-        m_ScriptDefeatTimes >> m_Controlled >> m_HomeDestroyed >> m_MonsterShips;
+        m_ScriptDefeatTimes >> m_Controlled >> m_HomeDestroyed >> m_MonsterShips >> m_ReportShown;
     return !in.fail();
 }
 
@@ -926,6 +946,7 @@ void ExpectMachinesAgree(const ProofRun& run)
     EXPECT_EQ(joiner.m_Controlled, host.m_Controlled);
     EXPECT_EQ(joiner.m_HomeDestroyed, host.m_HomeDestroyed);
     EXPECT_EQ(joiner.m_MonsterShips, host.m_MonsterShips);
+    EXPECT_EQ(joiner.m_ReportShown, host.m_ReportShown) << "each player reads the battle's report";
 }
 
 bool RunJoiningProcessIfAsked()

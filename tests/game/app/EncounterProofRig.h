@@ -133,6 +133,10 @@ struct MachineReport {
     // destroyed (1) and the ships in the monster's fleet (-1 without one).
     int32_t m_HomeDestroyed = -1;
     int32_t m_MonsterShips = -2;
+    // The main screen's combat report after the result: 1 when it shows a
+    // battle with the local player's own record under the allies, 0 when it
+    // shows none, -1 without a main screen.
+    int32_t m_ReportShown = -1;
 
     std::string Format() const;
     bool Parse(const std::string& text);

@@ -59,6 +59,7 @@ TEST(EncounterProof, ATestKindIsMetFoughtAndResolvedAlikeOnBothMachines)
     encounterproof::ExpectMachinesAgree(run);
     EXPECT_EQ(run.m_Host.m_Outcome, ENCOUNTER_OUTCOME_ENTITYDEFEAT) << "the script's data reached the battle";
     EXPECT_GE(run.m_Host.m_Bounties, 2) << "both players of the battle were paid";
+    EXPECT_EQ(run.m_Host.m_ReportShown, 1) << "the battle's report opened with the player among the allies";
 }
 
 // A battle whose result leaves the host's player eliminated ends the game of

@@ -2,6 +2,7 @@
 // bindings, and the game application's state and execution hooks with the
 // screens behind them (fakes stand in for screens the game does not have yet).
 #include "game/app/HotKeyCommands.h"
+#include "game/ui/setup/OptionsMenu.h"
 
 #include "engine/ui/CommandRegistry.h"
 #include "engine/ui/Dialog.h"
@@ -216,14 +217,17 @@ TEST_F(HotKeyApplicationTest, WithoutScreensOnlyTheAlwaysCommandsAreEnabled)
     EXPECT_FALSE(m_Application.CanBeginChat());
 
     // Disabled commands do not run from their keys, and run to nothing when
-    // forced; the options menu has no factory yet and stays closed, the
-    // hot-key command (always enabled) opens the list.
+    // forced; the options command opens the application's own options menu
+    // (outside a game), the hot-key command (always enabled) the list.
     for (int32_t id = 0; id < kUICommandCount + 2; ++id)
         m_Application.ExecuteCommand(id);
     Press(KEY_A + ('t' - 'a'), MODIFIER_CTRL);
     Press(KEY_A + ('o' - 'a'), MODIFIER_CTRL);
-    EXPECT_EQ(m_Application.GetOptionsMenu(), nullptr);
+    EXPECT_NE(dynamic_cast<OptionsMenu*>(m_Application.GetOptionsMenu()), nullptr);
+    if (auto* options = dynamic_cast<OptionsMenu*>(m_Application.GetOptionsMenu()))
+        EXPECT_FALSE(options->IsInGame());
     EXPECT_NE(m_Application.GetHotkeysScreen(), nullptr);
+    m_Application.ShowOptionsMenu(false);
 }
 
 TEST_F(HotKeyApplicationTest, OptionsKeyOpensTheMenuOnceAndItsCloseClearsIt)

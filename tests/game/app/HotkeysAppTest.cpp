@@ -6,6 +6,7 @@
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/CommandRegistry.h"
 #include "game/app/Application.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/panels/HotkeysScreen.h"
 #include "game/ui/setup/MainMenu.h"
 

@@ -448,7 +448,7 @@ TEST_F(MainMenuPartsTest, TheMenuIntroFadesItsPicturesAndEndsOnAClick)
 }
 
 // New display options rebuild the shown menu's scene; the menu holds its
-// nine buttons with only Options and Exit working for now.
+// nine buttons with all but the tutorial working for now.
 TEST_F(MainMenuPartsTest, DisplayOptionsRebuildTheMenuScene)
 {
     m_Application.ShowMainMenu();
@@ -461,10 +461,7 @@ TEST_F(MainMenuPartsTest, DisplayOptionsRebuildTheMenuScene)
     m_Application.ResetMainMenuBackground();
     EXPECT_NE(menu->GetScene()->GetPlanet(), nullptr);
     for (int32_t i = 0; i < MainMenu::BUTTON_COUNT; ++i) {
-        const bool works = i == MainMenu::BUTTON_SINGLEPLAYER || i == MainMenu::BUTTON_HOSTMULTIPLAYER ||
-                           i == MainMenu::BUTTON_OPTIONS || i == MainMenu::BUTTON_CREDITS ||
-                           i == MainMenu::BUTTON_EXIT;
-        EXPECT_EQ(menu->GetButton(i)->IsEnabled(), works) << i;
+        EXPECT_EQ(menu->GetButton(i)->IsEnabled(), i != MainMenu::BUTTON_TUTORIAL) << i;
     }
     // Showing it again keeps the same menu.
     m_Application.ShowMainMenu();

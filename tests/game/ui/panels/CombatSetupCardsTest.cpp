@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -222,6 +223,87 @@ TEST_F(CombatSetupCardsTest, TheListStartsEncountersOnTheOptionOrOnAutoWhereEver
     list.SetEncounterAction(1, ENCACTION_OBSERVE, true);
     EXPECT_EQ(std::string(list.GetLastCue()), "UI_COMBAT_WILL_FIGHT");
     list.SetEncounterAction(5, ENCACTION_FIGHT, true);
+}
+
+TEST_F(CombatSetupCardsTest, TheDialogReachesTheRowsAndTheCardFollowsTheRowItShows)
+{
+    qvtest::ScopedTempDir dir;
+    TurnEncounter observed = m_Encounter;
+    observed.m_ID = 8;
+    observed.m_Participants[0].m_State = TurnEncounter::kPassiveState;
+    CombatSetupCard card(Client(0), m_pLocal);
+    card.SetRect(Rect{0, 0, 800, 500});
+    EncounterList list;
+    CombatParticipantList choices;
+    list.Fill({&m_Encounter, &observed}, m_pLocal, "Profile_Test.ini", choices, &card);
+
+    // Rows outside the list: no chooser, AUTO, no row.
+    EXPECT_EQ(list.GetRowChooser(-1), nullptr);
+    EXPECT_EQ(list.GetRowChooser(2), nullptr);
+    EXPECT_EQ(list.GetRowAction(-1), ENCACTION_AUTO);
+    EXPECT_EQ(list.IndexOfEncounter(nullptr), -1);
+    EXPECT_EQ(list.IndexOfEncounter(&observed), 1);
+    EXPECT_EQ(list.GetRowAction(1), ENCACTION_OBSERVE);
+
+    // The second row on the card: the observer's card, its action the row's.
+    ASSERT_TRUE(list.ShowRowOnCard(1));
+    EXPECT_EQ(card.GetEncounter(), &observed);
+    EXPECT_TRUE(card.GetChooser().IsObserver());
+    EXPECT_EQ(card.GetChooser().GetAction(), ENCACTION_OBSERVE);
+    EXPECT_FALSE(list.ShowRowOnCard(5));
+
+    // The card's chooser clicked: the list stores the card's action for the
+    // encounter it shows, through the record's rules.
+    card.GetChooser().OnClick(0, 0, false);
+    EXPECT_EQ(card.GetChooser().GetAction(), ENCACTION_IGNORE);
+    ASSERT_TRUE(list.StoreCardAction(true));
+    EXPECT_EQ(list.GetRowAction(1), ENCACTION_IGNORE);
+    EXPECT_EQ(choices.GetDecision(8, 0, TurnEncounter::kPassiveState), ENCACTION_IGNORE);
+    EXPECT_EQ(std::string(list.GetLastCue()), "UI_COMBAT_WONT_FIGHT");
+    EXPECT_EQ(list.GetRowAction(0), ENCACTION_FIGHT) << "the other row keeps its action";
+
+    // An action button of the fighter's card, then the same store.
+    list.ShowRowOnCard(0);
+    const ControlNotification click{CONTROL_NOTIFY_CLICKED};
+    card.OnNotify(&card.GetActionButton(ENCACTION_AUTOPEACE), &click);
+    ASSERT_TRUE(list.StoreCardAction(false));
+    EXPECT_EQ(list.GetRowAction(0), ENCACTION_AUTOPEACE);
+    EXPECT_EQ(choices.GetDecision(7, 0, 0), ENCACTION_AUTOPEACE);
+
+    // A card showing no listed encounter stores nothing.
+    card.SetEncounter(nullptr);
+    EXPECT_FALSE(list.StoreCardAction(false));
+}
+
+TEST_F(CombatSetupCardsTest, AClickedBadgeComesToTheFrontAndTheRimStaysOverTheBadges)
+{
+    m_Encounter.m_KindMask = (1u << ENCOUNTER_PIRATE) | (1u << ENCOUNTER_METEOR);
+    CombatSetupCard card(Client(0), m_pLocal);
+    card.SetRect(Rect{0, 0, 800, 500});
+    card.SetEncounter(&m_Encounter);
+    ASSERT_EQ(card.GetBadgeCount(CombatSetupCard::COLUMN_RIGHT), 3);
+    EXPECT_EQ(card.GetDisplayChildren().front(), &card.GetOverlay()) << "the rim over everything";
+    CombatParticipantBadge* first = card.GetBadge(CombatSetupCard::COLUMN_RIGHT, 0);
+    CombatParticipantBadge* second = card.GetBadge(CombatSetupCard::COLUMN_RIGHT, 1);
+    CombatParticipantBadge* third = card.GetBadge(CombatSetupCard::COLUMN_RIGHT, 2);
+
+    const ControlNotification click{CONTROL_NOTIFY_CLICKED};
+    EXPECT_TRUE(card.OnNotify(third, &click));
+    EXPECT_EQ(card.GetBadge(CombatSetupCard::COLUMN_RIGHT, 0), third);
+    EXPECT_EQ(card.GetBadge(CombatSetupCard::COLUMN_RIGHT, 1), first);
+    EXPECT_EQ(card.GetBadge(CombatSetupCard::COLUMN_RIGHT, 2), second);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(card.GetBadge(CombatSetupCard::COLUMN_RIGHT, slot)->GetRect().x,
+                  card.GetSlotRect(CombatSetupCard::COLUMN_RIGHT, slot).x)
+            << slot;
+    EXPECT_EQ(card.GetDisplayChildren().front(), &card.GetOverlay());
+    // Of the badges, the front one draws last.
+    const std::vector<Panel*>& shown = card.GetDisplayChildren();
+    const auto at = [&](const Panel* panel) {
+        return std::find(shown.begin(), shown.end(), panel) - shown.begin();
+    };
+    EXPECT_LT(at(third), at(first));
+    EXPECT_LT(at(first), at(second));
 }
 
 } // namespace combatsetupcardstest

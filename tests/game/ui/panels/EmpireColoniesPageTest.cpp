@@ -6,7 +6,10 @@
 
 #include "engine/core/StringTable.h"
 #include "engine/core/StringUtil.h"
+#include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/PlayerBudget.h"
+#include "game/strategy/model/TradeRoute.h"
+#include "game/strategy/model/TradeSectorList.h"
 #include "game/ui/controls/PieChartColours.h"
 #include "game/ui/screens/GameUiScreensLabels.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -92,6 +95,52 @@ TEST_F(EmpireColoniesPageTest, WithoutTradeTheTradeRowGoesAndTheRowsBelowMoveUp)
               page.GetRow(EmpireColoniesPage::ROW_SAVINGS).GetRect().x + EmpireColoniesPage::kIndent);
     EXPECT_EQ(page.GetRow(EmpireColoniesPage::ROW_SAVINGS).m_LeftText, Text("BUDGET_SAVINGS"));
     page.SetParent(nullptr);
+}
+
+TEST_F(EmpireColoniesPageTest, TradeIncomeShowsItsRowAndPushesTheRowsBelowDown)
+{
+    EmpireColoniesPage page(Client(0));
+    page.SetRect(Rect{0, 0, 1000, 700});
+    page.RebuildList();
+    page.Update();
+    ASSERT_TRUE(page.GetRow(EmpireColoniesPage::ROW_INCOME_TRADE).IsHidden());
+    const int32_t interestTop = page.GetRow(EmpireColoniesPage::ROW_INTEREST).GetRect().y;
+    const int32_t chartTop = page.GetChart().GetRect().y;
+
+    // An established route in use from home brings the player trade income.
+    StrategyPlayer* player = Client(0).GetLocalPlayer();
+    auto* home = dynamic_cast<StarSystem*>(player->m_pHomeSystem);
+    TradeSectorList* trade = Client(0).GetTradeSectorList();
+    ASSERT_TRUE(home && trade);
+    player->m_bCanTrade = true;
+    TradeRoute route;
+    route.m_OwnerId = static_cast<int32_t>(player->GetID());
+    route.m_FromIndex = home->GetNodeIndex();
+    route.m_ToIndex = home->GetNodeIndex() + 1;
+    route.m_bInUse = true;
+    route.m_bProposed = false;
+    route.m_ActivationTurn = 1;
+    route.m_Freighters = 5;
+    trade->AddRoute(route);
+    PlayerBudget budget;
+    player->ComputeBudget(budget, false);
+    ASSERT_GT(budget.m_TradeIncome, 0);
+
+    page.RebuildList();
+    page.Update();
+    const TwoColumnLabel& row = page.GetRow(EmpireColoniesPage::ROW_INCOME_TRADE);
+    EXPECT_FALSE(row.IsHidden());
+    EXPECT_EQ(row.m_LeftText, Text("BUDGET_INCOME_TRADE"));
+    EXPECT_EQ(row.m_RightText, FormatGroupedNumber(budget.m_TradeIncome));
+    EXPECT_TRUE(SameColour(row.m_RightColor, GetPieChartColour(PIECHARTCOLOR_INCOME)));
+    const Rect& income = page.GetRow(EmpireColoniesPage::ROW_INCOME_SYSTEMS).GetRect();
+    EXPECT_EQ(row.GetRect().y, income.y + income.height) << "trade follows income from systems";
+    EXPECT_EQ(row.GetRect().x, income.x) << "indented as a sub-item";
+    EXPECT_EQ(page.GetRow(EmpireColoniesPage::ROW_INTEREST).GetRect().y, interestTop + row.GetRect().height);
+    EXPECT_GE(page.GetChart().GetRect().y, chartTop) << "the chart keeps to the space under the rows";
+    EXPECT_GE(page.GetChart().GetRect().y,
+              page.GetRow(EmpireColoniesPage::ROW_FINALCHANGE).GetRect().y +
+                  page.GetRow(EmpireColoniesPage::ROW_FINALCHANGE).GetRect().height);
 }
 
 TEST_F(EmpireColoniesPageTest, ANegativeNetChangeColoursTheClosingRowsAsInterest)
