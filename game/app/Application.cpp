@@ -1,6 +1,7 @@
 #include "game/app/Application.h"
 
 #include "game/app/AppChatLink.h"
+#include "game/ui/diplomacy/CommScreen.h"
 #include "game/ui/diplomacy/ChatWindow.h"
 
 #include "game/app/StrategyScreenLink.h"
@@ -114,7 +115,11 @@ bool RegisterGameScriptApi()
     APIContext::SetServerSource(RunningScriptServer);
     ScriptAppHooks hooks;
     hooks.m_Quit = QuitFromScript;
-    // The chat window comes with the chat issue; until then api_CloseChat has nothing to close.
+    // The running strategy game's communication window.
+    hooks.m_CloseChat = [] {
+        if (::IsChatWindowOpen())
+            ::SetChatWindowOpen(false);
+    };
     SetScriptAppHooks(hooks);
     return true;
 }

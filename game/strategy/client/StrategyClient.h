@@ -222,6 +222,8 @@ public:
     StarSystem* GetSystem(int32_t index) const;
     // The local player's pending alliance state; null without a local player.
     AllianceState* GetLocalPlayerAllianceState() const;
+    // The alliance state the client holds for the player; null for none.
+    AllianceState* GetPlayerAllianceState(const StrategyPlayer* player) const;
     // The local player may offer the player a pact of the kind (1
     // non-aggression, 2 alliance).
     bool CanDeclare(const StrategyPlayer* player, int32_t kind) const;

@@ -48,6 +48,11 @@ AllianceState* StrategyClient::GetLocalPlayerAllianceState() const
     return PendingAlliance(FindPlayer(m_PlayerId));
 }
 
+AllianceState* StrategyClient::GetPlayerAllianceState(const StrategyPlayer* player) const
+{
+    return player ? PendingAlliance(FindPlayer(player->GetID())) : nullptr;
+}
+
 bool StrategyClient::CanDeclare(const StrategyPlayer* player, int32_t kind) const
 {
     const StrategyPlayer* local = FindPlayer(m_PlayerId);

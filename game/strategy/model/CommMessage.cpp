@@ -23,6 +23,11 @@ constexpr int8_t kTargetTypes[CommMessage::kKindCount] = {
     3, 3, 4, 3, 3, -1, 3, 3, 3, 4, 4, -1, -1, 4, 3, -1, 4, 3, -1, -1, -1, 4, 4, 3, 3, 3,
 };
 
+// The composer's target list of each kind (CommMessage::TargetChoices).
+constexpr int8_t kTargetChoices[CommMessage::kKindCount] = {
+    2, 2, 5, 1, 3, 0, 1, 1, 1, 5, 5, 0, 0, 5, 1, 0, 5, 1, 0, 0, 0, 5, 5, 4, 3, 3,
+};
+
 const char* const kKindNames[CommMessage::kKindCount] = {
     "COMMDEC_I_WANT",
     "COMMDEC_I_DONT_WANT",
@@ -139,6 +144,12 @@ int32_t CommMessage::GetTargetType() const
                                : static_cast<int32_t>(TARGET_NONE);
 }
 
+int32_t CommMessage::GetTargetChoices() const
+{
+    return m_Kind < kKindCount ? static_cast<int32_t>(kTargetChoices[m_Kind])
+                               : static_cast<int32_t>(CHOICES_NONE);
+}
+
 bool CommMessage::HasExpiry() const
 {
     return m_Kind == 6 || m_Kind == 7 || m_Kind == 8 || m_Kind == 13;
@@ -240,9 +251,8 @@ void CommMessage::SetRecipientsAlliance(const AllianceState* current, const Stra
     m_RecipientClass = 1;
     if (!current || !local || current->m_AllianceId == -1)
         return;
-    const uint32_t own = local->GetPlayerIndex() >= 0 && local->GetPlayerIndex() < 16
-                             ? 1u << local->GetPlayerIndex()
-                             : 0u;
+    const uint32_t own =
+        local->GetPlayerIndex() >= 0 && local->GetPlayerIndex() < 16 ? 1u << local->GetPlayerIndex() : 0u;
     m_RecipientMask = static_cast<uint16_t>((current->m_AllianceMask & 0xFFFFu) & ~own);
 }
 
@@ -309,7 +319,8 @@ bool SystemStatsMessage::DeliverToRecipients(IStrategySim& game)
         char summary[1024];
         FormatStringArgs(summary, sizeof(summary), s_ShareStatsSummary, system->m_Name.c_str());
         char message[1024];
-        FormatStringArgs(message, sizeof(message), s_ShareStatsMessage, senderName.c_str(), system->m_Name.c_str());
+        FormatStringArgs(message, sizeof(message), s_ShareStatsMessage, senderName.c_str(),
+                         system->m_Name.c_str());
         game.PostEventToPlayer(receiver, "EVENT_SHARESYSSTATS", summary, message, system);
     }
     return true;
@@ -342,7 +353,8 @@ bool SystemNotesMessage::IsValid(const IStrategySim& game) const
 
 bool SystemNotesMessage::PrepareToSend(IStrategySim& client)
 {
-    const StrategyPlayer* sender = m_Sender < client.GetPlayerCount() ? client.GetPlayerAt(m_Sender) : nullptr;
+    const StrategyPlayer* sender =
+        m_Sender < client.GetPlayerCount() ? client.GetPlayerAt(m_Sender) : nullptr;
     const PlayerNote* note = sender ? sender->FindNote(static_cast<int32_t>(m_TargetSystem)) : nullptr;
     if (note && !note->m_Text.empty())
         m_Notes = note->m_Text;

@@ -24,6 +24,15 @@ public:
     static constexpr uint16_t kNeverExpires = 0xFFFF;
     static constexpr uint8_t kNoSender = 255;
     enum TargetType : int32_t { TARGET_NONE = -1, TARGET_SYSTEM = 3, TARGET_PLAYER = 4 };
+    // The list from which the composer offers the kind's target.
+    enum TargetChoices : int32_t {
+        CHOICES_NONE = 0,
+        CHOICES_ALL_SYSTEMS,
+        CHOICES_EXPLORED_SYSTEMS,
+        CHOICES_VISIBLE_SYSTEMS,
+        CHOICES_NOTED_SYSTEMS,
+        CHOICES_OTHER_PLAYERS,
+    };
 
     explicit CommMessage(int32_t kind);
 
@@ -35,6 +44,10 @@ public:
     // A message of the same kind with every field copied.
     virtual std::unique_ptr<CommMessage> Clone() const;
     virtual int32_t GetTargetType() const;
+    // The composer's target list of the kind (CHOICES_NONE without a target).
+    int32_t GetTargetChoices() const;
+    // The target system's network id, 0 for a kind without one.
+    uint32_t GetTargetSystem() const { return GetTargetType() == TARGET_SYSTEM ? m_TargetSystem : 0; }
     // Only requests of kinds 6, 7, 8 and 13 keep an expiry turn of their own.
     bool HasExpiry() const;
     // With an expiry of its own (not "never"), the message lapses once the

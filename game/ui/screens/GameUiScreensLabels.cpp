@@ -27,6 +27,8 @@ void RegisterCombatParticipantBadgeLabels();
 void RegisterChatWindowLabels();
 void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
+void RegisterRelationActionPanelLabels();
+void RegisterAllianceManagerPanelLabels();
 void RegisterSaveGameTextsLabels();
 void RegisterCombatReportBodyLabels();
 void RegisterAIPolicyLabels();
@@ -61,6 +63,8 @@ void RegisterGameUiScreensLabels()
     RegisterChatWindowLabels();
     RegisterTechSummaryLabels();
     RegisterResearchPanelLabels();
+    RegisterRelationActionPanelLabels();
+    RegisterAllianceManagerPanelLabels();
     RegisterSaveGameTextsLabels();
     RegisterCombatReportBodyLabels();
     RegisterAIPolicyLabels();

@@ -32,6 +32,7 @@
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/FleetManager.h"
+#include "game/ui/diplomacy/CommScreen.h"
 #include "game/ui/panels/BuildQueue.h"
 #include "game/ui/panels/CombatReportWindow.h"
 #include "game/ui/screens/BuildScreen.h"
@@ -148,6 +149,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pStatisticsPage = std::make_unique<StatisticsPage>();
     m_pBuildScreen = std::make_unique<BuildScreen>(&client, this);
     m_pDiplomacyScreen = std::make_unique<DiplomacyScreen>();
+    m_pCommScreen = std::make_unique<CommScreen>(client);
     // 5. The two map views; the political one stays hidden.
     m_pStarMapView = std::make_unique<StarMapView>(&client, host.GetDrawDevice());
     AttachChild(m_pStarMapView.get(), this);
@@ -288,6 +290,7 @@ StarMapScreen::~StarMapScreen()
     m_pStatusBox.reset();
     m_pBuildScreen.reset();
     m_pDiplomacyScreen.reset();
+    m_pCommScreen.reset();
     m_pDesignScreen.reset();
     m_pPoliticalMapView.reset();
     m_pStarMapView.reset();
@@ -326,6 +329,16 @@ void StarMapScreen::SetResearchScreen(std::unique_ptr<ResearchScreen> screen)
 {
     if (screen)
         m_pResearchScreen = std::move(screen);
+}
+
+void StarMapScreen::OnCommMessageAdded(const CommMessage& message)
+{
+    m_pCommScreen->AddMessage(message);
+}
+
+void StarMapScreen::OnCommMessageRemoved(int32_t commId)
+{
+    m_pCommScreen->RemoveMessage(commId);
 }
 
 void StarMapScreen::SetDiplomacyScreen(std::unique_ptr<DiplomacyScreen> screen)
@@ -445,6 +458,7 @@ void StarMapScreen::Update(float frameSeconds)
     // 1.
     BalancePulse::Get().Update(frameSeconds);
     m_RebelColour.Update(frameSeconds);
+    m_pCommScreen->Update();
     // 2.
     for (Panel* panel : m_Graveyard)
         delete panel;

@@ -35,6 +35,7 @@ struct PlayerEvent;
 class CombatReportWindow;
 class CombatSetupFrame;
 class CommandMenu;
+class CommScreen;
 class MessageDialog;
 struct MainScreenObjectNotification;
 class DesignScreen;
@@ -150,6 +151,10 @@ public:
     void CenterViewOn(const Vec3& position, bool switchMode);
     void CenterViewOnObject(StarMapNode* object, bool switchMode);
     void CenterViewOnId(int32_t networkId, bool switchMode);
+    // Selects the system and shows it on the star map.
+    void ShowSystem(StarSystem* system);
+    // The communication window, made with the screen and kept for the game.
+    CommScreen* GetCommScreen() const { return m_pCommScreen.get(); }
     StarMapNode* FindNode(int32_t networkId) const;
     bool IsDiplomacyMode() const { return m_Mode == MODE_DIPLOMACY; }
     void ToggleDiplomacy(bool show) { SwitchMode(show ? MODE_DIPLOMACY : MODE_STAR_MAP); }
@@ -262,6 +267,8 @@ public:
 
     // IClientScreens.
     void RefreshTurnStart() override { RefreshSelection(); }
+    void OnCommMessageAdded(const CommMessage& message) override;
+    void OnCommMessageRemoved(int32_t commId) override;
     // The client's system-rates order queued new rates for the system.
     void RefreshSystem(StarSystem* system) override { OnSystemRatesChanged(system); }
     // The open fleet manager's edited layouts become orders.
@@ -418,6 +425,7 @@ private:
     std::unique_ptr<FadedEdgePanel> m_pFadedEdge;
     std::unique_ptr<ScreenBar> m_pScreenBar;
     std::unique_ptr<ChatOverlay> m_pChatOverlay;
+    std::unique_ptr<CommScreen> m_pCommScreen;
     std::unique_ptr<PagedTextPanel> m_pPagedTextPanel; // only with the tutorial option
     std::unique_ptr<ProcessingPanel> m_pProcessingPanel;
     std::unique_ptr<SlaveManagerPanel> m_pSlaveManager; // only for a slave-keeping species

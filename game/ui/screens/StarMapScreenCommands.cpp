@@ -49,6 +49,8 @@
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
+
+#include "game/ui/diplomacy/CommScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"
 #include "game/ui/starmap/StarMapScene.h"
@@ -477,7 +479,7 @@ void StarMapScreen::RunCommand(int32_t id)
         EndTurn();
         return;
     case UIC_BEGIN_COMM:
-        // The chat window comes with the diplomacy and communications screens.
+        m_pCommScreen->ShowWindow(true, CommScreen::PAGE_COMPOSER);
         return;
     default:
         return;

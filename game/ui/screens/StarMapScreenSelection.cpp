@@ -95,6 +95,14 @@ void StarMapScreen::SelectObject(StarMapNode* object)
         SelectTradeSector(sector, true);
 }
 
+void StarMapScreen::ShowSystem(StarSystem* system)
+{
+    if (!system)
+        return;
+    SelectSystem(system);
+    CenterViewOnObject(system, true);
+}
+
 void StarMapScreen::SelectSystem(StarSystem* system)
 {
     // 1-2. The system info panel reads the selection when it refreshes.
