@@ -174,6 +174,7 @@ void MainMenu::Update(float seconds)
         m_pLoadPanel.reset();
         EnableButtons(true);
         DisableUnbuiltButtons();
+        ShowButtons(true);
     }
     if (m_PendingSetupOutcome >= 0) {
         const int32_t outcome = m_PendingSetupOutcome;
@@ -278,7 +279,9 @@ void MainMenu::OpenLoadGamePanel(int32_t networkGame, bool localNetwork)
         m_pLoadPanel->SetParent(this);
     }
     m_bCloseLoadPanel = false;
+    // The panel's background lets the menu through: the buttons go while it is open.
     EnableButtons(false);
+    ShowButtons(false);
     PlaceLoadPanel();
 }
 

@@ -165,6 +165,13 @@ void ScenarioInfoTabs::OnResize(const Rect& rect)
         tabs += GetTabButton(i)->GetPreferredWidth();
     SetTabsLeft(std::max(rect.width - (tabs + kTabMargin), 0));
     TabControl::OnResize(rect);
+    // The tab control stretches its last tab past the right edge by the
+    // indent; pushed right, that would carry its caption out of the panel.
+    if (LCRButton* last = GetTabCount() > 0 ? GetTabButton(GetTabCount() - 1) : nullptr) {
+        Rect button = last->GetRect();
+        button.width = std::max(rect.x + rect.width - button.x, 0);
+        last->SetRect(button);
+    }
 }
 
 void ScenarioInfoTabs::ShowScenario(const ScenarioKeyFile* scenario)
