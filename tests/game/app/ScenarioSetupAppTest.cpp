@@ -3,11 +3,13 @@
 // manager empty closes the chooser too; the Tutorial button opens the
 // scenario screen on the tutorial's scenarios, whose create starts the game
 // named "Tutorial" at once; the chooser's Scenario tile opens the scenario
-// screen on the other scenarios; and Load game continues a saved game from
+// screen on the other scenarios, which neither Cancel nor an empty list turns
+// into a game; and Load game continues a saved game from
 // the load panel, by the file's own name. QV_TEST_SHOTS=<folder> keeps
 // pictures of the screens there.
 #include "AppDriving.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/IniSettings.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/TextInputDialog.h"
@@ -17,6 +19,7 @@
 #include "game/strategy/model/SavingDuringPlay.h"
 #include "game/strategy/server/StrategyHost.h"
 #include "game/ui/controls/GameSetupIconButton.h"
+#include "game/ui/setup/GameNameDialog.h"
 #include "game/ui/setup/GameTypeChooser.h"
 #include "game/ui/setup/LoadGamePanel.h"
 #include "game/ui/setup/MainMenu.h"
@@ -162,7 +165,7 @@ TEST_F(MenuGamesTest, TheTutorialListsItsOwnScenariosAndCreateStartsItUnnamed)
     m_Application.Shutdown();
 }
 
-TEST_F(MenuGamesTest, TheChoosersScenarioTileOpensTheScenariosAndCancelComesBack)
+TEST_F(MenuGamesTest, TheChoosersScenarioTileOpensTheScenariosAndNeitherCancelNorAnEmptyListStartsAGame)
 {
     ASSERT_TRUE(Start());
     Click(*m_pMenu->GetButton(MainMenu::BUTTON_SINGLEPLAYER));
@@ -189,6 +192,25 @@ TEST_F(MenuGamesTest, TheChoosersScenarioTileOpensTheScenariosAndCancelComesBack
         EXPECT_EQ(m_pMenu->GetSetupScreen(), nullptr);
         EXPECT_FALSE(m_pMenu->GetButton(MainMenu::BUTTON_SINGLEPLAYER)->IsHidden());
         EXPECT_TRUE(m_pMenu->GetButton(MainMenu::BUTTON_SINGLEPLAYER)->IsEnabled());
+    }
+
+    // A screen with no scenario to play goes on create without starting a game.
+    m_pMenu->OpenScenarioGameSetup(0, false, false);
+    screen = dynamic_cast<ScenarioGameSetup*>(m_pMenu->GetSetupScreen());
+    EXPECT_NE(screen, nullptr);
+    if (screen) {
+        screen->GetScenarioList().SetScenarios({});
+        Click(screen->GetCreateButton());
+        GameNameDialog* name = screen->GetNameDialog();
+        EXPECT_NE(name, nullptr);
+        if (name)
+            Click(name->GetOKButton());
+        EXPECT_TRUE(qvtest::RunFramesUntil(
+            m_Application, [&] { return !m_pMenu->GetSetupScreen(); }, 5.0));
+        EXPECT_EQ(m_Application.GetMatchmakingHost(), nullptr) << "nothing started";
+        std::string stored;
+        ReadIniString(kMiraProfile, "GameSettings", "Scenario_KeyFile", stored, "<missing>");
+        EXPECT_EQ(stored, "<missing>") << "nothing saved";
     }
     m_Application.Shutdown();
 }
