@@ -141,7 +141,7 @@ TEST_F(MenuGamesTest, TheTutorialListsItsOwnScenariosAndCreateStartsItUnnamed)
             EXPECT_EQ(scenario.m_KeyFilePath.rfind("Scenarios/Tutorial/", 0), 0u) << scenario.m_KeyFilePath;
         EXPECT_EQ(screen->GetKeyFilePath(), "Scenarios/Tutorial/Tutorial.txt");
         EXPECT_EQ(screen->GetScenarioList().GetCountText().GetText(), "Empires: 1");
-        EXPECT_FALSE(screen->GetImage().GetSprite().IsEmpty()) << "the static picture";
+        EXPECT_FALSE(screen->GetImage().GetSprite().IsEmpty()) << "the tutorial's picture";
         EXPECT_FALSE(
             screen->GetInfoTabs().GetTextPage(ScenarioInfoTabs::PAGE_RULES).GetTextBox().GetText().empty());
         Shot(m_Application, "tutorial_setup.tga");
