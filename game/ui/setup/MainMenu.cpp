@@ -123,6 +123,9 @@ void MainMenu::OnShow()
 {
     m_ProfileName = m_Host.GetProfileName();
     m_Host.SetSetupScreenOpen(false);
+    // Back from a game: a tutorial that was played is over.
+    if (!m_pSetupScreen)
+        m_Host.SetTutorialGame(false);
     m_Host.PlayMenuMusic();
     RebuildScene();
 }
@@ -245,6 +248,7 @@ void MainMenu::OpenCustomGameSetup(int32_t multiplayer, bool localNetwork)
 {
     CloseSetupScreen();
     m_PendingSetupOutcome = -1;
+    m_Host.SetTutorialGame(false);
     m_pSetupScreen = std::make_unique<CustomGameSetup>(m_Host, multiplayer, localNetwork, GetTextureDevice());
     m_pSetupScreen->SetParent(this);
     m_pSetupScreen->SetRect(GetRect());
@@ -266,8 +270,7 @@ void MainMenu::OpenScenarioGameSetup(int32_t multiplayer, bool localNetwork, boo
     ShowButtons(false);
     m_bMenuVisible = false;
     m_Host.SetSetupScreenOpen(true);
-    if (tutorial)
-        m_Host.SetTutorialGame(true);
+    m_Host.SetTutorialGame(tutorial);
 }
 
 void MainMenu::OpenLoadGamePanel(int32_t networkGame, bool localNetwork)
@@ -331,7 +334,10 @@ void MainMenu::FinishSetupScreen(int32_t outcome)
         m_pSetupScreen->SaveSettings();
         const int32_t multiplayer = m_pSetupScreen->GetMultiplayer();
         const bool localNetwork = m_pSetupScreen->IsLocalNetwork();
+        // The screen goes; the tutorial flag stays with the game it starts.
+        const bool tutorial = m_Host.IsTutorialGame();
         CloseSetupScreen();
+        m_Host.SetTutorialGame(tutorial);
         // The lobby, once the front end has one, opens from the hosted game.
         if (!m_Host.StartSetupGame(multiplayer, localNetwork, setup))
             LogWarning("MainMenu: the set-up game did not start.\n");

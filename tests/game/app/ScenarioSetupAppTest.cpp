@@ -157,9 +157,11 @@ TEST_F(MenuGamesTest, TheTutorialListsItsOwnScenariosAndCreateStartsItUnnamed)
             EXPECT_EQ(hosted.m_GameName, "Tutorial");
             EXPECT_EQ(hosted.m_ScenarioName, "Scenarios/Tutorial/Tutorial.txt");
             EXPECT_EQ(hosted.m_SystemCount, 16);
+            EXPECT_TRUE(m_Application.IsTutorialGame()) << "the flag stays with the started game";
             EXPECT_TRUE(qvtest::RunFramesUntil(
                 m_Application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 60.0));
             LeaveGame();
+            EXPECT_FALSE(m_Application.IsTutorialGame()) << "over with the game";
         }
     }
     m_Application.Shutdown();
