@@ -66,7 +66,8 @@ public:
 
     void EnableButtons(bool enable);
     void ShowButtons(bool show);
-    // A set-up screen covers the menu until it is confirmed or cancelled.
+    // A set-up screen covers the menu until it is confirmed or cancelled;
+    // closing it brings the buttons back and clears the tutorial flag.
     void CloseSetupScreen();
     // The custom game's set-up screen over the menu, its settings loaded
     // from the profile. A confirmation starts the game at the next update.
