@@ -14,7 +14,9 @@ plane) and Scenarios/Images/MasterVoice.tga (the Varu's voice reaching four
 home worlds), Scenarios/Images/CrownJewels.tga (a golden crown set with jewels above a
 split galaxy), Scenarios/Images/HolyLands.tga (a home world ringed by
 five glowing holy worlds), Scenarios/Images/UpstartApes.tga (a blue Earth
-facing the Rededo border worlds under the empire's distant glow), each
+facing the Rededo border worlds under the empire's distant glow),
+Scenarios/Images/Tutorial.tga (a blue home world, a dotted course to its
+first colony and a green Roru world beyond), each
 128 x 96 over a star
 field. The same run gives the same pixels. Python 3 standard library only.
 """
@@ -202,6 +204,22 @@ def upstart_apes(path):
     canvas.save_tga(path)
 
 
+def tutorial(path):
+    canvas = star_field(31, (14, 30, 44))
+    home = (30, 60)
+    colony = (70, 40)
+    # The first course: dots from the home world to the colony.
+    for k in range(1, 12):
+        t = k / 12
+        canvas.shape(int(home[0] + (colony[0] - home[0]) * t) - 1, int(home[1] + (colony[1] - home[1]) * t) - 1,
+                     3, disc, (200, 220, 255))
+    canvas.shape(home[0] - 12, home[1] - 12, 24, disc, (50, 110, 220))
+    canvas.shape(home[0] - 7, home[1] - 7, 8, disc, (70, 170, 80))
+    canvas.shape(colony[0] - 5, colony[1] - 5, 10, disc, (230, 210, 110))
+    canvas.shape(104, 22, 12, disc, (110, 200, 120))
+    canvas.save_tga(path)
+
+
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "data")
     images = os.path.join(data, "Scenarios", "Images")
@@ -215,6 +233,7 @@ def main():
     crown_jewels(os.path.join(images, "CrownJewels.tga"))
     holy_lands(os.path.join(images, "HolyLands.tga"))
     upstart_apes(os.path.join(images, "UpstartApes.tga"))
+    tutorial(os.path.join(images, "Tutorial.tga"))
 
 
 if __name__ == "__main__":

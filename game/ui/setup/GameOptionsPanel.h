@@ -56,8 +56,10 @@ public:
     LabeledCheckbox& GetAlliancesBox() { return m_Alliances; }
     SliderRow& GetRandomEncountersRow() { return m_RandomEncounters; }
     LabeledCheckbox& GetLobbyPasswordBox() { return m_LobbyPassword; }
+    const LabeledCheckbox& GetLobbyPasswordBox() const { return m_LobbyPassword; }
     LCRButton& GetChangePasswordButton() { return m_ChangePassword; }
     LabeledCheckbox& GetPlayerPasswordBox() { return m_PlayerPassword; }
+    const LabeledCheckbox& GetPlayerPasswordBox() const { return m_PlayerPassword; }
 
     // The shown controls, top to bottom (spacers left out).
     std::vector<Panel*> GetShownControls() const;

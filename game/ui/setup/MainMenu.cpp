@@ -20,10 +20,12 @@
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/ui/controls/PlanetSphereView.h"
 #include "game/ui/setup/CustomGameSetup.h"
+#include "game/ui/setup/LoadGamePanel.h"
 #include "game/ui/setup/MainMenuBackdrop.h"
 #include "game/ui/setup/MainMenuHost.h"
 #include "game/ui/setup/MainMenuIntro.h"
 #include "game/ui/setup/MainMenuScene.h"
+#include "game/ui/setup/ScenarioGameSetup.h"
 
 #include <algorithm>
 #include <utility>
@@ -94,9 +96,6 @@ MainMenu::MainMenu(IMainMenuHost& host) : m_Host(host)
 
 void MainMenu::DisableUnbuiltButtons()
 {
-    // The tutorial opens a scenario screen that comes with game set-up:
-    // until then it stays disabled.
-    m_Buttons[BUTTON_TUTORIAL]->SetEnabled(false);
     if (!m_Host.GetProfileStore())
         m_Buttons[BUTTON_PROFILES]->SetEnabled(false);
 }
@@ -105,6 +104,7 @@ MainMenu::~MainMenu()
 {
     m_pChooser.reset();
     m_pProfileManager.reset();
+    m_pLoadPanel.reset();
     m_pCredits.reset();
     m_pIntro.reset();
     m_pSetupScreen.reset();
@@ -123,6 +123,9 @@ void MainMenu::OnShow()
 {
     m_ProfileName = m_Host.GetProfileName();
     m_Host.SetSetupScreenOpen(false);
+    // Back from a game: a tutorial that was played is over.
+    if (!m_pSetupScreen)
+        m_Host.SetTutorialGame(false);
     m_Host.PlayMenuMusic();
     RebuildScene();
 }
@@ -169,6 +172,13 @@ void MainMenu::Update(float seconds)
         m_pScene->Update(seconds);
     if (m_pSetupScreen)
         m_pSetupScreen->Update(seconds);
+    if (m_bCloseLoadPanel) {
+        m_bCloseLoadPanel = false;
+        m_pLoadPanel.reset();
+        EnableButtons(true);
+        DisableUnbuiltButtons();
+        ShowButtons(true);
+    }
     if (m_PendingSetupOutcome >= 0) {
         const int32_t outcome = m_PendingSetupOutcome;
         m_PendingSetupOutcome = -1;
@@ -225,9 +235,12 @@ void MainMenu::CloseSetupScreen()
 {
     if (!m_pSetupScreen)
         return;
+    EnableButtons(true);
+    DisableUnbuiltButtons();
     ShowButtons(true);
     m_bMenuVisible = true;
     m_Host.SetSetupScreenOpen(false);
+    m_Host.SetTutorialGame(false);
     m_pSetupScreen.reset();
 }
 
@@ -235,6 +248,7 @@ void MainMenu::OpenCustomGameSetup(int32_t multiplayer, bool localNetwork)
 {
     CloseSetupScreen();
     m_PendingSetupOutcome = -1;
+    m_Host.SetTutorialGame(false);
     m_pSetupScreen = std::make_unique<CustomGameSetup>(m_Host, multiplayer, localNetwork, GetTextureDevice());
     m_pSetupScreen->SetParent(this);
     m_pSetupScreen->SetRect(GetRect());
@@ -244,18 +258,86 @@ void MainMenu::OpenCustomGameSetup(int32_t multiplayer, bool localNetwork)
     m_Host.SetSetupScreenOpen(true);
 }
 
+void MainMenu::OpenScenarioGameSetup(int32_t multiplayer, bool localNetwork, bool tutorial)
+{
+    CloseSetupScreen();
+    m_PendingSetupOutcome = -1;
+    m_pSetupScreen =
+        std::make_unique<ScenarioGameSetup>(m_Host, multiplayer, localNetwork, tutorial, GetTextureDevice());
+    m_pSetupScreen->SetParent(this);
+    m_pSetupScreen->SetRect(GetRect());
+    m_pSetupScreen->LoadSettings();
+    ShowButtons(false);
+    m_bMenuVisible = false;
+    m_Host.SetSetupScreenOpen(true);
+    m_Host.SetTutorialGame(tutorial);
+}
+
+void MainMenu::OpenLoadGamePanel(int32_t networkGame, bool localNetwork)
+{
+    if (!m_pLoadPanel) {
+        m_pLoadPanel =
+            std::make_unique<LoadGamePanel>(networkGame, uint8_t(localNetwork ? 1 : 0),
+                                            m_Host.GetProfileName(), m_Host.GetProfileSettingsFile());
+        m_pLoadPanel->SetParent(this);
+    }
+    m_bCloseLoadPanel = false;
+    // The panel's background lets the menu through: the buttons go while it is open.
+    EnableButtons(false);
+    ShowButtons(false);
+    PlaceLoadPanel();
+}
+
+void MainMenu::PlaceLoadPanel()
+{
+    if (m_pLoadPanel)
+        m_pLoadPanel->SetRect(
+            CenterRectIn(Rect{0, 0, LoadGamePanel::kWidth, LoadGamePanel::kHeight}, GetRect()));
+}
+
+void MainMenu::StartLoadedGame()
+{
+    EnableButtons(false);
+    GameSetupParams setup;
+    setup.m_Game.m_Kind = GameSetupVariant::KIND_SAVED_GAME;
+    setup.m_Game.m_SavedGame.m_Text = m_pLoadPanel->GetGameName();
+    setup.m_Timers.m_StrategyTurnLimit = m_pLoadPanel->GetStrategyTime();
+    setup.m_Timers.m_CombatLimit = m_pLoadPanel->GetCombatTime();
+    setup.m_Timers.m_QueryLimit = m_pLoadPanel->GetQueryBaseTime();
+    setup.m_Timers.m_QueryExtraTime = m_pLoadPanel->GetQueryExtraTime();
+    setup.m_bFlag = m_pLoadPanel->IsLobbyPasswordOn();
+    setup.m_bPasswordsEnabled = m_pLoadPanel->IsPlayerPasswordOn();
+    setup.m_Text = setup.m_bFlag ? m_pLoadPanel->GetLobbyPassword() : std::string();
+    // Refused while another start is under way; the panel stays for Cancel.
+    if (!m_Host.StartSetupGame(m_pLoadPanel->GetNetworkGameFlag(), m_pLoadPanel->GetNetworkKind() != 0,
+                               setup))
+        LogWarning("MainMenu: the saved game %s did not start.\n", setup.m_Game.m_SavedGame.m_Text.c_str());
+}
+
+void MainMenu::CheckProfile()
+{
+    if (!m_Host.HasValidProfile())
+        OpenProfileManager();
+}
+
 void MainMenu::FinishSetupScreen(int32_t outcome)
 {
     if (!m_pSetupScreen)
         return;
     if (outcome == GameSetup::OUTCOME_CONFIRMED) {
         GameSetupParams setup;
-        if (!m_pSetupScreen->Apply(setup))
-            return; // nothing to start: the screen stays
+        if (!m_pSetupScreen->Apply(setup)) {
+            // Nothing to start (no scenario to play): the screen goes all the same.
+            CloseSetupScreen();
+            return;
+        }
         m_pSetupScreen->SaveSettings();
         const int32_t multiplayer = m_pSetupScreen->GetMultiplayer();
         const bool localNetwork = m_pSetupScreen->IsLocalNetwork();
+        // The screen goes; the tutorial flag stays with the game it starts.
+        const bool tutorial = m_Host.IsTutorialGame();
         CloseSetupScreen();
+        m_Host.SetTutorialGame(tutorial);
         // The lobby, once the front end has one, opens from the hosted game.
         if (!m_Host.StartSetupGame(multiplayer, localNetwork, setup))
             LogWarning("MainMenu: the set-up game did not start.\n");
@@ -266,8 +348,13 @@ void MainMenu::FinishSetupScreen(int32_t outcome)
 
 void MainMenu::OnProfileDialogClosed(Panel* dialog)
 {
-    if (!m_Host.HasValidProfile())
+    if (!m_Host.HasValidProfile()) {
+        // No game is set up without a profile: the questions of the game
+        // buttons close with the manager.
         CloseSetupScreen();
+        if (m_pChooser)
+            m_pChooser->Close(0);
+    }
     m_ProfileName = m_Host.GetProfileName();
     if (dialog == m_pProfileManager.get())
         m_pProfileManager.reset();
@@ -322,13 +409,14 @@ void MainMenu::OnGameTypeChosen(const GameTypeChooser& chooser)
         return;
     }
     const int32_t multiplayer = chooser.GetMode() == GameTypeChooser::MODE_HOSTMULTI ? 1 : 0;
-    if (chooser.GetMode() != GameTypeChooser::MODE_LOADGAME &&
-        chooser.IsChosen(GameTypeChooser::TILE_CUSTOM)) {
-        OpenCustomGameSetup(multiplayer, lan);
+    if (chooser.GetMode() == GameTypeChooser::MODE_LOADGAME) {
+        OpenLoadGamePanel(chooser.IsChosen(GameTypeChooser::TILE_SINGLEPLAYER) ? 0 : 1, lan);
         return;
     }
-    // The scenario set-up screen and the load panel open here (the scenario
-    // and saved-game screens of the front end fill this).
+    if (chooser.IsChosen(GameTypeChooser::TILE_CUSTOM))
+        OpenCustomGameSetup(multiplayer, lan);
+    else if (chooser.IsChosen(GameTypeChooser::TILE_SCENARIO))
+        OpenScenarioGameSetup(multiplayer, lan, false);
 }
 
 bool MainMenu::OnNotify(Panel* sender, const void* data)
@@ -340,6 +428,15 @@ bool MainMenu::OnNotify(Panel* sender, const void* data)
     }
     if (code != 0)
         return false;
+    if (m_pLoadPanel && sender == &m_pLoadPanel->GetLoadButton()) {
+        StartLoadedGame();
+        return true;
+    }
+    if (m_pLoadPanel && sender == &m_pLoadPanel->GetCancelButton()) {
+        // Deleted at the next update: the click is still in the panel's handling.
+        m_bCloseLoadPanel = true;
+        return true;
+    }
     if (sender == m_Buttons[BUTTON_PROFILES].get()) {
         OpenProfileManager();
         return true;
@@ -352,8 +449,14 @@ bool MainMenu::OnNotify(Panel* sender, const void* data)
     for (const auto& [button, mode] : kChooserButtons)
         if (sender == m_Buttons[button].get()) {
             OpenGameTypeChooser(mode);
+            CheckProfile();
             return true;
         }
+    if (sender == m_Buttons[BUTTON_TUTORIAL].get()) {
+        OpenScenarioGameSetup(0, false, true);
+        CheckProfile();
+        return true;
+    }
     if (sender == m_Buttons[BUTTON_OPTIONS].get()) {
         m_Host.ShowOptionsMenu(true);
         return true;
@@ -419,6 +522,7 @@ void MainMenu::OnResize(const Rect& rect)
         y += v + gap;
     }
     PlaceCredits();
+    PlaceLoadPanel();
 }
 
 void MainMenu::Draw()

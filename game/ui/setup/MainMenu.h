@@ -19,6 +19,7 @@ class Dialog;
 class GameTypeChooser;
 class IMainMenuHost;
 class LCRButton;
+class LoadGamePanel;
 class MainMenuBackdrop;
 class MainMenuIntro;
 class MainMenuScene;
@@ -65,12 +66,19 @@ public:
 
     void EnableButtons(bool enable);
     void ShowButtons(bool show);
-    // A set-up screen covers the menu until it is confirmed or cancelled.
+    // A set-up screen covers the menu until it is confirmed or cancelled;
+    // closing it brings the buttons back and clears the tutorial flag.
     void CloseSetupScreen();
     // The custom game's set-up screen over the menu, its settings loaded
     // from the profile. A confirmation starts the game at the next update.
     void OpenCustomGameSetup(int32_t multiplayer, bool localNetwork);
+    // The scenario game's set-up screen over the menu; in tutorial mode the
+    // tutorial's scenarios only, and the application's tutorial flag is set.
+    void OpenScenarioGameSetup(int32_t multiplayer, bool localNetwork, bool tutorial);
     GameSetup* GetSetupScreen() const { return m_pSetupScreen.get(); }
+    // The saved games to continue, centred over the menu (created once).
+    void OpenLoadGamePanel(int32_t networkGame, bool localNetwork);
+    LoadGamePanel* GetLoadGamePanel() const { return m_pLoadPanel.get(); }
     // The credits over the menu (null while closed); Escape on them brings
     // the buttons back.
     CreditsScreen* GetCredits() const { return m_pCredits.get(); }
@@ -117,9 +125,15 @@ private:
     bool m_bCloseCredits = false; // the screen asked; deleted at the next update
     std::unique_ptr<ProfileManager> m_pProfileManager;
     std::unique_ptr<GameTypeChooser> m_pChooser;
+    std::unique_ptr<LoadGamePanel> m_pLoadPanel;
+    bool m_bCloseLoadPanel = false; // Cancel was clicked; deleted at the next update
 
     void DisableUnbuiltButtons();
     void FinishSetupScreen(int32_t outcome);
+    void StartLoadedGame();
+    void PlaceLoadPanel();
+    // Without a valid profile the manager opens on top, asking for a new one.
+    void CheckProfile();
     void PlaceCredits();
     // The chooser closed with OK: where its choices lead.
     void OnGameTypeChosen(const GameTypeChooser& chooser);

@@ -173,7 +173,7 @@ TEST(CreditsAppTest, TheMenusCreditsShowThePagesOneAtATimeUntilEscapeBringsTheMe
                 EXPECT_FALSE(credits->IsHidden());
                 EXPECT_TRUE(credits->IsEnabled());
                 EXPECT_TRUE(menu->GetButton(MainMenu::BUTTON_EXIT)->IsEnabled());
-                EXPECT_FALSE(menu->GetButton(MainMenu::BUTTON_TUTORIAL)->IsEnabled()) << "still to come";
+                EXPECT_TRUE(menu->GetButton(MainMenu::BUTTON_TUTORIAL)->IsEnabled());
             }
         }
         application.Shutdown();

@@ -448,7 +448,7 @@ TEST_F(MainMenuPartsTest, TheMenuIntroFadesItsPicturesAndEndsOnAClick)
 }
 
 // New display options rebuild the shown menu's scene; the menu holds its
-// nine buttons with all but the tutorial working for now.
+// nine buttons, all working.
 TEST_F(MainMenuPartsTest, DisplayOptionsRebuildTheMenuScene)
 {
     m_Application.ShowMainMenu();
@@ -461,7 +461,7 @@ TEST_F(MainMenuPartsTest, DisplayOptionsRebuildTheMenuScene)
     m_Application.ResetMainMenuBackground();
     EXPECT_NE(menu->GetScene()->GetPlanet(), nullptr);
     for (int32_t i = 0; i < MainMenu::BUTTON_COUNT; ++i) {
-        EXPECT_EQ(menu->GetButton(i)->IsEnabled(), i != MainMenu::BUTTON_TUTORIAL) << i;
+        EXPECT_TRUE(menu->GetButton(i)->IsEnabled()) << i;
     }
     // Showing it again keeps the same menu.
     m_Application.ShowMainMenu();
