@@ -28,6 +28,8 @@ void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
 void RegisterSaveGameTextsLabels();
 void RegisterCombatReportBodyLabels();
+void RegisterDiplomacyPlayerPanelLabels();
+void RegisterDiplomacyScreenLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -58,4 +60,6 @@ void RegisterGameUiScreensLabels()
     RegisterResearchPanelLabels();
     RegisterSaveGameTextsLabels();
     RegisterCombatReportBodyLabels();
+    RegisterDiplomacyPlayerPanelLabels();
+    RegisterDiplomacyScreenLabels();
 }

@@ -112,14 +112,8 @@ private:
 
 // The research screen (mode 1) is game/ui/screens/ResearchScreen.h.
 
-// The diplomacy screens: the diplomacy screen (mode 8) hears every client
-// event and refreshes its alliances; the intel screen, the aid dialog and the
-// political map refresh at each new turn.
-class DiplomacyScreen : public ModeScreen {
-public:
-    virtual void OnClientEvent(int32_t /*kind*/, const StrategyEvent* /*data*/) {}
-    virtual void RefreshAlliances() {}
-};
+// The diplomacy screen (mode 8) is game/ui/diplomacy/DiplomacyScreen.h; the
+// intel screen, the aid dialog and the political map refresh at each new turn.
 class IntelScreen : public ModeScreen {};
 class AllianceAidDialog : public MainScreenSidePanel {
 public:

@@ -20,6 +20,7 @@
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/panels/NotePanel.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/TradeScreen.h"
@@ -129,7 +130,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pBuildQueue = std::make_unique<BuildQueue>(&client);
     m_pStatisticsPage = std::make_unique<StatisticsPage>();
     m_pBuildScreen = std::make_unique<BuildScreen>(&client, this);
-    m_pDiplomacyScreen = std::make_unique<DiplomacyScreen>();
+    m_pDiplomacyScreen = std::make_unique<DiplomacyScreen>(&client);
     // 5. The two map views; the political one stays hidden.
     m_pStarMapView = std::make_unique<StarMapView>(&client, host.GetDrawDevice());
     AttachChild(m_pStarMapView.get(), this);

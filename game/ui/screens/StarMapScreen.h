@@ -325,6 +325,7 @@ public:
     PoliticalMapPanel* GetPoliticalMapView() const { return m_pPoliticalMapView.get(); }
     DesignScreen* GetDesignScreen() const { return m_pDesignScreen.get(); }
     ResearchScreen* GetResearchScreen() const { return m_pResearchScreen.get(); }
+    DiplomacyScreen* GetDiplomacyScreen() const { return m_pDiplomacyScreen.get(); }
     BuildScreen* GetBuildScreen() const { return m_pBuildScreen.get(); }
     EmpirePanel* GetEmpirePanel() const { return m_pEmpirePanel.get(); }
     StatusBox* GetStatusBox() const { return m_pStatusBox.get(); }

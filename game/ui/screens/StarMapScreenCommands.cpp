@@ -23,6 +23,7 @@
 #include "game/ui/controls/FleetActionDialogs.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/panels/SaveGameDialog.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
