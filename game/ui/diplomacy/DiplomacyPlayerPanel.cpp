@@ -1,5 +1,6 @@
 #include "game/ui/diplomacy/DiplomacyPlayerPanel.h"
 
+#include "engine/core/CommonLabels.h"
 #include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
@@ -14,6 +15,7 @@
 #include "game/defs/GameEnums.h"
 #include "game/defs/MasterTechTree.h"
 #include "game/defs/Tech.h"
+#include "game/defs/TechEra.h"
 #include "game/strategy/client/ClientIconSet.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -49,10 +51,6 @@ DECLARE_LOCALIZED_STRING(s_StatusPact, "DIPSCREEN_STATUS_NAP");
 DECLARE_LOCALIZED_STRING(s_StatusWar, "DIPSCREEN_STATUS_WAR");
 DECLARE_LOCALIZED_STRING(s_TipDeclined, "DIPSCREEN_TOOLTIP_RELATION_DECLINED");
 DECLARE_LOCALIZED_STRING(s_TipImproved, "DIPSCREEN_TOOLTIP_RELATION_IMPROVED");
-DECLARE_LOCALIZED_STRING(s_Unknown, "COMMON_UNKNOWN");
-DECLARE_LOCALIZED_STRING(s_EraFission, "TECHERA_NAME_FISSION");
-DECLARE_LOCALIZED_STRING(s_EraFusion, "TECHERA_NAME_FUSION");
-DECLARE_LOCALIZED_STRING(s_EraAntimatter, "TECHERA_NAME_ANTIMATTER");
 
 constexpr int32_t kButtonGap = 10;
 const char* const kWarheadTechs[] = {"WEP_Nukes", "WEP_NukeWhd", "WEP_GmaWhd", "WEP_FusWhd", "WEP_AmWhd"};
@@ -267,10 +265,9 @@ void DiplomacyPlayerPanel::Refresh()
         return;
     // 1, 2.
     const bool other = IsOther();
+    m_bFactsShown = other;
     for (Panel* part :
-         std::initializer_list<Panel*>{&m_SystemIcon, &m_Home, &m_Colonies, &m_Savings, &m_HazardSlider,
-                                       &m_Hazard, &m_Ships, &m_Satellites, &m_Class, &m_Power, &m_Warhead,
-                                       &m_Status, &m_AgreementsButton, &m_GiveButton, &m_ComposeButton})
+         std::initializer_list<Panel*>{&m_Status, &m_AgreementsButton, &m_GiveButton, &m_ComposeButton})
         part->SetHidden(!other);
     // 3.
     const StrategyPlayer* local = m_pClient ? m_pClient->GetLocalPlayer() : nullptr;
@@ -374,15 +371,14 @@ void DiplomacyPlayerPanel::ShowEmpireFacts()
     if (m_Current.IsKnown(3) && m_pClient)
         home = m_pClient->LookupObject<StarSystem>(static_cast<uint32_t>(m_Current.m_HomeSystemId));
     m_SystemIcon.SetSystem(home);
-    m_Home.SetValue(home ? home->m_Name : std::string(s_Unknown));
+    m_Home.SetValue(home ? home->m_Name : std::string(g_strCommonUnknown));
     m_Home.SetValueSign(0.0f);
     // Hazard: the gap between the local player's ideal and the player's.
     bool hazardKnown = m_Current.IsKnown(1) || m_Current.IsKnown(2);
     const float v = m_Current.IsKnown(1) ? m_Current.m_ExactFigure : m_Current.m_Estimate;
     if (v == FLT_MAX)
         hazardKnown = false;
-    m_Hazard.SetHidden(!hazardKnown);
-    m_HazardSlider.SetHidden(!hazardKnown);
+    m_bHazardKnown = hazardKnown;
     if (hazardKnown) {
         const StrategyPlayer* local = m_pClient->GetLocalPlayer();
         const float d = (local ? local->m_IdealSuitability : 0.0f) - v;
@@ -398,7 +394,7 @@ void DiplomacyPlayerPanel::ShowEmpireFacts()
         m_Colonies.SetValueSign(
             static_cast<float>(FactTrend(4, m_Current.m_Colonies, m_Previous.m_Colonies)));
     } else {
-        m_Colonies.SetValue(s_Unknown);
+        m_Colonies.SetValue(g_strCommonUnknown);
         m_Colonies.SetValueSign(0.0f);
     }
     if (m_Current.IsKnown(0)) {
@@ -407,7 +403,7 @@ void DiplomacyPlayerPanel::ShowEmpireFacts()
             m_Current.m_Savings < 0 ? -1 : FactTrend(0, m_Current.m_Savings, m_Previous.m_Savings);
         m_Savings.SetValueSign(static_cast<float>(trend));
     } else {
-        m_Savings.SetValue(s_Unknown);
+        m_Savings.SetValue(g_strCommonUnknown);
         m_Savings.SetValueSign(0.0f);
     }
 }
@@ -426,8 +422,7 @@ void DiplomacyPlayerPanel::ShowFleetFacts()
     m_Class.SetValue(ShipClassLocalizedAbbrev(shipClass));
     m_Class.SetValueSign(trend(8, m_Current.m_ShipClassLevel, m_Previous.m_ShipClassLevel));
     const int32_t era = std::clamp(known(7, m_Current.m_EngineLevel), 0, 2);
-    const char* const eras[] = {s_EraFission, s_EraFusion, s_EraAntimatter};
-    m_Power.SetValue(eras[era]);
+    m_Power.SetValue(TechEraDisplayName(era));
     m_Power.SetValueSign(trend(7, m_Current.m_EngineLevel, m_Previous.m_EngineLevel));
     const int32_t warhead = std::clamp(known(9, m_Current.m_MissileLevel), 0, 4);
     std::string warheadName;
@@ -541,22 +536,41 @@ void DiplomacyPlayerPanel::OnResize(const Rect& rect)
     const int32_t fleetTop = factsBottom - 5 * lh;
     const int32_t empireHeight = 4 * lh + sliderHeight;
     // 5. The portrait takes the room left above both stacks. A cell too
-    // short for the two stacks one above the other (a grid of more than eight
-    // panels on a small screen) puts the empire facts beside the fleet facts,
-    // each in half the width, so that no two facts overlap.
+    // short for both stacks under a name line (a grid of more than eight
+    // panels on a small screen) keeps the name line and, under it, as many
+    // facts as fit, one above the other at the full width, the most telling
+    // first; the others are left out, so that no two facts overlap.
     const int32_t nameLine = std::max(1, m_Name.GetLineHeight());
     const int32_t stackedRoom = fleetTop - s - empireHeight - inner.y;
     m_bCompact = stackedRoom < nameLine;
-    const int32_t fleetX = m_bCompact ? inner.x + w / 2 : inner.x;
-    const int32_t columnWidth = m_bCompact ? w - w / 2 : w;
-    int32_t y = fleetTop;
-    for (TextLabel* label : {&m_Ships, &m_Satellites, &m_Class, &m_Power, &m_Warhead}) {
-        label->SetRect(Rect{fleetX, y, columnWidth, lh});
-        y += lh;
+    m_DroppedFacts = 0;
+    int32_t R = std::max(0, std::min({w / 2, 128, stackedRoom}));
+    int32_t y = 0;
+    if (m_bCompact) {
+        R = std::max(0, std::min(nameLine, factsBottom - inner.y));
+        TextLabel* const order[] = {&m_Colonies, &m_Savings, &m_Ships,   &m_Satellites, &m_Home,
+                                    &m_Class,    &m_Power,   &m_Warhead, &m_Hazard};
+        int32_t rows = std::max(0, (factsBottom - (inner.y + R + s)) / std::max(1, lh));
+        y = inner.y + R + s;
+        for (int32_t i = 0; i < static_cast<int32_t>(std::size(order)); ++i) {
+            TextLabel* label = order[i];
+            const bool shown = label != &m_Hazard || m_bHazardKnown;
+            if (shown && rows > 0) {
+                label->SetRect(Rect{inner.x, y, w, lh});
+                y += lh;
+                --rows;
+            } else {
+                m_DroppedFacts |= 1u << i;
+                label->SetRect(Rect{inner.x, y, w, 0});
+            }
+        }
+    } else {
+        int32_t fy = fleetTop;
+        for (TextLabel* label : {&m_Ships, &m_Satellites, &m_Class, &m_Power, &m_Warhead}) {
+            label->SetRect(Rect{inner.x, fy, w, lh});
+            fy += lh;
+        }
     }
-    const int32_t empireTop = m_bCompact ? factsBottom - empireHeight : 0;
-    const int32_t room = m_bCompact ? std::min(fleetTop, empireTop) - s - inner.y : stackedRoom;
-    const int32_t R = std::max(0, std::min({w / 2, 128, room}));
     // 6, 7.
     m_BandRect = Rect{rect.x, rect.y, rect.width, R + inner.y - rect.y + 1};
     m_Name.SetRect(Rect{inner.x, inner.y, w, nameLine * (R / nameLine)});
@@ -585,17 +599,32 @@ void DiplomacyPlayerPanel::OnResize(const Rect& rect)
     m_SurrenderButton.SetRect(surrender);
     m_CancelSurrenderButton.SetRect(surrender);
     m_LeaveButton.SetRect(Rect{surrender.x, surrender.y - s - bh, bw, bh});
-    // 13. Empire facts downwards, under the portrait or (compact) beside the fleet facts.
-    y = m_bCompact ? empireTop : inner.y + R + s;
-    const int32_t empireWidth = m_bCompact ? w / 2 : w;
-    for (TextLabel* label : {&m_Home, &m_Colonies, &m_Savings, &m_Hazard}) {
-        label->SetRect(Rect{inner.x, y, empireWidth, lh});
-        y += lh;
+    // 13. Empire facts downwards; 14. the system icon behind them.
+    if (!m_bCompact) {
+        y = inner.y + R + s;
+        for (TextLabel* label : {&m_Home, &m_Colonies, &m_Savings, &m_Hazard}) {
+            label->SetRect(Rect{inner.x, y, w, lh});
+            y += lh;
+        }
+        m_HazardSlider.SetRect(Rect{inner.x, y, w, sliderHeight});
+        m_SystemIcon.SetRect(Rect{inner.x, inner.y + R + s, w, w});
     }
-    m_HazardSlider.SetRect(Rect{inner.x, y, empireWidth, sliderHeight});
-    // 14.
-    const int32_t iconTop = m_bCompact ? empireTop : inner.y + R + s;
-    m_SystemIcon.SetRect(Rect{inner.x, iconTop, empireWidth, empireWidth});
+    ApplyFactVisibility();
+}
+
+void DiplomacyPlayerPanel::ApplyFactVisibility()
+{
+    // The compact layout's order, as in OnResize.
+    TextLabel* const order[] = {&m_Colonies, &m_Savings, &m_Ships,   &m_Satellites, &m_Home,
+                                &m_Class,    &m_Power,   &m_Warhead, &m_Hazard};
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(order)); ++i) {
+        const bool hazard = order[i] == &m_Hazard;
+        order[i]->SetHidden(!m_bFactsShown || (hazard && !m_bHazardKnown) ||
+                            (m_DroppedFacts & (1u << i)) != 0);
+    }
+    // The compact cell has no room for the gauge and the picture.
+    m_HazardSlider.SetHidden(!m_bFactsShown || !m_bHazardKnown || m_bCompact);
+    m_SystemIcon.SetHidden(!m_bFactsShown || m_bCompact);
 }
 
 void DiplomacyPlayerPanel::DrawColourBand(const Rect& band, const float* colour) const

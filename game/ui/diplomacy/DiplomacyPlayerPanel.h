@@ -115,13 +115,14 @@ public:
     const Rect& GetBandRect() const { return m_BandRect; }
     const Rect& GetArrowRect() const { return m_ArrowRect; }
     const Rect& GetSplashRect() const { return m_SplashRect; }
-    // The empire facts stand beside the fleet facts (a cell too short for both stacks).
+    // A cell too short for both fact stacks: the name line and the facts that fit.
     bool IsCompact() const { return m_bCompact; }
 
 private:
     void TakeIntelRecords();
     void ShowEmpireFacts();
     void ShowFleetFacts();
+    void ApplyFactVisibility();
     // +1, -1 or 0 from the two records' values when both have the bit.
     int32_t FactTrend(int32_t bit, int32_t current, int32_t previous) const;
     void DrawColourBand(const Rect& band, const float* colour) const;
@@ -162,6 +163,11 @@ private:
     int32_t m_Trend = TREND_UNCHANGED;
     bool m_bTrendShown = false;
     bool m_bCompact = false;
+    // Whether the facts are shown at all (another living player), whether
+    // the hazard is known, and the facts the compact layout leaves out.
+    bool m_bFactsShown = false;
+    bool m_bHazardKnown = false;
+    uint32_t m_DroppedFacts = 0;
     Sprite m_Splash;
     Rect m_BandRect;
     Rect m_OtherAvatarRect;
