@@ -451,7 +451,9 @@ bool DiplomacyPlayerPanel::OnNotify(Panel* sender, const void* data)
     } else if (sender == &m_ComposeButton) {
         // The communication screen's composer page comes with the chat window.
     } else if (sender == &m_SurrenderButton) {
-        // The surrender dialog comes with the surrender screens.
+        // The main screen's dialog queue holds the surrender dialog.
+        if (screen)
+            screen->ShowSurrenderDialog();
     } else if (sender == &m_CancelSurrenderButton) {
         if (m_pClient)
             m_pClient->WithdrawSurrender();

@@ -30,6 +30,8 @@ void RegisterSaveGameTextsLabels();
 void RegisterCombatReportBodyLabels();
 void RegisterDiplomacyPlayerPanelLabels();
 void RegisterDiplomacyScreenLabels();
+void RegisterAIPolicyLabels();
+void RegisterIntelScreenLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -62,4 +64,6 @@ void RegisterGameUiScreensLabels()
     RegisterCombatReportBodyLabels();
     RegisterDiplomacyPlayerPanelLabels();
     RegisterDiplomacyScreenLabels();
+    RegisterAIPolicyLabels();
+    RegisterIntelScreenLabels();
 }

@@ -48,7 +48,7 @@ struct PlayerEvent;
 struct EventTickerNotification {
     int32_t m_Code = 0;
     const PlayerEvent* m_pEvent = nullptr;
-    int32_t m_Turn = -1;  // the event's turn and its place in that turn's list
+    int32_t m_Turn = -1; // the event's turn and its place in that turn's list
     int32_t m_Index = -1;
 };
 // The news panel is game/ui/panels/EventsPanel.h.
@@ -67,14 +67,8 @@ public:
 private:
     bool m_bNewObjectives = false;
 };
-class PagedTextPanel : public MainScreenSidePanel {
-public:
-    PagedTextPanel() : MainScreenSidePanel(0, 0) {}
-};
-class SlaveManagerPanel : public MainScreenSidePanel {
-public:
-    SlaveManagerPanel() : MainScreenSidePanel(360, 240) {}
-};
+// The tutorial's pages are game/ui/panels/PagedTextPanel.h.
+// The slave manager is game/ui/panels/SlaveManagerPanel.h.
 // The trade sector panel is game/ui/panels/TradeScreen.h.
 class ChatOverlay : public MainScreenSidePanel {
 public:
@@ -113,8 +107,8 @@ private:
 // The research screen (mode 1) is game/ui/screens/ResearchScreen.h.
 
 // The diplomacy screen (mode 8) is game/ui/diplomacy/DiplomacyScreen.h; the
-// intel screen, the aid dialog and the political map refresh at each new turn.
-class IntelScreen : public ModeScreen {};
+// aid dialog and the political map refresh at each new turn.
+// The intelligence screen is game/ui/diplomacy/IntelScreen.h.
 class AllianceAidDialog : public MainScreenSidePanel {
 public:
     AllianceAidDialog() : MainScreenSidePanel(360, 240) {}

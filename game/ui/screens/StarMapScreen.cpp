@@ -1,4 +1,8 @@
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/ui/diplomacy/IntelScreen.h"
+#include "game/ui/panels/PagedTextPanel.h"
+#include "game/ui/panels/SlaveManagerPanel.h"
 
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/IniSettings.h"
@@ -21,12 +25,6 @@
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/diplomacy/DiplomacyScreen.h"
-#include "game/ui/panels/NotePanel.h"
-#include "game/ui/panels/SupportPanel.h"
-#include "game/ui/panels/TradeScreen.h"
-#include "game/ui/panels/SysInfoButtonBar.h"
-#include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/BuildQueue.h"
 #include "game/ui/panels/CombatReportWindow.h"
 #include "game/ui/screens/BuildScreen.h"
@@ -39,9 +37,21 @@
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/NotePanel.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/panels/TradeScreen.h"
+#include "game/ui/screens/BuildScreen.h"
+#include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
+#include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
-#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/ProcessingPanel.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/screens/TurnTimerSource.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"
@@ -153,10 +163,12 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pSyncErrorOverlay = std::make_unique<SyncErrorOverlay>([this] { return m_Host.IsSyncErrorDetected(); });
     m_pStatusBox = std::make_unique<StatusBox>(client);
     m_pFleetManager = std::make_unique<FleetManager>();
-    m_pIntelScreen = std::make_unique<IntelScreen>();
+    m_pIntelScreen = std::make_unique<IntelScreen>(client);
     m_pTradeScreen = std::make_unique<TradeScreen>(client);
     const StrategyPlayer* local = client.GetLocalPlayer();
-    // The slave manager comes with the species traits' panels; no species keeps it yet.
+    // Only a species that may keep slaves has the slave manager.
+    if (local && SpeciesInfo::Get(local->GetSpeciesIndex()).HasTraits2())
+        m_pSlaveManager = std::make_unique<SlaveManagerPanel>(client);
     m_pAidDialog = std::make_unique<AllianceAidDialog>();
     // 10.
     AttachChild(m_pSystemButtonBar.get(), this);
@@ -535,6 +547,8 @@ void StarMapScreen::OnActivate()
 void StarMapScreen::ShowIntelScreen(const StrategyPlayer* player)
 {
     AttachChild(m_pIntelScreen.get(), this);
+    if (player)
+        m_pIntelScreen->SelectPlayer(player);
 }
 
 void StarMapScreen::HideIntelScreen()

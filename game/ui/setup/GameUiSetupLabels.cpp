@@ -2,20 +2,22 @@
 
 // One per file of this library that declares texts or constants.
 void RegisterMainMenuLabels();
-void RegisterAIPolicyLabels();
 void RegisterGameSetupLabels();
 void RegisterFrontEndTextsLabels();
 void RegisterGameTypeChooserLabels();
 void RegisterProfileManagerLabels();
 void RegisterProfileDetailsLabels();
+void RegisterSlotPasswordDialogsLabels();
+void RegisterProfileDialogsLabels();
 
 void RegisterGameUiSetupLabels()
 {
     RegisterMainMenuLabels();
-    RegisterAIPolicyLabels();
     RegisterGameSetupLabels();
     RegisterFrontEndTextsLabels();
     RegisterGameTypeChooserLabels();
     RegisterProfileManagerLabels();
     RegisterProfileDetailsLabels();
+    RegisterSlotPasswordDialogsLabels();
+    RegisterProfileDialogsLabels();
 }
