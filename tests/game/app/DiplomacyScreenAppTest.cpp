@@ -3,7 +3,9 @@
 // Mesa). The alliance key opens mode 8; at first only the local player's
 // panel stands there, centred in one cell; players the local player
 // discovers get panels at the new turn (three on the first row, two under the
-// third and second cell); an ally's panel stands next to the local player's
+// third and second cell), their facts with rises and falls from the local
+// player's intelligence; an answer to an invitation ends its pending
+// relation; an ally's panel stands next to the local player's
 // and both are joined by an outline in the alliance's colour (read back from
 // the screen between the two cells); an eliminated player's panel turns black
 // with the species' defeat splash and no facts; with fourteen players every
@@ -11,9 +13,13 @@
 // QV_TEST_SHOTS=<folder> keeps pictures of the screen there.
 #include "AppDriving.h"
 #include "BackBuffer.h"
+#include "engine/core/CommonLabels.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/ImageButton.h"
 #include "game/strategy/model/ClientPlayer.h"
+#include "game/strategy/model/DiplomacyMessages.h"
+#include "game/strategy/model/PlayerRelationRecords.h"
+#include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/diplomacy/DiplomacyScreen.h"
@@ -117,6 +123,46 @@ TEST(DiplomacyScreenAppTest, PanelsAreAddedOrderedJoinedByAllianceAndKeptForTheE
             EXPECT_GT(panels[3]->GetRect().y, panels[2]->GetRect().y);
             EXPECT_FALSE(panels[1]->GetShipsLabel().IsHidden()) << "another living player shows its facts";
             EXPECT_TRUE(diplomacy->GetOutlines().empty());
+
+            // Facts from the local player's intelligence: a trend only when both
+            // refreshes knew the fact; negative savings always fall.
+            DiplomacyPlayerPanel* watched = diplomacy->FindPanel(others[0]);
+            ASSERT_NE(watched, nullptr);
+            PlayerReport report;
+            report.m_ObserverId = static_cast<int32_t>(local->GetID());
+            report.m_PlayerId = static_cast<int32_t>(others[0]->GetID());
+            report.m_KnownMask = PlayerReport::KNOWN_COLONIES | PlayerReport::KNOWN_SAVINGS;
+            report.m_Colonies = 3;
+            report.m_Savings = 500;
+            local->SetPlayerReport(report);
+            diplomacy->OnNewTurn();
+            EXPECT_EQ(watched->GetColoniesLabel().GetValue(), "3");
+            EXPECT_EQ(watched->GetColoniesLabel().GetValueSign(), 0.0f) << "nothing known before";
+            report.m_Colonies = 5;
+            report.m_Savings = -20;
+            local->SetPlayerReport(report);
+            diplomacy->OnNewTurn();
+            EXPECT_EQ(watched->GetColoniesLabel().GetValueSign(), 1.0f);
+            EXPECT_EQ(watched->GetSavingsLabel().GetValueSign(), -1.0f);
+            report.m_Savings = -10;
+            local->SetPlayerReport(report);
+            diplomacy->OnNewTurn();
+            EXPECT_EQ(watched->GetSavingsLabel().GetValueSign(), -1.0f)
+                << "negative savings fall even when rising";
+            EXPECT_EQ(watched->GetColoniesLabel().GetValueSign(), 0.0f) << "unchanged";
+            EXPECT_EQ(watched->GetHomeLabel().GetValue(), g_strCommonUnknown);
+
+            // An answer to an invitation (codes 0-3) ends the pending relation; other notices do not.
+            watched->SetRelation(DiplomacyPlayerPanel::RELATION_WAR, DiplomacyPlayerPanel::RELATION_ALLIANCE);
+            SNMAllianceNotify notice;
+            notice.m_OtherId = static_cast<int32_t>(others[0]->GetID());
+            notice.m_Kind = 5;
+            AllianceNoticeEventRecord record(&notice);
+            diplomacy->OnClientEvent(DiplomacyScreen::kAllianceNotice, &record);
+            EXPECT_EQ(watched->GetPendingRelation(), DiplomacyPlayerPanel::RELATION_ALLIANCE);
+            notice.m_Kind = 1;
+            diplomacy->OnClientEvent(DiplomacyScreen::kAllianceNotice, &record);
+            EXPECT_EQ(watched->GetPendingRelation(), DiplomacyPlayerPanel::RELATION_WAR);
 
             // The second discovered player joins the local player's alliance:
             // its panel moves next to the local one and an outline joins them.
