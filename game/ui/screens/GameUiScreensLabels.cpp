@@ -30,6 +30,7 @@ void RegisterSaveGameTextsLabels();
 void RegisterCombatReportBodyLabels();
 void RegisterDiplomacyPlayerPanelLabels();
 void RegisterDiplomacyScreenLabels();
+void RegisterStatisticsPageLabels();
 void RegisterAIPolicyLabels();
 void RegisterIntelScreenLabels();
 
@@ -64,6 +65,7 @@ void RegisterGameUiScreensLabels()
     RegisterCombatReportBodyLabels();
     RegisterDiplomacyPlayerPanelLabels();
     RegisterDiplomacyScreenLabels();
+    RegisterStatisticsPageLabels();
     RegisterAIPolicyLabels();
     RegisterIntelScreenLabels();
 }

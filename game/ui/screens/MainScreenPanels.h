@@ -53,10 +53,7 @@ struct EventTickerNotification {
 };
 // The news panel is game/ui/panels/EventsPanel.h.
 // The build queue is game/ui/panels/BuildQueue.h.
-class StatisticsPage : public MainScreenSidePanel {
-public:
-    StatisticsPage() : MainScreenSidePanel(280, 200) {}
-};
+// The statistics page is game/ui/panels/StatisticsPage.h.
 // The rankings panel is game/ui/panels/RankingsPanel.h.
 class ObjectivesPanel : public MainScreenSidePanel {
 public:

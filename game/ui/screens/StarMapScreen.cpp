@@ -32,6 +32,7 @@
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatisticsPage.h"
 #include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"

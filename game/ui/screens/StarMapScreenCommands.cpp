@@ -25,6 +25,7 @@
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/panels/SaveGameDialog.h"
+#include "game/ui/panels/StatisticsPage.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
