@@ -4,6 +4,7 @@
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/RectHelpers.h"
 
 #include <algorithm>
 
@@ -97,6 +98,16 @@ void Panel::SendRectEvent(int32_t type, const Rect& rect)
         OnParentResize(rect);
     else
         OnResize(rect);
+}
+
+void Panel::KeepInsideParent(const Rect& parentRect)
+{
+    SetRect(ClampRectInside(m_Rect, parentRect));
+}
+
+void Panel::DeleteSelfOnPopupClosed()
+{
+    delete this;
 }
 
 void Panel::SetRect(const Rect& rect)

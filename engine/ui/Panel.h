@@ -67,6 +67,12 @@ public:
     virtual void OnFocus(const FocusEventData& data) {}
     virtual void OnResize(const Rect& rect) {}
     virtual void OnParentResize(const Rect& parentRect) {}
+    // Handlers a panel may install: KeepInsideParent as its OnParentResize
+    // moves it, keeping its size, to lie inside the parent's new rectangle;
+    // DeleteSelfOnPopupClosed as its OnPopupClosed deletes a popup made with
+    // new that nobody else owns.
+    void KeepInsideParent(const Rect& parentRect);
+    void DeleteSelfOnPopupClosed();
     virtual bool OnKey(const KeyEventData& data) { return false; }
     virtual bool OnChar(const CharacterEventData& data) { return false; }
     virtual bool OnMouseMove(const PointEventData& data, int32_t hoverCode) { return false; }

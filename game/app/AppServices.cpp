@@ -65,15 +65,10 @@ DECLARE_LOCALIZED_STRING(s_NetErrorNatError, "NETERROR_NATERROR");
 DECLARE_LOCALIZED_STRING(s_NetErrorGeneric, "NETERROR_GENERIC");
 DECLARE_LOCALIZED_STRING(s_NetErrorHostShutdown, "NETERROR_HOSTSHUTDOWN");
 
-LocalizedString s_StatsGraphRangeLabelEntry(&g_strStatsGraphRangeLabel, "STATSGRAPH_RANGE_LABEL");
-LocalizedString s_StatsGraphLegendLabelEntry(&g_strStatsGraphLegendLabel, "STATSGRAPH_LEGEND_LABEL");
-
 } // namespace
 
 float g_ChatMsgColorSystem[4] = {1.0f, 200.0f / 255.0f, 90.0f / 255.0f, 1.0f};
 float g_ChatMsgColorNormal[4] = {220.0f / 255.0f, 228.0f / 255.0f, 240.0f / 255.0f, 1.0f};
-const char* g_strStatsGraphRangeLabel = "";
-const char* g_strStatsGraphLegendLabel = "";
 
 void RegisterAppServicesLabels()
 {

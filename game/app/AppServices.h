@@ -18,9 +18,7 @@ std::vector<float>& GetLodDistances(std::vector<float>& out, int32_t kind);
 // The chat logs' line colours of the game browser and the lobby.
 extern float g_ChatMsgColorSystem[4];
 extern float g_ChatMsgColorNormal[4];
-// The statistics graph's range and legend labels.
-extern const char* g_strStatsGraphRangeLabel;
-extern const char* g_strStatsGraphLegendLabel;
+// The statistics page's range and legend labels are game/ui/panels/StatisticsPage.cpp's.
 
 // The localized message for a network error code; empty for the codes that
 // show nothing (0, the local close 15).

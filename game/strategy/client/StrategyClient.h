@@ -246,6 +246,11 @@ public:
     void ListTurnStatistics(std::vector<const PlayerStats*>& out, int32_t fromTurn, int32_t toTurn) const;
     void GetAllianceGroups(std::vector<AllianceGroup>& out, bool includeAll) const;
     StrategyPlayer* GetAllianceLeader(int32_t allianceNumber) const;
+    // The player whose colour the diplomacy screen gives the alliance: the
+    // local player for its own (pending) alliance, else the living member the
+    // local player has discovered with the most colonies (the earlier on a
+    // tie); null for -1 or when no member qualifies.
+    StrategyPlayer* GetAllianceColourPlayer(int32_t allianceNumber) const;
     std::string GetNetworkUserNameForSlot(int32_t slot) const;
     std::string GetNetworkUserNameForPlayer(int32_t playerIndex) const;
     // The battle reports the players' records refer to; the client owns them.
@@ -440,6 +445,10 @@ protected:
     std::unique_ptr<TradeSector> NewTradeSector() override;
 
 private:
+    // The member of the alliance that stands for it: the local player for its
+    // own alliance, else the living known member with the most owned systems.
+    StrategyPlayer* PickAllianceMember(int32_t allianceNumber,
+                                       const std::function<bool(const StrategyPlayer&)>& known) const;
     // The support order from a ship or a system (fromSystem) by the source's id.
     bool OrderSupport(int32_t sourceId, bool fromSystem, int32_t supportType, StarShip* requester,
                       float amount);

@@ -208,6 +208,24 @@ void StrategyClient::GetAllianceGroups(std::vector<AllianceGroup>& out, bool inc
 
 StrategyPlayer* StrategyClient::GetAllianceLeader(int32_t allianceNumber) const
 {
+    StrategyPlayer* local = FindPlayer(m_PlayerId);
+    return PickAllianceMember(allianceNumber, [local](const StrategyPlayer& player) {
+        return local && local->HasTreatyWith(&player);
+    });
+}
+
+StrategyPlayer* StrategyClient::GetAllianceColourPlayer(int32_t allianceNumber) const
+{
+    StrategyPlayer* local = FindPlayer(m_PlayerId);
+    return PickAllianceMember(allianceNumber, [local](const StrategyPlayer& player) {
+        return local && local->HasDiscovered(&player);
+    });
+}
+
+StrategyPlayer*
+StrategyClient::PickAllianceMember(int32_t allianceNumber,
+                                   const std::function<bool(const StrategyPlayer&)>& known) const
+{
     if (allianceNumber == -1)
         return nullptr;
     StrategyPlayer* local = FindPlayer(m_PlayerId);
@@ -216,8 +234,7 @@ StrategyPlayer* StrategyClient::GetAllianceLeader(int32_t allianceNumber) const
     StrategyPlayer* leader = nullptr;
     size_t leaderSystems = 0;
     for (const std::unique_ptr<StrategyPlayer>& player : m_Players) {
-        if (player->m_Team.m_AllianceId != allianceNumber || player->IsEliminated() || !local ||
-            !local->HasTreatyWith(player.get()))
+        if (player->m_Team.m_AllianceId != allianceNumber || player->IsEliminated() || !known(*player))
             continue;
         // The earlier player stays on equal counts.
         if (!leader || player->m_OwnedSystems.size() > leaderSystems) {

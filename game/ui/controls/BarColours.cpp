@@ -13,6 +13,13 @@ GlobalConstEntry s_BarColorStarmapBgEntry(s_BarColorStarmapBg, "BARCOLOR_STARMAP
 
 } // namespace
 
+float g_BarcolorIntel[4] = {};
+float g_BarcolorIntelbg[4] = {};
+namespace {
+GlobalConstEntry s_BarcolorIntelEntry(g_BarcolorIntel, "BARCOLOR_INTEL", ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_BarcolorIntelbgEntry(g_BarcolorIntelbg, "BARCOLOR_INTELBG", ParseConstColor, kGlobalsFile);
+} // namespace
+
 const float* GetStarMapBarColour()
 {
     return s_BarColorStarmap;

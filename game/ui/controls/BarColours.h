@@ -4,3 +4,6 @@
 // notice and the battle screen's bar: four floats each, red, green, blue, alpha.
 const float* GetStarMapBarColour();
 const float* GetStarMapBarBackgroundColour();
+// The intelligence screen's and the ship popup's colours ("BARCOLOR_INTEL", "BARCOLOR_INTELBG").
+extern float g_BarcolorIntel[4];
+extern float g_BarcolorIntelbg[4];

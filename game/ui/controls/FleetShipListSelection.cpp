@@ -4,8 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/List.h"
+#include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/model/StarShip.h"
 #include "game/ui/controls/FleetDetailBlock.h"
 #include "game/ui/controls/FleetShipList.h"
+#include "game/ui/controls/ShipDetailsPopup.h"
 #include "game/ui/controls/ShipDragPayload.h"
 
 #include <algorithm>
@@ -145,6 +148,10 @@ bool FleetShipList::OnMouseButton(const MouseButtonEventData& data)
     if (data.button == KEY_MOUSE_LEFT && data.isDouble)
         if (const FleetShipRow* row = RowAt(point); row && GetShipDescriptionHandler())
             GetShipDescriptionHandler()(row->m_ShipId, data.x, data.y);
+    // A left press on a ship shows its details in a popup.
+    if (data.button == KEY_MOUSE_LEFT && data.up == 0 && m_pClient)
+        if (const FleetShipRow* row = RowAt(point))
+            ShowShipStatusPopup(m_pClient->LookupObject<StarShip>(row->m_ShipId), point);
     // 4. A header or detail block.
     if (FleetShipEntry* entry = EntryAt(point, 1); entry && OnHeaderClick(data, entry))
         return true;

@@ -2,6 +2,7 @@
 
 // One per file of this library that declares texts or constants.
 void RegisterStockUIStylesLabels();
+void RegisterShipDetailsPopupLabels();
 void RegisterBalancePulseLabels();
 void RegisterWeaponPanelLabels();
 void RegisterWeaponIconLabels();
@@ -25,6 +26,7 @@ void RegisterShipSummaryTableLabels();
 void RegisterGameUiControlsLabels()
 {
     RegisterStockUIStylesLabels();
+    RegisterShipDetailsPopupLabels();
     RegisterBalancePulseLabels();
     RegisterWeaponPanelLabels();
     RegisterWeaponIconLabels();

@@ -53,10 +53,7 @@ struct EventTickerNotification {
 };
 // The news panel is game/ui/panels/EventsPanel.h.
 // The build queue is game/ui/panels/BuildQueue.h.
-class StatisticsPage : public MainScreenSidePanel {
-public:
-    StatisticsPage() : MainScreenSidePanel(280, 200) {}
-};
+// The statistics page is game/ui/panels/StatisticsPage.h.
 // The rankings panel is game/ui/panels/RankingsPanel.h.
 class ObjectivesPanel : public MainScreenSidePanel {
 public:
@@ -90,14 +87,8 @@ public:
 
 // The research screen (mode 1) is game/ui/screens/ResearchScreen.h.
 
-// The diplomacy screens: the diplomacy screen (mode 8) hears every client
-// event and refreshes its alliances; the aid dialog and the political map
-// refresh at each new turn.
-class DiplomacyScreen : public ModeScreen {
-public:
-    virtual void OnClientEvent(int32_t /*kind*/, const StrategyEvent* /*data*/) {}
-    virtual void RefreshAlliances() {}
-};
+// The diplomacy screen (mode 8) is game/ui/diplomacy/DiplomacyScreen.h; the
+// aid dialog and the political map refresh at each new turn.
 // The intelligence screen is game/ui/diplomacy/IntelScreen.h.
 class AllianceAidDialog : public MainScreenSidePanel {
 public:

@@ -33,6 +33,7 @@
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/FleetManager.h"
 #include "game/ui/diplomacy/CommScreen.h"
+#include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/panels/BuildQueue.h"
 #include "game/ui/panels/CombatReportWindow.h"
 #include "game/ui/screens/BuildScreen.h"
@@ -40,6 +41,7 @@
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatisticsPage.h"
 #include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"
@@ -148,7 +150,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pBuildQueue = std::make_unique<BuildQueue>(&client);
     m_pStatisticsPage = std::make_unique<StatisticsPage>();
     m_pBuildScreen = std::make_unique<BuildScreen>(&client, this);
-    m_pDiplomacyScreen = std::make_unique<DiplomacyScreen>();
+    m_pDiplomacyScreen = std::make_unique<DiplomacyScreen>(&client);
     m_pCommScreen = std::make_unique<CommScreen>(client);
     // 5. The two map views; the political one stays hidden.
     m_pStarMapView = std::make_unique<StarMapView>(&client, host.GetDrawDevice());

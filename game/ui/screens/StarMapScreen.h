@@ -342,8 +342,10 @@ public:
     PoliticalMapPanel* GetPoliticalMapView() const { return m_pPoliticalMapView.get(); }
     DesignScreen* GetDesignScreen() const { return m_pDesignScreen.get(); }
     ResearchScreen* GetResearchScreen() const { return m_pResearchScreen.get(); }
+    DiplomacyScreen* GetDiplomacyScreen() const { return m_pDiplomacyScreen.get(); }
     BuildScreen* GetBuildScreen() const { return m_pBuildScreen.get(); }
     EmpirePanel* GetEmpirePanel() const { return m_pEmpirePanel.get(); }
+    StatisticsPage* GetStatisticsPage() const { return m_pStatisticsPage.get(); }
     StatusBox* GetStatusBox() const { return m_pStatusBox.get(); }
     // Null for a species that keeps no slaves.
     SlaveManagerPanel* GetSlaveManager() const { return m_pSlaveManager.get(); }

@@ -11,6 +11,7 @@
 #include "game/ui/controls/BalancePulse.h"
 #include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/ScreenBar.h"
+#include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
@@ -55,7 +56,7 @@ void StarMapScreen::OnClientEvent(int32_t kind, const StrategyEvent* data)
         // The alliance dialog queue comes with the main screen's dialogs.
         break;
     case SEAllianceUpdate:
-        m_pDiplomacyScreen->RefreshAlliances();
+        m_pDiplomacyScreen->Refresh();
         break;
     case SEForceEndTurn:
         UpdateEndTurnButton();
@@ -91,8 +92,9 @@ void StarMapScreen::RefreshForNewTurn()
     UpdateScreenBarButtons();
     m_LastTurn = m_Client.GetCurrentTurn();
     // 2. The political layer and map (rebuilt now while shown, else when next
-    // shown); 3. the diplomacy screens refresh with their own code.
+    // shown); 3. the diplomacy screen takes in the newly discovered players.
     m_pStarMapView->Refresh();
+    m_pDiplomacyScreen->OnNewTurn();
     if (m_bPoliticalShown)
         m_pPoliticalMapView->RebuildAll();
     else

@@ -83,12 +83,6 @@ const char* g_strEmpireTabtitleStats = "";
 const char* g_strEmpireEnemycolonies = "";
 const char* g_strEmpireExploredsystems = "";
 const char* g_strCombatoptionsSelectcommandLabel = "";
-const char* g_strTooltipSectionDestroyed = "";
-const char* g_strTooltipRefuelCapacity = "";
-const char* g_strTooltipMiningCapacity = "";
-const char* g_strTooltipSlaveCapacity = "";
-const char* g_strTooltipBiomissileCapacity = "";
-const char* g_strTooltipShuttleCapacity = "";
 const char* g_strDesignerrAidisabled = "";
 const char* g_strDesignerrMismatchedSections = "";
 const char* g_strDesignerrNolinkedoption = "";
@@ -174,8 +168,6 @@ float g_BarcolorFleetman[4] = {};
 float g_BarcolorFleetmanbg[4] = {};
 float g_BarcolorDiplomacy[4] = {};
 float g_BarcolorDiplomacybg[4] = {};
-float g_BarcolorIntel[4] = {};
-float g_BarcolorIntelbg[4] = {};
 int32_t g_BadgeDefaultSize = {};
 int32_t g_AvatarDefaultSize = {};
 int32_t g_SlotDefaultWidth = {};
@@ -333,13 +325,6 @@ LocalizedString s_EmpireEnemycoloniesEntry(&g_strEmpireEnemycolonies, "EMPIRE_EN
 LocalizedString s_EmpireExploredsystemsEntry(&g_strEmpireExploredsystems, "EMPIRE_EXPLOREDSYSTEMS");
 LocalizedString s_CombatoptionsSelectcommandLabelEntry(&g_strCombatoptionsSelectcommandLabel,
                                                        "COMBATOPTIONS_SELECTCOMMAND_LABEL");
-LocalizedString s_TooltipSectionDestroyedEntry(&g_strTooltipSectionDestroyed, "TOOLTIP_SECTION_DESTROYED");
-LocalizedString s_TooltipRefuelCapacityEntry(&g_strTooltipRefuelCapacity, "TOOLTIP_REFUEL_CAPACITY");
-LocalizedString s_TooltipMiningCapacityEntry(&g_strTooltipMiningCapacity, "TOOLTIP_MINING_CAPACITY");
-LocalizedString s_TooltipSlaveCapacityEntry(&g_strTooltipSlaveCapacity, "TOOLTIP_SLAVE_CAPACITY");
-LocalizedString s_TooltipBiomissileCapacityEntry(&g_strTooltipBiomissileCapacity,
-                                                 "TOOLTIP_BIOMISSILE_CAPACITY");
-LocalizedString s_TooltipShuttleCapacityEntry(&g_strTooltipShuttleCapacity, "TOOLTIP_SHUTTLE_CAPACITY");
 LocalizedString s_DesignerrAidisabledEntry(&g_strDesignerrAidisabled, "DESIGNERR_AIDISABLED");
 LocalizedString s_DesignerrMismatchedSectionsEntry(&g_strDesignerrMismatchedSections,
                                                    "DESIGNERR_MISMATCHED_SECTIONS");
@@ -471,8 +456,6 @@ GlobalConstEntry s_BarcolorDiplomacyEntry(g_BarcolorDiplomacy, "BARCOLOR_DIPLOMA
                                           kGlobalsFile);
 GlobalConstEntry s_BarcolorDiplomacybgEntry(g_BarcolorDiplomacybg, "BARCOLOR_DIPLOMACYBG", ParseConstColor,
                                             kGlobalsFile);
-GlobalConstEntry s_BarcolorIntelEntry(g_BarcolorIntel, "BARCOLOR_INTEL", ParseConstColor, kGlobalsFile);
-GlobalConstEntry s_BarcolorIntelbgEntry(g_BarcolorIntelbg, "BARCOLOR_INTELBG", ParseConstColor, kGlobalsFile);
 GlobalConstEntry s_BadgeDefaultSizeEntry(&g_BadgeDefaultSize, "BADGE_DEFAULT_SIZE", ParseConstInt,
                                          kGlobalsFile);
 GlobalConstEntry s_AvatarDefaultSizeEntry(&g_AvatarDefaultSize, "AVATAR_DEFAULT_SIZE", ParseConstInt,

@@ -4,6 +4,8 @@
 // (empty text until the table is loaded, or when it lacks the label) and the keys
 // of Data/globals.txt (0 until the constants are loaded, and for a missing key).
 // Each panel reads them at each use, never keeping a copy.
+#include "game/ui/controls/BarColours.h"
+
 #include <cstdint>
 
 // Build queue widget and ship icons.
@@ -121,12 +123,6 @@ extern const char* g_strEmpireExploredsystems;
 extern const char* g_strCombatoptionsSelectcommandLabel;
 
 // Diplomacy and communications, with the intelligence screen and the ship description tooltip.
-extern const char* g_strTooltipSectionDestroyed;
-extern const char* g_strTooltipRefuelCapacity;
-extern const char* g_strTooltipMiningCapacity;
-extern const char* g_strTooltipSlaveCapacity;
-extern const char* g_strTooltipBiomissileCapacity;
-extern const char* g_strTooltipShuttleCapacity;
 
 // Main screen, design, research and trade texts.
 extern const char* g_strDesignerrAidisabled;
@@ -216,8 +212,7 @@ extern float g_BarcolorFleetman[4];
 extern float g_BarcolorFleetmanbg[4];
 extern float g_BarcolorDiplomacy[4];
 extern float g_BarcolorDiplomacybg[4];
-extern float g_BarcolorIntel[4];
-extern float g_BarcolorIntelbg[4];
+// The intelligence colours are game/ui/controls/BarColours.h's (the ship popup uses them too).
 
 // Player slot cards and badges (pixels) and their frame colours in the lobby.
 extern int32_t g_BadgeDefaultSize;

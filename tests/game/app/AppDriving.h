@@ -130,11 +130,14 @@ inline bool PressCommandKey(Application& application, int32_t id)
 // profile in a fresh folder, runs the body on the main screen once the local
 // player's first turn is open, then leaves the game and shuts down. Failures
 // are EXPECTs so that the application always shuts down. The settings text
-// is added to the application's settings file (qvne.ini) before it starts.
+// is added to the application's settings file (qvne.ini) before it starts;
+// beforeLaunch, when given, sees the host's server once the player has
+// joined (to fill the open slots with computer players, say).
 inline void
 WithSinglePlayerGame(const std::string& profile,
                      const std::function<void(Application&, StarMapScreen&, StrategyClient&)>& body,
-                     const GameSetupParams* setup = nullptr, const std::string& settings = std::string())
+                     const GameSetupParams* setup = nullptr, const std::string& settings = std::string(),
+                     const std::function<void(StrategyNetworkServer&)>& beforeLaunch = {})
 {
     ScopedTempDir dir;
     FileSystem::Shutdown();
@@ -153,6 +156,8 @@ WithSinglePlayerGame(const std::string& profile,
         EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_LOCAL, false, game));
         StrategyNetworkServer* server = application.GetStrategyServer();
         EXPECT_TRUE(server && RunFramesUntil(application, [&] { return Joined(*server, 1); }));
+        if (server && beforeLaunch)
+            beforeLaunch(*server);
         application.LaunchStrategyGame();
         EXPECT_TRUE(RunFramesUntil(application, [&] { return StarMapScreen::GetCurrent() != nullptr; }));
         auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());

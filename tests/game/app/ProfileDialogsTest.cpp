@@ -12,6 +12,7 @@
 #include "engine/core/StringTable.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/app/ProfileStoreAppLink.h"
+#include "game/ui/setup/ProfileDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // states, the Escape chain, player dimming, the client events it hands on,
 // the processing notice, the map options of the profile and its frame update.
 #include "game/ui/screens/BuildScreen.h"
+#include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "LoggedCall.h"
 #include "engine/core/IniSettings.h"
@@ -73,9 +74,11 @@ class RecordingDiplomacy : public DiplomacyScreen {
 public:
     explicit RecordingDiplomacy(std::vector<int32_t>* kinds) : m_pKinds(kinds) {}
     void OnClientEvent(int32_t kind, const StrategyEvent*) override { m_pKinds->push_back(kind); }
-    void RefreshAlliances() override { ++m_AllianceRefreshes; }
+    void Refresh() override { ++m_AllianceRefreshes; }
+    void OnNewTurn() override { ++m_NewTurns; }
     std::vector<int32_t>* m_pKinds;
     int32_t m_AllianceRefreshes = 0;
+    int32_t m_NewTurns = 0;
 };
 
 // A dialog that keeps the keys it hears.
@@ -309,6 +312,7 @@ TEST_F(StarMapScreenTest, EveryClientEventReachesTheResearchAndDiplomacyScreens)
     EXPECT_EQ(research, sent);
     EXPECT_EQ(diplomacy, sent);
     EXPECT_EQ(diplomacyScreen->m_AllianceRefreshes, 1) << "event 28";
+    EXPECT_EQ(diplomacyScreen->m_NewTurns, 1) << "the turn's start";
     // Event 36 is the new turn: one turn played of this game in the profile,
     // the refresh, and back in the star map.
     const std::string turn =
