@@ -31,6 +31,7 @@
 class GameDefinitions;
 class IMainMenuHost;
 class IntroSequence;
+class LobbyScreenAppLink;
 class MainMenu;
 class MessageBoxQueue;
 class OptionsMenuAppLink;
@@ -249,11 +250,9 @@ public:
     int32_t SendToStrategyServer(NetMessage& message);
     bool IsStrategyServerReadyToLaunch() const;
     void LaunchStrategyGame();
-    // Until the front end has a lobby: the hosted game launches by itself as
-    // soon as this machine's own player holds its slot (a single-player game
-    // from the custom set-up). Cleared when it launched or the game went.
-    void LaunchWhenSeated() { m_bLaunchWhenSeated = true; }
-    bool IsLaunchWhenSeated() const { return m_bLaunchWhenSeated; }
+    // The lobby of the strategy game just hosted or joined becomes the active
+    // screen (none without an interface).
+    void OpenLobbyScreen(bool host);
     void SubmitEncounterChoices(const CombatParticipantList& choices);
     bool StartStrategyGame(const GameSetupParams& launch, int32_t localPlayerIndex);
     static void FillConnectRequest(ConnectRequestPacket& packet, const std::string& password);
@@ -341,9 +340,9 @@ private:
     std::unique_ptr<Dialog> m_pHotkeysScreen;
     bool m_bLeaveGameRequested = false;
     int32_t m_StrategyNetworkMode = 0;
-    bool m_bLaunchWhenSeated = false;
     std::unique_ptr<StrategyNetworkServer> m_pStrategyServer;
     std::unique_ptr<StrategyAppNetworkHost> m_pStrategyNetworkHost;
+    std::unique_ptr<LobbyScreenAppLink> m_pLobbyLink;
     std::unique_ptr<StrategyNetworkClient> m_pStrategyClient;
     // The service and the application's side for the matchmaking host; they
     // outlive it.

@@ -8,6 +8,9 @@ void RegisterFrontEndTextsLabels();
 void RegisterGameTypeChooserLabels();
 void RegisterProfileManagerLabels();
 void RegisterProfileDetailsLabels();
+void RegisterLobbyScreenLabels();
+void RegisterLobbySlotPanelLabels();
+void RegisterPlayerSetupPanelLabels();
 
 void RegisterGameUiSetupLabels()
 {
@@ -18,4 +21,7 @@ void RegisterGameUiSetupLabels()
     RegisterGameTypeChooserLabels();
     RegisterProfileManagerLabels();
     RegisterProfileDetailsLabels();
+    RegisterLobbyScreenLabels();
+    RegisterLobbySlotPanelLabels();
+    RegisterPlayerSetupPanelLabels();
 }
