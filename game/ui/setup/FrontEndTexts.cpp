@@ -24,12 +24,6 @@ DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingNturns, "LOBBY_PASSWORDDLG_R
 DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingOneturn, "LOBBY_PASSWORDDLG_REMAINING_ONETURN");
 DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingTimeNturns, "LOBBY_PASSWORDDLG_REMAINING_TIME_NTURNS");
 DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingTimeOneturn, "LOBBY_PASSWORDDLG_REMAINING_TIME_ONETURN");
-DECLARE_LOCALIZED_STRING(s_PlayersetupTitle, "PLAYERSETUP_TITLE");
-DECLARE_LOCALIZED_STRING(s_PlayersetupNameLabel, "PLAYERSETUP_NAME_LABEL");
-DECLARE_LOCALIZED_STRING(s_PlayersetupSpeciesLabel, "PLAYERSETUP_SPECIES_LABEL");
-DECLARE_LOCALIZED_STRING(s_PlayersetupColorLabel, "PLAYERSETUP_COLOR_LABEL");
-DECLARE_LOCALIZED_STRING(s_PlayersetupBadgeLabel, "PLAYERSETUP_BADGE_LABEL");
-DECLARE_LOCALIZED_STRING(s_PlayersetupAvatarLabel, "PLAYERSETUP_AVATAR_LABEL");
 float s_PlayersetupEditbgIdle[4] = {};
 GlobalConstEntry s_PlayersetupEditbgIdleEntry(s_PlayersetupEditbgIdle, "PLAYERSETUP_EDITBG_IDLE",
                                               ParseConstColor, kGlobalsFile);

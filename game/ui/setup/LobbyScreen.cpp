@@ -707,6 +707,7 @@ void LobbyScreen::EndDrag(bool drop)
         message.m_From = m_DragSlot;
         message.m_To = m_DropTarget;
         m_pClient->SendToServer(message);
+        ++m_MoveRequests;
     } else if (panel) {
         panel->SetRect(m_DragStartRect);
     }

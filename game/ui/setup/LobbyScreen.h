@@ -111,6 +111,8 @@ public:
     int32_t GetDraggedSlot() const { return m_DragSlot; }
     int32_t GetDropTarget() const { return m_DropTarget; }
     int32_t GetPendingDropSlot() const { return m_PendingSlot; }
+    // The move requests this lobby has sent.
+    int32_t GetMoveRequestCount() const { return m_MoveRequests; }
     // The tint of a slot panel this frame.
     const float* GetPanelColour(int32_t slot) const;
     // The panel whose rectangle overlaps the dragged one's by the largest
@@ -168,6 +170,7 @@ private:
     int32_t m_PendingSlot = -1;
     Rect m_PendingRect;
     double m_LastAutoReady = -1.0e9;
+    int32_t m_MoveRequests = 0;
 };
 
 // The lobby's chat callback: nothing for an empty text.

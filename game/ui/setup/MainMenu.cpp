@@ -322,7 +322,8 @@ void MainMenu::OnGameTypeChosen(const GameTypeChooser& chooser)
         return;
     }
     const int32_t multiplayer = chooser.GetMode() == GameTypeChooser::MODE_HOSTMULTI ? 1 : 0;
-    if (chooser.GetMode() != GameTypeChooser::MODE_LOADGAME && chooser.IsChosen(GameTypeChooser::TILE_CUSTOM)) {
+    if (chooser.GetMode() != GameTypeChooser::MODE_LOADGAME &&
+        chooser.IsChosen(GameTypeChooser::TILE_CUSTOM)) {
         OpenCustomGameSetup(multiplayer, lan);
         return;
     }
