@@ -289,7 +289,7 @@ void MainMenu::OpenProfileManager()
     m_pProfileManager->Show(
         CenterRectIn(Rect{0, 0, ProfileManager::kWidth, ProfileManager::kHeight}, GetRect()), true);
     if (!m_Host.HasValidProfile())
-        m_pProfileManager->OpenCreateDialog();
+        m_pProfileManager->OpenCreateDialog(true);
 }
 
 void MainMenu::OpenGameTypeChooser(int32_t mode)
