@@ -1,5 +1,8 @@
 #include "game/app/Application.h"
 
+#include "game/app/AppChatLink.h"
+#include "game/ui/diplomacy/ChatWindow.h"
+
 #include "game/app/StrategyScreenLink.h"
 #include "game/ui/screens/StarMapScreen.h"
 
@@ -390,8 +393,11 @@ bool Application::Init()
              CTInitStatic();
              return true;
          }},
-        // The chat window comes with the chat issue.
-        {"ChatWindow", nullptr, [] { return true; }},
+        {"ChatWindow", nullptr,
+         [this] {
+             CreateChatWindow();
+             return true;
+         }},
         {"ParseCommandLine", nullptr,
          [this] {
              if (!m_CommandLine.empty())
@@ -485,11 +491,8 @@ bool Application::Tick()
     ++m_FrameCount;
     SpeechEvents::Update();
     UpdateMotd();
-    const double now = GetClockSeconds();
-    if (now - m_LastChatCheck >= 1.0) {
-        m_LastChatCheck = now;
-        // The chat window (chat issue) checks for chat lines not yet seen here.
-    }
+    // A new chat line lights the chat button (at most once a second).
+    UpdateChatNotify();
     DeletePendingScreens(m_PendingDeletes);
     // Dialog results reach their owners here, where no panel code is running.
     if (PanelManager* panels = GetPanelManager())
@@ -690,11 +693,11 @@ void Application::OnShutdown()
     LogPrint(4, "Executing Application::OnShutdown()...\n");
     // 1. Builder states a script left open go without being carried out.
     APIContext::ClearStates();
-    // 2-3. Options menu, hot-key screen (the chat window comes with the chat
-    // issue), title sequence.
+    // 2-3. Options menu, hot-key screen, chat window, title sequence.
     m_bShuttingDown = true;
     m_pOptionsMenu.reset();
     m_pHotkeysScreen.reset();
+    DestroyChatWindow();
     m_pTitleSequence.reset();
     // 4. A battle or a strategy game still running ends here, before what it uses goes.
     if (m_pCombat)

@@ -28,7 +28,10 @@
 #include <string>
 #include <vector>
 
+class AppChatLink;
+class ChatWindow;
 class GameDefinitions;
+struct ChatEntryContext;
 class IMainMenuHost;
 class IntroSequence;
 class LobbyScreenAppLink;
@@ -280,7 +283,25 @@ public:
     // without one the encounters are answered automatically. Whoever opens
     // the set-up answers through SubmitEncounterChoices.
     void SetCombatSetupOpener(std::function<bool()> opener) { m_CombatSetupOpener = std::move(opener); }
-    bool OpenCombatSetup() override { return m_CombatSetupOpener && m_CombatSetupOpener(); }
+    // A test's opener first; otherwise the strategy main screen's mode 9.
+    bool OpenCombatSetup() override;
+
+    // The chat of the running strategy game (ApplicationChat.cpp). The log is
+    // none while no game runs or its client has no screens; a line added then
+    // is dropped.
+    ChatLog* GetChatLog() const;
+    void AddChatLine(const char* text) override;
+    // The chat window is open: the communication screen's chat page once the
+    // strategy game has one, else the stand-alone chat window.
+    bool IsChatWindowOpen() const;
+    void SetChatWindowOpen(bool open);
+    // Once a frame: lights the chat button for a new line from someone else.
+    void UpdateChatNotify();
+    bool IsNewChatPending() const { return m_ChatNotify.IsNewChatPending(); }
+    void ClearNewChatPending() { m_ChatNotify.ClearNewChatPending(); }
+    ChatWindow* GetChatWindow() const { return m_pChatWindow.get(); }
+    // The window's entry and log follow the game that starts or stops.
+    void AttachChatToGame();
     // Start-up: the network error handler and the network layer (false when it
     // does not start). The tick: the network layer's messages, the battle's and
     // the strategy game's network objects and the join. Shutdown: every network
@@ -296,6 +317,10 @@ public:
     bool HandleEndCombat();
 
 private:
+    StrategyClient* RunningChatClient() const;
+    void CreateChatWindow();
+    void DestroyChatWindow();
+    ChatEntryContext MakeChatEntryContext();
     // The frame clock's time; 0 before the engine made the clock.
     double GetFrameSeconds() const;
     void DeleteStrategyNetworkObjects();
@@ -321,7 +346,11 @@ private:
     bool m_bHudShown = true;
     // Removed screens to delete at the start of the next tick, in removal order.
     std::vector<Panel*> m_PendingDeletes;
-    // The chat window comes with the chat issue (m_pChatWindow).
+    // The stand-alone chat window (made at start-up) and what the hot keys
+    // and the screen bar see of it.
+    std::unique_ptr<ChatWindow> m_pChatWindow;
+    std::unique_ptr<AppChatLink> m_pChatLink;
+    StrategyClient* m_pChatClient = nullptr; // the client the window's entry sends through
     std::unique_ptr<MessageBoxQueue> m_pMessageQueue;
     bool m_bUIVisible = true;
     bool m_bQuitRequested = false;
@@ -379,7 +408,7 @@ private:
     std::vector<std::string> m_CommandLine;
     uint64_t m_FrameCount = 0;
     uint64_t m_QuitAfterFrames = 0;
-    double m_LastChatCheck = 0.0;
+    ChatNotify m_ChatNotify;
     uint32_t m_StrategyFlags = 0;
     uint8_t m_bPending = 0;
     uint8_t m_bRefresh = 0;

@@ -3,10 +3,14 @@
 #include "game/app/Application.h"
 
 #include "engine/core/Log.h"
+#include "game/app/AppChatLink.h"
 #include "game/app/StrategyScreenLink.h"
 #include "game/strategy/client/ClientUI.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/ScreenBar.h"
+#include "game/ui/diplomacy/ChatWindow.h"
+#include "game/ui/panels/CombatSetupDialog.h"
 #include "game/ui/screens/StarMapScreen.h"
 
 #include <memory>
@@ -34,10 +38,38 @@ void Application::ShowStrategyScreen(IStrategyClient* client)
     OnStrategyStopped();
     auto screen = std::make_unique<StarMapScreen>(*local, *m_pStrategyScreenLink);
     StarMapScreen* shown = screen.get();
+    // Mode 9 shows the host's encounter query with the client's encounters
+    // and the game's query timers; Done answers through the network client.
+    shown->SetCombatSetupFactory([this](StarMapScreen& target) -> std::unique_ptr<CombatSetup> {
+        StrategyNetworkClient* network = m_pStrategyClient.get();
+        if (!network)
+            return nullptr;
+        std::vector<TurnEncounter*> encounters;
+        for (const std::unique_ptr<TurnEncounter>& encounter : network->GetEncounters())
+            encounters.push_back(encounter.get());
+        GameTimers timers;
+        network->GetTimers(timers);
+        return std::make_unique<CombatSetupDialog>(
+            target.GetClient(), target.GetClient().GetLocalPlayer(), encounters, timers.m_QueryLimit,
+            timers.m_QueryExtraTime, m_pStrategyScreenLink->GetProfileFileName(),
+            [this](const CombatParticipantList& choices) { SubmitEncounterChoices(choices); });
+    });
     ui->AttachScreens(std::move(screen));
     SetActivePanelRoot(shown);
     shown->OnActivate();
     m_HotKeyScreens.m_pStrategyMainScreen = m_pStrategyScreenLink.get();
+    // The chat window speaks for this game; the bar's chat button opens it.
+    AttachChatToGame();
+    if (shown->GetScreenBar())
+        shown->GetScreenBar()->SetChat(m_pChatLink.get());
+}
+
+bool Application::OpenCombatSetup()
+{
+    if (m_CombatSetupOpener)
+        return m_CombatSetupOpener();
+    StarMapScreen* screen = GetStarMapScreen();
+    return screen && screen->OpenCombatSetup();
 }
 
 void Application::OnStrategyStopped()
@@ -47,6 +79,16 @@ void Application::OnStrategyStopped()
         return;
     if (m_HotKeyScreens.m_pStrategyMainScreen == m_pStrategyScreenLink.get())
         m_HotKeyScreens.m_pStrategyMainScreen = nullptr;
+    // The chat window leaves the game with its screen.
+    if (m_pChatWindow) {
+        m_pChatWindow->Close();
+        m_pChatWindow->SetChatLog(nullptr);
+        ChatEntryContext context = MakeChatEntryContext();
+        context.m_pClient = nullptr;
+        context.m_bNetworked = false;
+        context.m_bAlliances = false;
+        m_pChatWindow->SetContext(std::move(context));
+    }
     if (m_pActiveScreen == screen)
         RemoveActivePanelRoot();
     // The client's screen attachment owns the screen.

@@ -8,6 +8,7 @@
 #include "game/app/ProfileStats.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/setup/TimersDialog.h"
 
 DrawDevice* StrategyScreenLink::GetDrawDevice()
 {
@@ -138,4 +139,10 @@ void StrategyScreenLink::ExecuteCommand(int32_t id)
 {
     if (StarMapScreen* screen = StarMapScreen::GetCurrent())
         screen->ExecuteCommand(id);
+}
+
+std::unique_ptr<Dialog> StrategyScreenLink::CreateTimersDialog()
+{
+    return std::make_unique<TimersDialog>(m_Application.GetStrategyClient(),
+                                          m_Application.GetStrategyServer(), GetCurrentProfile());
 }

@@ -32,6 +32,8 @@ public:
     bool RecordGameWon(int32_t gameId, int32_t species) override;
     bool RecordGameLost(int32_t gameId, int32_t species) override;
     int32_t GetProfileWinCount(int32_t species) override;
+    // The game set-up's timers dialog over the running game's timers.
+    std::unique_ptr<Dialog> CreateTimersDialog() override;
 
     // IProcessingDialog: the current main screen's processing notice.
     void Open(const char* title) override;

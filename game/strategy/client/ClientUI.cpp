@@ -37,15 +37,17 @@ int32_t ClientRelationColorCount()
 }
 
 ClientUI::ClientUI(StrategyClient& client)
-    : m_Client(client), m_pIcons(std::make_unique<ClientIconSet>(&client, client.GetLocalPlayer()))
+    : m_Client(client), m_pIcons(std::make_unique<ClientIconSet>(&client, client.GetLocalPlayer())),
+      m_pChatLog(std::make_unique<ChatLog>(client))
 {
 }
 
 ClientUI::~ClientUI()
 {
-    // The screens go before the icons they draw with.
+    // The screens go before the icons they draw with and the chat log they show.
     m_pScreens.reset();
     m_pIcons.reset();
+    m_pChatLog.reset();
 }
 
 void ClientUI::AttachScreens(std::unique_ptr<IClientScreens> screens)

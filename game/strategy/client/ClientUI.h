@@ -5,6 +5,7 @@
 // layer through IClientScreens), the animation of the species display and
 // the client icon set. Without attached screens every refresh does nothing,
 // so the client runs the same with or without a display.
+#include "game/strategy/client/ChatLog.h"
 #include "game/strategy/client/ClientIconSet.h"
 
 #include <cstdint>
@@ -86,11 +87,14 @@ public:
     void OnCommMessageRemoved(int32_t commId);
 
     const ClientIconSet& GetIcons() const { return *m_pIcons; }
+    // The game's chat lines as this client's player reads them.
+    ChatLog& GetChatLog() { return *m_pChatLog; }
 
 private:
     StrategyClient& m_Client;
     std::unique_ptr<IClientScreens> m_pScreens;
     std::unique_ptr<ClientIconSet> m_pIcons;
+    std::unique_ptr<ChatLog> m_pChatLog;
     float m_AnimationAngle = 0.0f;
     float m_AnimationPulse = 0.0f;
 };

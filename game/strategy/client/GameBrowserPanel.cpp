@@ -296,6 +296,17 @@ bool ManualJoinDialog::IsJoinEnabled() const
 
 // ------------------------------------------------------------------- chat
 
+void GameBrowserChatPage::AddLine(const std::string& text, bool system)
+{
+    ChatLine line;
+    line.m_Text = text;
+    if (system) {
+        line.m_Colour[1] = 0.0f;
+        line.m_Colour[2] = 0.0f;
+    }
+    m_Lines.push_back(line);
+}
+
 void GameBrowserChatPage::Send()
 {
     platform::MatchChatClient* peer = m_Owner.GetChatPeer();

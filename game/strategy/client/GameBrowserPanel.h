@@ -9,6 +9,7 @@
 // thread only; the matchmaking objects own their sockets.
 #include "engine/core/GameAddress.h"
 #include "engine/render/Sprite.h"
+#include "game/strategy/client/ChatLog.h"
 #include "game/strategy/client/GameBrowser.h"
 #include "game/strategy/client/NatJoin.h"
 #include "platform/system/MatchChatClient.h"
@@ -179,12 +180,6 @@ public:
     std::string m_Text;
 };
 
-// A chat line and its colour (CHAT_MSGCOLOR_SYSTEM or CHAT_MSGCOLOR_NORMAL).
-struct ChatLine {
-    std::string m_Text;
-    bool m_bSystem = false;
-};
-
 class GameBrowserChatPage {
 public:
     static constexpr size_t kHistory = 20;
@@ -198,7 +193,8 @@ public:
     const std::vector<ChatLine>& GetLines() const { return m_Lines; }
     const std::vector<std::string>& GetNicknames() const { return m_Nicknames; }
     const std::string& GetRoomName() const { return m_RoomName; }
-    void AddLine(const std::string& text, bool system) { m_Lines.push_back({text, system}); }
+    // A system line is red, every other white (the chat log's colours).
+    void AddLine(const std::string& text, bool system);
 
     void OnEnterRoom(bool success, const std::string& room, const std::vector<std::string>& players);
     void OnPlayerJoined(const std::string& nick);

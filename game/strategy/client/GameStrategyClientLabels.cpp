@@ -1,6 +1,7 @@
 #include "game/strategy/client/GameStrategyClientLabels.h"
 
 // One per file of this library that declares texts or constants.
+void RegisterChatLogLabels();
 void RegisterClientUILabels();
 void RegisterGameBrowserLabels();
 void RegisterNatJoinLabels();
@@ -8,6 +9,7 @@ void RegisterStrategyClientQueriesLabels();
 
 void RegisterGameStrategyClientLabels()
 {
+    RegisterChatLogLabels();
     RegisterClientUILabels();
     RegisterGameBrowserLabels();
     RegisterNatJoinLabels();

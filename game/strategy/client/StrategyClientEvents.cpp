@@ -1010,8 +1010,9 @@ void StrategyClient::MergeCombatReports(const CombatList* list)
 
 void StrategyClient::ReceiveChat(const SNMChat& message)
 {
-    // The screens' chat log shows the line once the interface carries one;
-    // the AI hears it either way.
+    // A human player's chat log shows the line; the AI hears it either way.
+    if (m_pUI)
+        m_pUI->GetChatLog().ReceiveChatMessage(message);
     if (m_pAIContext)
         m_pAIContext->OnChat(message);
 }

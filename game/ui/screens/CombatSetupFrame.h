@@ -23,6 +23,8 @@ public:
     int32_t GetPreferredHeight(int32_t width) const override = 0;
     // The network id of the system of the encounter shown; -1 for none.
     virtual int32_t GetEncounterSystemId() const = 0;
+    // The screen's per-frame step (the countdown's end).
+    virtual void Update() {}
 };
 
 // A plain shade: the GUI resources' selection fill in black at its alpha.

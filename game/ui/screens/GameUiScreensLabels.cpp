@@ -24,10 +24,13 @@ void RegisterFleetOverviewListLabels();
 void RegisterFleetFilterPanelLabels();
 void RegisterEmpireFleetPageLabels();
 void RegisterCombatParticipantBadgeLabels();
+void RegisterChatWindowLabels();
 void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
 void RegisterSaveGameTextsLabels();
 void RegisterCombatReportBodyLabels();
+void RegisterAIPolicyLabels();
+void RegisterIntelScreenLabels();
 
 void RegisterGameUiScreensLabels()
 {
@@ -54,8 +57,11 @@ void RegisterGameUiScreensLabels()
     RegisterFleetFilterPanelLabels();
     RegisterEmpireFleetPageLabels();
     RegisterCombatParticipantBadgeLabels();
+    RegisterChatWindowLabels();
     RegisterTechSummaryLabels();
     RegisterResearchPanelLabels();
     RegisterSaveGameTextsLabels();
     RegisterCombatReportBodyLabels();
+    RegisterAIPolicyLabels();
+    RegisterIntelScreenLabels();
 }

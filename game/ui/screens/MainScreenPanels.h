@@ -48,7 +48,7 @@ struct PlayerEvent;
 struct EventTickerNotification {
     int32_t m_Code = 0;
     const PlayerEvent* m_pEvent = nullptr;
-    int32_t m_Turn = -1;  // the event's turn and its place in that turn's list
+    int32_t m_Turn = -1; // the event's turn and its place in that turn's list
     int32_t m_Index = -1;
 };
 // The news panel is game/ui/panels/EventsPanel.h.
@@ -67,21 +67,10 @@ public:
 private:
     bool m_bNewObjectives = false;
 };
-class PagedTextPanel : public MainScreenSidePanel {
-public:
-    PagedTextPanel() : MainScreenSidePanel(0, 0) {}
-};
-class SlaveManagerPanel : public MainScreenSidePanel {
-public:
-    SlaveManagerPanel() : MainScreenSidePanel(360, 240) {}
-};
+// The tutorial's pages are game/ui/panels/PagedTextPanel.h.
+// The slave manager is game/ui/panels/SlaveManagerPanel.h.
 // The trade sector panel is game/ui/panels/TradeScreen.h.
-class ChatOverlay : public MainScreenSidePanel {
-public:
-    ChatOverlay() : MainScreenSidePanel(0, 0) {}
-    // Four lines of the chat font.
-    static constexpr int32_t kLineHeight = 16;
-};
+// The chat overlay is game/ui/controls/ChatOverlay.h.
 
 // The full-screen modes: the design, research, fleet, build, support and
 // empire screens come with the strategy panels and main screens.
@@ -113,14 +102,14 @@ private:
 // The research screen (mode 1) is game/ui/screens/ResearchScreen.h.
 
 // The diplomacy screens: the diplomacy screen (mode 8) hears every client
-// event and refreshes its alliances; the intel screen, the aid dialog and the
-// political map refresh at each new turn.
+// event and refreshes its alliances; the aid dialog and the political map
+// refresh at each new turn.
 class DiplomacyScreen : public ModeScreen {
 public:
     virtual void OnClientEvent(int32_t /*kind*/, const StrategyEvent* /*data*/) {}
     virtual void RefreshAlliances() {}
 };
-class IntelScreen : public ModeScreen {};
+// The intelligence screen is game/ui/diplomacy/IntelScreen.h.
 class AllianceAidDialog : public MainScreenSidePanel {
 public:
     AllianceAidDialog() : MainScreenSidePanel(360, 240) {}

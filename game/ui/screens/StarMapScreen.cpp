@@ -1,4 +1,8 @@
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/ui/diplomacy/IntelScreen.h"
+#include "game/ui/panels/PagedTextPanel.h"
+#include "game/ui/panels/SlaveManagerPanel.h"
 
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/IniSettings.h"
@@ -17,15 +21,10 @@
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/BalancePulse.h"
 #include "game/ui/controls/BarColours.h"
+#include "game/ui/controls/ChatOverlay.h"
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
-#include "game/ui/panels/NotePanel.h"
-#include "game/ui/panels/SupportPanel.h"
-#include "game/ui/panels/TradeScreen.h"
-#include "game/ui/panels/SysInfoButtonBar.h"
-#include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/BuildQueue.h"
 #include "game/ui/panels/CombatReportWindow.h"
 #include "game/ui/screens/BuildScreen.h"
@@ -38,9 +37,21 @@
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/NotePanel.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/panels/TradeScreen.h"
+#include "game/ui/screens/BuildScreen.h"
+#include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
+#include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
-#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/ProcessingPanel.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/screens/TurnTimerSource.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"
@@ -152,10 +163,12 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pSyncErrorOverlay = std::make_unique<SyncErrorOverlay>([this] { return m_Host.IsSyncErrorDetected(); });
     m_pStatusBox = std::make_unique<StatusBox>(client);
     m_pFleetManager = std::make_unique<FleetManager>();
-    m_pIntelScreen = std::make_unique<IntelScreen>();
+    m_pIntelScreen = std::make_unique<IntelScreen>(client);
     m_pTradeScreen = std::make_unique<TradeScreen>(client);
     const StrategyPlayer* local = client.GetLocalPlayer();
-    // The slave manager comes with the species traits' panels; no species keeps it yet.
+    // Only a species that may keep slaves has the slave manager.
+    if (local && SpeciesInfo::Get(local->GetSpeciesIndex()).HasTraits2())
+        m_pSlaveManager = std::make_unique<SlaveManagerPanel>(client);
     m_pAidDialog = std::make_unique<AllianceAidDialog>();
     // 10.
     AttachChild(m_pSystemButtonBar.get(), this);
@@ -192,6 +205,8 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     m_pResearchScreen = std::make_unique<ResearchScreen>(&client);
     m_pResearchScreen->SetTechTree(local ? local->GetTechTree() : nullptr);
     m_pChatOverlay = std::make_unique<ChatOverlay>();
+    if (ClientUI* ui = m_Client.GetClientUI())
+        m_pChatOverlay->SetChatLog(&ui->GetChatLog());
     AttachChild(m_pChatOverlay.get(), this);
     m_pEventTicker->SetTurn(client.GetCurrentTurn());
     // 14-15.
@@ -366,7 +381,7 @@ void StarMapScreen::OnResize(const Rect& rect)
     m_pStatusBox->SetRect(Rect{m_ViewArea.x, m_ViewArea.y + m, m_pStatusBox->GetPreferredWidth(),
                                m_pStatusBox->GetPreferredHeight()});
     // 13. Four chat lines just above the view's bottom.
-    const int32_t chatHeight = 4 * ChatOverlay::kLineHeight;
+    const int32_t chatHeight = m_pChatOverlay->GetPreferredHeight(m_ViewArea.width);
     const Rect chat{m_ViewArea.x, m_ViewArea.y + m_ViewArea.height - m - chatHeight, m_ViewArea.width - m,
                     chatHeight};
     m_pChatOverlay->SetRect(chat);
@@ -459,6 +474,9 @@ void StarMapScreen::Update(float frameSeconds)
         panel->Update();
     if (m_Mode == MODE_EMPIRE)
         m_pEmpirePanel->Update();
+    // The combat setup answers on its own when its time is up (it may close itself: last).
+    if (m_pCombatSetupFrame && m_pCombatSetupFrame->GetCombatSetup())
+        m_pCombatSetupFrame->GetCombatSetup()->Update();
     // 7. One waiting splash at a time; the alliance dialog queue comes with the
     // diplomacy screens.
     ShowNextSplash();
@@ -534,6 +552,8 @@ void StarMapScreen::OnActivate()
 void StarMapScreen::ShowIntelScreen(const StrategyPlayer* player)
 {
     AttachChild(m_pIntelScreen.get(), this);
+    if (player)
+        m_pIntelScreen->SelectPlayer(player);
 }
 
 void StarMapScreen::HideIntelScreen()

@@ -308,6 +308,11 @@ public:
     void ToggleAidDialog(bool on, const StrategyPlayer* player);
     void ShowEvents(bool withSound);
     void SetEventsPanelShown(bool shown, bool withSound);
+    // The game menu's policy and timers dialogs.
+    void ShowAIPolicyDialog();
+    void ShowTimersDialog();
+    // The surrender dialog over the screen (the diplomacy screen's surrender button).
+    void ShowSurrenderDialog();
     void ToggleSlaves(bool on, bool remember);
     bool IsSensorNetShown() const { return m_bSensorNet; }
     bool IsPoliticalShown() const { return m_bPoliticalShown; }
@@ -328,10 +333,16 @@ public:
     BuildScreen* GetBuildScreen() const { return m_pBuildScreen.get(); }
     EmpirePanel* GetEmpirePanel() const { return m_pEmpirePanel.get(); }
     StatusBox* GetStatusBox() const { return m_pStatusBox.get(); }
+    // Null for a species that keeps no slaves.
+    SlaveManagerPanel* GetSlaveManager() const { return m_pSlaveManager.get(); }
+    IntelScreen* GetIntelScreen() const { return m_pIntelScreen.get(); }
+    // Null without the tutorial option.
+    PagedTextPanel* GetPagedTextPanel() const { return m_pPagedTextPanel.get(); }
     EventsPanel* GetEventsPanel() const { return m_pEventsPanel.get(); }
     ObjectivesPanel* GetObjectivesPanel() const { return m_pObjectivesPanel.get(); }
     Panel* GetActiveMapView() const;
     ScreenBar* GetScreenBar() const { return m_pScreenBar.get(); }
+    ChatOverlay* GetChatOverlay() const { return m_pChatOverlay.get(); }
     // The screen bar's main button.
     LCRButton* GetEndTurnButton() const { return m_pEndTurnButton; }
     SyncErrorOverlay* GetSyncErrorOverlay() const { return m_pSyncErrorOverlay.get(); }

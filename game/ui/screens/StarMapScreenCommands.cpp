@@ -28,16 +28,23 @@
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/AIPolicyDialog.h"
 #include "game/ui/panels/BuildQueue.h"
-#include "game/ui/screens/BuildScreen.h"
-#include "game/ui/screens/CombatSetupFrame.h"
-#include "game/ui/screens/DesignScreen.h"
-#include "game/ui/panels/RankingsPanel.h"
-#include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/SlaveManagerPanel.h"
+#include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/SupportPanel.h"
+#include "game/ui/panels/SurrenderDialog.h"
+#include "game/ui/panels/SysInfoButtonBar.h"
+#include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/screens/BuildScreen.h"
+#include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -457,8 +464,10 @@ void StarMapScreen::RunCommand(int32_t id)
         ShowSaveDialog();
         return;
     case UIC_AI_POLICY:
+        ShowAIPolicyDialog();
+        return;
     case UIC_SET_TIMERS:
-        // The policy and timer dialogs come with the strategy panels.
+        ShowTimersDialog();
         return;
     case UIC_QUIT_GAME:
         ShowExitDialog();
@@ -472,6 +481,42 @@ void StarMapScreen::RunCommand(int32_t id)
     default:
         return;
     }
+}
+
+void StarMapScreen::ShowAIPolicyDialog()
+{
+    auto dialog = std::make_unique<AIPolicyDialog>(&m_Client);
+    MainScreenDialogRecord record;
+    record.m_Width = dialog->GetPreferredWidth();
+    record.m_Height = dialog->GetPreferredHeight(record.m_Width);
+    record.m_pDialog = std::move(dialog);
+    ShowDialog(std::move(record));
+}
+
+void StarMapScreen::ShowSurrenderDialog()
+{
+    auto dialog = std::make_unique<SurrenderDialog>(m_Client);
+    MainScreenDialogRecord record;
+    record.m_Width = dialog->GetPreferredWidth();
+    record.m_Height = dialog->GetPreferredHeight();
+    record.m_pDialog = std::move(dialog);
+    ShowDialog(std::move(record));
+}
+
+void StarMapScreen::ShowTimersDialog()
+{
+    // The timers panel belongs to the game set-up above this library: the
+    // application makes the dialog.
+    std::unique_ptr<Dialog> dialog = m_Host.CreateTimersDialog();
+    if (!dialog) {
+        LogWarningLevel(2, "StarMapScreen::ShowTimersDialog: no timers dialog on this machine.\n");
+        return;
+    }
+    MainScreenDialogRecord record;
+    record.m_Width = dialog->GetRect().width;
+    record.m_Height = dialog->GetRect().height;
+    record.m_pDialog = std::move(dialog);
+    ShowDialog(std::move(record));
 }
 
 void StarMapScreen::ShowExitDialog()
@@ -727,6 +772,7 @@ void StarMapScreen::ToggleSlaves(bool on, bool remember)
         m_pSlaveManager->SetParent(nullptr);
         return;
     }
+    m_pSlaveManager->SetSystem(m_pSelectedSystem);
     m_pSlaveManager->SetParent(this);
     const Rect& rect = GetRect();
     const int32_t width = m_pSlaveManager->GetPreferredWidth();

@@ -10,20 +10,23 @@
 #include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/diplomacy/IntelScreen.h"
+#include "game/ui/controls/ChatOverlay.h"
+#include "game/ui/panels/BuildQueue.h"
+#include "game/ui/panels/EmpireInfoPanel.h"
+#include "game/ui/panels/EmpirePanel.h"
+#include "game/ui/panels/EventsPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/SlaveManagerPanel.h"
+#include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/panels/FleetInfoPanel.h"
-#include "game/ui/panels/BuildQueue.h"
 #include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/DesignScreen.h"
 #include "game/ui/screens/MainScreenOverlays.h"
-#include "game/ui/panels/RankingsPanel.h"
-#include "game/ui/panels/EmpireInfoPanel.h"
-#include "game/ui/panels/EmpirePanel.h"
-#include "game/ui/panels/EventsPanel.h"
-#include "game/ui/panels/StatusBox.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -212,6 +215,7 @@ void StarMapScreen::EnterMode(int32_t mode, int32_t previous)
         if (m_bEventsLeftOpen)
             m_pEventsPanel->SetParent(this);
         if (m_bSlavesLeftOpen && m_pSlaveManager && !IsAttachedTo(m_pSlaveManager.get(), this)) {
+            m_pSlaveManager->SetSystem(m_pSelectedSystem);
             m_pSlaveManager->SetParent(this);
             const Rect& rect = GetRect();
             const int32_t width = m_pSlaveManager->GetPreferredWidth();

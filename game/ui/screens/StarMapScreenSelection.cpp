@@ -12,14 +12,15 @@
 #include "game/strategy/model/TradeSector.h"
 #include "game/strategy/model/TradeSectorList.h"
 #include "game/ui/controls/ShipActionDialog.h"
-#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/BuildQueue.h"
-#include "game/ui/screens/BuildScreen.h"
+#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/NotePanel.h"
+#include "game/ui/panels/SlaveManagerPanel.h"
 #include "game/ui/panels/SupportPanel.h"
-#include "game/ui/panels/TradeScreen.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/panels/TradeScreen.h"
+#include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/starmap/StarMapView.h"
@@ -101,7 +102,9 @@ void StarMapScreen::SelectSystem(StarSystem* system)
     // 3. The empire panel's trade page follows the system with the trade panels.
     // 4.
     m_pSystemButtonBar->SetOwnedSystem(system && system->GetOwner() == m_Client.GetLocalPlayer());
-    // 5. The slave manager follows the system with the species traits' panels.
+    // 5.
+    if (m_pSlaveManager)
+        m_pSlaveManager->SetSystem(system);
     // 6-7.
     if (IsAttached(m_pBuildQueue.get(), this)) {
         m_pBuildQueue->SetSystem(system);
@@ -251,8 +254,8 @@ void StarMapScreen::OnFleetRemoved(StarFleet* fleet)
         for (const std::unique_ptr<StarShip>& ship : fleet->m_Ships)
             if (ship)
                 m_pActionDialog->OnShipRemoved(ship->GetID());
-    for (SupportPanel* panel :
-         {static_cast<SupportPanel*>(m_pRefuelPanel.get()), static_cast<SupportPanel*>(m_pRepairPanel.get())}) {
+    for (SupportPanel* panel : {static_cast<SupportPanel*>(m_pRefuelPanel.get()),
+                                static_cast<SupportPanel*>(m_pRepairPanel.get())}) {
         panel->OnFleetRemoved(fleet);
         if (panel->GetFleet() == fleet)
             panel->SetFleet(nullptr);

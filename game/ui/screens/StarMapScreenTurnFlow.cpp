@@ -15,6 +15,9 @@
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/EventTicker.h"
+#include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/ResearchScreen.h"
@@ -94,6 +97,7 @@ void StarMapScreen::RefreshForNewTurn()
         m_pPoliticalMapView->RebuildAll();
     else
         m_pPoliticalMapView->MarkStale();
+    m_pIntelScreen->Refresh();
     // 4. The objectives come with the scenario panels.
     // 5.
     BalancePulse::Get().Reset();

@@ -5,8 +5,10 @@
 // flash and an immediate frame. The application implements it and hands it
 // to the main screen; the screens never reach up to the application.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class Dialog;
 class DrawDevice;
 
 class IStrategyScreenHost {
@@ -45,4 +47,7 @@ public:
     virtual bool RecordGameLost(int32_t gameId, int32_t species) { return false; }
     // The current profile's games won with the species; 0 without a profile.
     virtual int32_t GetProfileWinCount(int32_t species) { return 0; }
+    // The game menu's timers dialog, sized, not shown; null where no game
+    // set-up is linked.
+    virtual std::unique_ptr<Dialog> CreateTimersDialog() { return nullptr; }
 };

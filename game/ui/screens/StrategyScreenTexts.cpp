@@ -611,34 +611,13 @@ void RegisterStrategyScreenTextsLabels()
 namespace {
 
 // Timers dialog.
-DECLARE_LOCALIZED_STRING(s_TimersdlgTitle, "TIMERSDLG_TITLE");
 
 // Player fleet list and the fleet filter list.
 
 // The deployed marker of the strategy panels.
 
 // Slave management panel.
-DECLARE_LOCALIZED_STRING(s_SlavemanTitle, "SLAVEMAN_TITLE");
-DECLARE_LOCALIZED_STRING(s_SlavemanOutput, "SLAVEMAN_OUTPUT");
-DECLARE_LOCALIZED_STRING(s_SlavemanNosystem, "SLAVEMAN_NOSYSTEM");
-DECLARE_LOCALIZED_STRING(s_SlavemanNoslaves, "SLAVEMAN_NOSLAVES");
-DECLARE_LOCALIZED_STRING(s_SlavemanDeathrate, "SLAVEMAN_DEATHRATE");
-float s_SlaveryBorderColor[4] = {};
-GlobalConstEntry s_SlaveryBorderColorEntry(s_SlaveryBorderColor, "SLAVERY_BORDER_COLOR", ParseConstColor,
-                                           kGlobalsFile);
-float s_SlaveryFillColor[4] = {};
-GlobalConstEntry s_SlaveryFillColorEntry(s_SlaveryFillColor, "SLAVERY_FILL_COLOR", ParseConstColor,
-                                         kGlobalsFile);
-
 // Surrender dialog and its confirmations.
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgTitle, "SURRENDERDLG_TITLE");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgSurrenderto, "SURRENDERDLG_SURRENDERTO");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgNoplayers, "SURRENDERDLG_NOPLAYERS");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmTitleToplayer, "SURRENDERDLG_CONFIRM_TITLE_TOPLAYER");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmMsgToplayer, "SURRENDERDLG_CONFIRM_MSG_TOPLAYER");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmTitle, "SURRENDERDLG_CONFIRM_TITLE");
-DECLARE_LOCALIZED_STRING(s_SurrenderdlgConfirmMsg, "SURRENDERDLG_CONFIRM_MSG");
-
 // Number spinner panel.
 
 // Alliance aid dialog panels.
@@ -681,3 +660,40 @@ DECLARE_LOCALIZED_STRING(s_SupportRepairShiptype, "SUPPORT_REPAIR_SHIPTYPE");
 namespace {
 } // namespace
 // ---- end of the build screen block ----
+
+// The slave manager, surrender and timers dialogs' texts and colours.
+const char* g_strTimersdlgTitle = "";
+LocalizedString s_TimersdlgTitleEntry(&g_strTimersdlgTitle, "TIMERSDLG_TITLE");
+const char* g_strSlavemanTitle = "";
+const char* g_strSlavemanOutput = "";
+const char* g_strSlavemanNosystem = "";
+const char* g_strSlavemanNoslaves = "";
+const char* g_strSlavemanDeathrate = "";
+LocalizedString s_SlavemanTitleEntry(&g_strSlavemanTitle, "SLAVEMAN_TITLE");
+LocalizedString s_SlavemanOutputEntry(&g_strSlavemanOutput, "SLAVEMAN_OUTPUT");
+LocalizedString s_SlavemanNosystemEntry(&g_strSlavemanNosystem, "SLAVEMAN_NOSYSTEM");
+LocalizedString s_SlavemanNoslavesEntry(&g_strSlavemanNoslaves, "SLAVEMAN_NOSLAVES");
+LocalizedString s_SlavemanDeathrateEntry(&g_strSlavemanDeathrate, "SLAVEMAN_DEATHRATE");
+float g_SlaveryBorderColor[4] = {};
+GlobalConstEntry s_SlaveryBorderColorEntry(g_SlaveryBorderColor, "SLAVERY_BORDER_COLOR", ParseConstColor,
+                                           kGlobalsFile);
+float g_SlaveryFillColor[4] = {};
+GlobalConstEntry s_SlaveryFillColorEntry(g_SlaveryFillColor, "SLAVERY_FILL_COLOR", ParseConstColor,
+                                         kGlobalsFile);
+
+const char* g_strSurrenderdlgTitle = "";
+const char* g_strSurrenderdlgSurrenderto = "";
+const char* g_strSurrenderdlgNoplayers = "";
+const char* g_strSurrenderdlgConfirmTitleToplayer = "";
+const char* g_strSurrenderdlgConfirmMsgToplayer = "";
+const char* g_strSurrenderdlgConfirmTitle = "";
+const char* g_strSurrenderdlgConfirmMsg = "";
+LocalizedString s_SurrenderdlgTitleEntry(&g_strSurrenderdlgTitle, "SURRENDERDLG_TITLE");
+LocalizedString s_SurrenderdlgSurrendertoEntry(&g_strSurrenderdlgSurrenderto, "SURRENDERDLG_SURRENDERTO");
+LocalizedString s_SurrenderdlgNoplayersEntry(&g_strSurrenderdlgNoplayers, "SURRENDERDLG_NOPLAYERS");
+LocalizedString s_SurrenderdlgConfirmTitleToplayerEntry(&g_strSurrenderdlgConfirmTitleToplayer,
+                                                        "SURRENDERDLG_CONFIRM_TITLE_TOPLAYER");
+LocalizedString s_SurrenderdlgConfirmMsgToplayerEntry(&g_strSurrenderdlgConfirmMsgToplayer,
+                                                      "SURRENDERDLG_CONFIRM_MSG_TOPLAYER");
+LocalizedString s_SurrenderdlgConfirmTitleEntry(&g_strSurrenderdlgConfirmTitle, "SURRENDERDLG_CONFIRM_TITLE");
+LocalizedString s_SurrenderdlgConfirmMsgEntry(&g_strSurrenderdlgConfirmMsg, "SURRENDERDLG_CONFIRM_MSG");

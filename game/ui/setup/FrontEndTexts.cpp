@@ -14,16 +14,7 @@ constexpr const char* kGlobalsFile = "Data/globals.txt";
 // Lobby screen, its password dialog, status panel and player setup panel.
 DECLARE_LOCALIZED_STRING(s_LobbyChangepwQuerytext, "LOBBY_CHANGEPW_QUERYTEXT");
 DECLARE_LOCALIZED_STRING(s_LobbyAttemptpwQuerytext, "LOBBY_ATTEMPTPW_QUERYTEXT");
-DECLARE_LOCALIZED_STRING(s_LobbyBtnlabelSubmit, "LOBBY_BTNLABEL_SUBMIT");
-DECLARE_LOCALIZED_STRING(s_LobbyBtnlabelSubmitting, "LOBBY_BTNLABEL_SUBMITTING");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgTitle, "LOBBY_PASSWORDDLG_TITLE");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRequired, "LOBBY_PASSWORDDLG_REQUIRED");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgHowtomove, "LOBBY_PASSWORDDLG_HOWTOMOVE");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgKickwarning, "LOBBY_PASSWORDDLG_KICKWARNING");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingNturns, "LOBBY_PASSWORDDLG_REMAINING_NTURNS");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingOneturn, "LOBBY_PASSWORDDLG_REMAINING_ONETURN");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingTimeNturns, "LOBBY_PASSWORDDLG_REMAINING_TIME_NTURNS");
-DECLARE_LOCALIZED_STRING(s_LobbyPassworddlgRemainingTimeOneturn, "LOBBY_PASSWORDDLG_REMAINING_TIME_ONETURN");
+// The slot password dialogs' texts are in SlotPasswordDialogs.cpp.
 float s_PlayersetupEditbgIdle[4] = {};
 GlobalConstEntry s_PlayersetupEditbgIdleEntry(s_PlayersetupEditbgIdle, "PLAYERSETUP_EDITBG_IDLE",
                                               ParseConstColor, kGlobalsFile);

@@ -2,7 +2,6 @@
 
 // One per file of this library that declares texts or constants.
 void RegisterMainMenuLabels();
-void RegisterAIPolicyLabels();
 void RegisterGameSetupLabels();
 void RegisterFrontEndTextsLabels();
 void RegisterGameTypeChooserLabels();
@@ -11,11 +10,12 @@ void RegisterProfileDetailsLabels();
 void RegisterLobbyScreenLabels();
 void RegisterLobbySlotPanelLabels();
 void RegisterPlayerSetupPanelLabels();
+void RegisterSlotPasswordDialogsLabels();
+void RegisterProfileDialogsLabels();
 
 void RegisterGameUiSetupLabels()
 {
     RegisterMainMenuLabels();
-    RegisterAIPolicyLabels();
     RegisterGameSetupLabels();
     RegisterFrontEndTextsLabels();
     RegisterGameTypeChooserLabels();
@@ -24,4 +24,6 @@ void RegisterGameUiSetupLabels()
     RegisterLobbyScreenLabels();
     RegisterLobbySlotPanelLabels();
     RegisterPlayerSetupPanelLabels();
+    RegisterSlotPasswordDialogsLabels();
+    RegisterProfileDialogsLabels();
 }

@@ -2,57 +2,28 @@
 
 #include "engine/core/CommonLabels.h"
 #include "engine/core/LocalizedString.h"
-#include "engine/core/Log.h"
-#include "engine/ui/MessageDialog.h"
-#include "engine/ui/PanelManager.h"
 #include "engine/ui/RectHelpers.h"
-#include "engine/ui/TextInputDialog.h"
 #include "engine/ui/TextItem.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/setup/GameSetupLabels.h"
+#include "game/ui/setup/ProfileDialogs.h"
 #include "game/ui/setup/ProfileStore.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
 DECLARE_LOCALIZED_STRING(s_Title, "PROFILEMAN_TITLE");
 DECLARE_LOCALIZED_STRING(s_BtnCreate, "PROFILEMAN_BTN_CREATE");
 DECLARE_LOCALIZED_STRING(s_BtnDelete, "PROFILEMAN_BTN_DELETE");
-DECLARE_LOCALIZED_STRING(s_CreateText, "PROFILEMAN_CREATEDLG_TEXT");
-DECLARE_LOCALIZED_STRING(s_DeleteText, "PROFILEMAN_DELETEDLG_TEXT");
-DECLARE_LOCALIZED_STRING(s_SwitchText, "PROFILEMAN_SWITCHDLG_TEXT");
 
 int32_t LineHeight(const TextBox& box)
 {
     const Font& font = box.GetTextBlock().GetFont();
     return font.IsLoaded() ? font.GetLineHeight() : box.GetTextBlock().GetFontHeight();
 }
-
-// The name prompt: a refused name empties the field and keeps it open.
-class ProfileCreateDialog : public TextInputDialog {
-public:
-    ProfileCreateDialog(ProfileManager& manager, const TextInputDialogDesc& desc)
-        : TextInputDialog(desc), m_Manager(manager)
-    {
-    }
-    bool OnAccept() override
-    {
-        if (m_Manager.CreateProfile(GetText()))
-            return true;
-        // Typed again at once: the field takes the keys back from the button.
-        SetText(nullptr);
-        if (PanelManager* panels = PanelManager::GetCurrent())
-            panels->SetFocus(&GetEditBox());
-        return false;
-    }
-
-private:
-    ProfileManager& m_Manager;
-};
 
 } // namespace
 
@@ -134,6 +105,8 @@ void ProfileManager::ShowSelectedDetails()
 
 void ProfileManager::ShowChild(std::unique_ptr<Dialog> child, ChildKind kind)
 {
+    if (m_pChild)
+        return;
     m_pChild = std::move(child);
     m_ChildKind = kind;
     m_pChild->SetCallback(&ProfileManager::OnChildClosed, this);
@@ -142,72 +115,13 @@ void ProfileManager::ShowChild(std::unique_ptr<Dialog> child, ChildKind kind)
                    GetDialogManager());
 }
 
-void ProfileManager::OpenCreateDialog()
+void ProfileManager::OpenCreateDialog(bool mandatory)
 {
     if (m_pChild)
         return;
-    TextInputDialogDesc desc;
-    std::copy(g_GameSetupBorderColor, g_GameSetupBorderColor + 4, desc.m_BorderColor);
-    std::copy(g_GameSetupFillColor, g_GameSetupFillColor + 4, desc.m_FillColor);
-    desc.m_Prompt = s_CreateText;
-    desc.m_MaxLength = m_Store.GetNameMaxLength();
-    desc.m_ExcludedChars = m_Store.GetForbiddenNameChars();
-    auto dialog = std::make_unique<ProfileCreateDialog>(*this, desc);
+    auto dialog = std::make_unique<ProfileCreateDialog>(m_Store, mandatory);
     dialog->SetRect(Rect{0, 0, TextInputDialog::kWidth, dialog->ComputeHeight()});
     ShowChild(std::move(dialog), CHILD_CREATE);
-}
-
-bool ProfileManager::CreateProfile(const std::string& name)
-{
-    if (name.empty())
-        return false;
-    // The name becomes part of a path: no separators or wildcards reach it.
-    const std::string forbidden = m_Store.GetForbiddenNameChars();
-    if (name.find_first_of(forbidden) != std::string::npos || name == "." || name == "..") {
-        LogWarning("ProfileManager: \"%s\" cannot name a profile file\n", name.c_str());
-        return false;
-    }
-    const std::string path = std::string("Profiles") + "/" + "Profile_" + name + ".ini";
-    if (!m_Store.CreateProfile(path, name)) {
-        LogWarning("ProfileManager: could not create the profile %s\n", path.c_str());
-        return false;
-    }
-    m_Store.SwitchProfile(path);
-    return true;
-}
-
-void ProfileManager::OpenQuestion(ChildKind kind, const char* format, const std::string& name)
-{
-    if (m_pChild)
-        return;
-    char text[512];
-    snprintf(text, sizeof(text), format ? format : "%s", name.c_str());
-    MessageDialogDesc desc;
-    std::copy(g_GameSetupBorderColor, g_GameSetupBorderColor + 4, desc.m_BorderColor);
-    std::copy(g_GameSetupFillColor, g_GameSetupFillColor + 4, desc.m_FillColor);
-    desc.m_Text = text;
-    ShowChild(std::make_unique<MessageDialog>(desc), kind);
-}
-
-void ProfileManager::SwitchAndClose(const std::string& file)
-{
-    if (!file.empty() && file != m_Store.GetCurrentProfile())
-        m_Store.SwitchProfile(file);
-    Close(1);
-}
-
-void ProfileManager::DeleteSelected()
-{
-    // Never the last profile file.
-    if (m_Store.ListProfiles().size() < 2 || m_ChildFile.empty())
-        return;
-    if (!m_Store.DeleteProfile(m_ChildFile)) {
-        LogWarning("ProfileManager: could not delete %s\n", m_ChildFile.c_str());
-        return;
-    }
-    for (const std::string& file : m_Store.ListProfiles())
-        if (m_Store.SwitchProfile(file))
-            break;
 }
 
 void ProfileManager::OnChildClosed(Dialog* dialog, int32_t result, void* data)
@@ -220,14 +134,12 @@ void ProfileManager::OnChildClosed(Dialog* dialog, int32_t result, void* data)
     std::unique_ptr<Dialog> closed = std::move(manager->m_pChild);
     const ChildKind kind = manager->m_ChildKind;
     manager->m_ChildKind = CHILD_NONE;
-    if (result == 1 && kind == CHILD_DELETE)
-        manager->DeleteSelected();
-    const bool switched = result == 1 && kind == CHILD_SWITCH;
     manager->FillList();
     manager->UpdateButtons();
     manager->ShowSelectedDetails();
-    if (switched)
-        manager->SwitchAndClose(manager->m_ChildFile);
+    // The question switched to the profile on its OK.
+    if (result == 1 && kind == CHILD_SWITCH)
+        manager->Close(1);
 }
 
 bool ProfileManager::OnNotify(Panel* sender, const void* data)
@@ -246,23 +158,24 @@ bool ProfileManager::OnNotify(Panel* sender, const void* data)
     if (sender == &m_Done) {
         const std::string file = GetSelectedFile();
         if (m_OpeningID == -1 || file.empty() || static_cast<int64_t>(m_Store.ReadID(file)) == m_OpeningID) {
-            SwitchAndClose(file);
+            if (!file.empty() && file != m_Store.GetCurrentProfile())
+                m_Store.SwitchProfile(file);
+            Close(1);
         } else {
-            m_ChildFile = file;
-            OpenQuestion(CHILD_SWITCH, s_SwitchText, m_Store.ReadName(file));
+            ShowChild(std::make_unique<ProfileSwitchDialog>(m_Store, m_Store.ReadName(file), file),
+                      CHILD_SWITCH);
         }
         return true;
     }
     if (sender == &m_Create) {
-        OpenCreateDialog();
+        OpenCreateDialog(false);
         return true;
     }
     if (sender == &m_Delete) {
         const std::string file = GetSelectedFile();
-        if (!file.empty()) {
-            m_ChildFile = file;
-            OpenQuestion(CHILD_DELETE, s_DeleteText, m_Store.ReadName(file));
-        }
+        if (!file.empty())
+            ShowChild(std::make_unique<ProfileDeleteDialog>(m_Store, m_Store.ReadName(file), file),
+                      CHILD_DELETE);
         return true;
     }
     return false;

@@ -35,12 +35,9 @@ public:
     bool OnNotify(Panel* sender, const void* data) override;
     void OnResize(const Rect& rect) override;
 
-    // The prompt for a new profile's name, modal over the manager (the menu
-    // opens it at once when no valid profile exists).
-    void OpenCreateDialog();
-    // The prompt's OK: creates "Profiles/Profile_<name>.ini" with the default
-    // key bindings and switches to it; false keeps the prompt open.
-    bool CreateProfile(const std::string& name);
+    // The prompt for a new profile's name, modal over the manager; the menu
+    // opens it mandatory at once when no valid profile exists.
+    void OpenCreateDialog(bool mandatory);
 
     const std::vector<std::string>& GetFiles() const { return m_Files; }
     TextList& GetList() { return m_List; }
@@ -59,11 +56,8 @@ private:
     void FillList();
     void UpdateButtons();
     void ShowSelectedDetails();
-    void OpenQuestion(ChildKind kind, const char* format, const std::string& name);
+    // Centred over the manager, modal; nothing while another is open.
     void ShowChild(std::unique_ptr<Dialog> child, ChildKind kind);
-    void DeleteSelected();
-    // Switches to the file and closes the manager with OK.
-    void SwitchAndClose(const std::string& file);
 
     IProfileStore& m_Store;
     TextBox m_Title;
@@ -76,7 +70,6 @@ private:
     int64_t m_OpeningID = -1;
     std::unique_ptr<Dialog> m_pChild;
     ChildKind m_ChildKind = CHILD_NONE;
-    std::string m_ChildFile; // the file the open question is about
     Rect m_ListArea;
     Rect m_DetailsArea;
 };

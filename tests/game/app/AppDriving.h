@@ -16,6 +16,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/GameSetupParams.h"
 #include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/ui/screens/StarMapScreen.h"
 

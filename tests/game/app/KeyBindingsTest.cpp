@@ -69,7 +69,7 @@ TEST(KeyBindingsTest, DefaultsAreAllSetAndFillOnlyWhatIsMissing)
         EXPECT_EQ(binding.modifiers, 0);
         EXPECT_EQ(binding.valid, 0);
     }
-    table.m_Bindings[kOptions] = KeyBinding{0, 0, 1};      // explicit NULL stays
+    table.m_Bindings[kOptions] = KeyBinding{0, 0, 1};              // explicit NULL stays
     table.m_Bindings[kBindingsEndTurn] = KeyBinding{KEY_F1, 0, 0}; // a key stays
     FillMissingKeyBindings(table);
     EXPECT_EQ(table.m_Bindings[kOptions].key, 0);
@@ -115,11 +115,12 @@ TEST(KeyBindingsTest, ReadsLinesAndWritesThemBackInTheirTextForm)
         // A player unbinds a command with "NULL", also after a key.
         {"UIC_OPTIONS=F2+NULL", kOptions, 0, 0, "NULL", nullptr},
         {"UIC_END_TURN=t+ctrl", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", nullptr},
-        {"UIC_END_TURN=shift+F3+ctrl", kBindingsEndTurn, KEY_F1 + 2, MODIFIER_CTRL | MODIFIER_SHIFT, "F3+CTRL+SHIFT",
-         nullptr},
+        {"UIC_END_TURN=shift+F3+ctrl", kBindingsEndTurn, KEY_F1 + 2, MODIFIER_CTRL | MODIFIER_SHIFT,
+         "F3+CTRL+SHIFT", nullptr},
         {"UIC_END_TURN=T+FOO", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL",
          "'FOO' in 'T+FOO' is not a known key or modifier.\n"},
-        {"UIC_END_TURN=Q+FOO", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", "'FOO' in 'Q+FOO'"},
+        {"UIC_END_TURN=Q+FOO", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL",
+         "'FOO' in 'Q+FOO'"},
         {"uic_end_turn=Q", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL",
          "KeyBindings: Unrecognized command in: uic_end_turn=Q\n"},
         {"UIC_END_TURN=CTRL", kBindingsEndTurn, KEY_A + ('t' - 'a'), MODIFIER_CTRL, "T+CTRL", nullptr},

@@ -1,18 +1,18 @@
 // The main menu's profile manager and game type chooser in the running
 // application: the Profiles button opens the manager over the menu, a row
 // click switches profiles at once, done asks when the profile differs from
-// the one current at opening, create refuses an existing file, delete needs
-// two profiles; the details show statistics and earned badges. The game
+// the one current at opening, create refuses an existing file and a name that
+// names no file, delete needs two profiles; the details show statistics and
+// earned badges. The game
 // buttons open the chooser, whose tiles act as radio groups.
-// QV_TEST_SHOTS=<folder> keeps pictures of both dialogs there.
+// QV_TEST_SHOTS=<folder> keeps pictures of the dialogs there.
 #include "AppDriving.h"
 #include "LoggedCall.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/IniSettings.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/LCRButton.h"
-#include "engine/ui/MessageDialog.h"
-#include "engine/ui/TextInputDialog.h"
+#include "engine/ui/PanelManager.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/app/Application.h"
 #include "game/app/PlayerProfiles.h"
@@ -21,6 +21,7 @@
 #include "game/ui/setup/GameTypeChooser.h"
 #include "game/ui/setup/MainMenu.h"
 #include "game/ui/setup/ProfileDetails.h"
+#include "game/ui/setup/ProfileDialogs.h"
 #include "game/ui/setup/ProfileManager.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace profilemanapp {
 
@@ -121,10 +123,13 @@ TEST_F(MenuDialogsTest, ARowClickSwitchesAtOnceAndDoneThenAsks)
         Click(manager->GetDoneButton());
         EXPECT_EQ(m_pMenu->GetProfileManager(), manager) << "done asks first";
         EXPECT_EQ(manager->GetChildKind(), ProfileManager::CHILD_SWITCH);
-        auto* question = dynamic_cast<MessageDialog*>(manager->GetChildDialog());
+        auto* question = dynamic_cast<ProfileSwitchDialog*>(manager->GetChildDialog());
         EXPECT_NE(question, nullptr);
         if (question) {
-            EXPECT_NE(question->GetText().GetText().find("Bob"), std::string::npos);
+            EXPECT_EQ(question->GetPath(), kPmBob);
+            EXPECT_NE(question->GetTitle().GetText().find("Bob"), std::string::npos) << "asked in the title";
+            EXPECT_TRUE(question->GetText().GetText().empty());
+            ProfileShot(m_Application, "profile_switch_question.tga");
             Click(question->GetOKButton());
         }
         qvtest::RunFrames(m_Application, 2);
@@ -145,27 +150,32 @@ TEST_F(MenuDialogsTest, CreateRefusesAnExistingFileAndDeleteNeedsTwoProfiles)
         EXPECT_FALSE(manager->GetDeleteButton().IsEnabled()) << "one profile";
         EXPECT_TRUE(manager->GetCreateButton().IsEnabled());
 
-        // A name whose file exists: the prompt stays, its field emptied.
+        // A name whose file exists: the field is emptied and the optional
+        // prompt closes, nothing made.
         Click(manager->GetCreateButton());
-        auto* prompt = dynamic_cast<TextInputDialog*>(manager->GetChildDialog());
+        auto* prompt = dynamic_cast<ProfileCreateDialog*>(manager->GetChildDialog());
         EXPECT_NE(prompt, nullptr);
         if (prompt) {
+            EXPECT_FALSE(prompt->IsMandatory());
+            EXPECT_TRUE(prompt->GetCancelButton().IsEnabled());
             qvtest::TypeText(m_Application, "Alice");
             EXPECT_EQ(prompt->GetText(), "Alice");
-            Click(prompt->GetOKButton());
-            EXPECT_EQ(manager->GetChildDialog(), prompt) << "refused: still open";
-            EXPECT_EQ(prompt->GetText(), "");
-            // A new name: made current, with the default key bindings.
+            const std::string refused = qvtest::Logged([&] { Click(prompt->GetOKButton()); });
+            EXPECT_NE(refused.find("could not create the profile"), std::string::npos) << refused;
+        }
+        EXPECT_EQ(manager->GetChildDialog(), nullptr);
+        EXPECT_EQ(GetCurrentProfile(), kPmAlice);
+        EXPECT_EQ(manager->GetFiles().size(), 1u);
+        // A new name: made current, with the default key bindings.
+        Click(manager->GetCreateButton());
+        prompt = dynamic_cast<ProfileCreateDialog*>(manager->GetChildDialog());
+        EXPECT_NE(prompt, nullptr);
+        if (prompt) {
             qvtest::TypeText(m_Application, "Bob");
             Click(prompt->GetOKButton());
             qvtest::RunFrames(m_Application, 2);
         }
         EXPECT_EQ(manager->GetChildDialog(), nullptr);
-        // A name that would leave the profile folder is refused with a line.
-        const std::string refused =
-            qvtest::Logged([&] { EXPECT_FALSE(manager->CreateProfile("../Escape")); });
-        EXPECT_NE(refused.find("cannot name a profile file"), std::string::npos) << refused;
-        EXPECT_FALSE(std::filesystem::exists("Escape.ini"));
         EXPECT_TRUE(std::filesystem::exists(kPmBob));
         EXPECT_EQ(GetCurrentProfile(), kPmBob);
         std::string binding;
@@ -177,10 +187,13 @@ TEST_F(MenuDialogsTest, CreateRefusesAnExistingFileAndDeleteNeedsTwoProfiles)
 
         // Deleting Bob leaves Alice, current again; one file disables delete.
         Click(manager->GetDeleteButton());
-        auto* question = dynamic_cast<MessageDialog*>(manager->GetChildDialog());
+        auto* question = dynamic_cast<ProfileDeleteDialog*>(manager->GetChildDialog());
         EXPECT_NE(question, nullptr);
-        if (question)
+        if (question) {
+            EXPECT_EQ(manager->GetChildKind(), ProfileManager::CHILD_DELETE);
+            EXPECT_NE(question->GetTitle().GetText().find("Bob"), std::string::npos);
             Click(question->GetOKButton());
+        }
         qvtest::RunFrames(m_Application, 2);
         EXPECT_FALSE(std::filesystem::exists(kPmBob));
         EXPECT_EQ(GetCurrentProfile(), kPmAlice);
@@ -204,6 +217,26 @@ TEST_F(MenuDialogsTest, WithoutAValidProfileTheManagerAsksForANewOneAtOnce)
     if (manager) {
         EXPECT_EQ(manager->GetOpeningProfileID(), -1);
         EXPECT_EQ(manager->GetChildKind(), ProfileManager::CHILD_CREATE);
+        auto* prompt = dynamic_cast<ProfileCreateDialog*>(manager->GetChildDialog());
+        EXPECT_NE(prompt, nullptr);
+        if (prompt) {
+            EXPECT_TRUE(prompt->IsMandatory());
+            EXPECT_FALSE(prompt->GetCancelButton().IsEnabled()) << "no way out without a profile";
+            ProfileShot(m_Application, "profile_create_prompt.tga");
+            // ".." names no file: refused with a line, the prompt stays,
+            // emptied, with the keys in its field.
+            qvtest::TypeText(m_Application, "..");
+            EXPECT_TRUE(prompt->GetOKButton().IsEnabled());
+            const std::string refused = qvtest::Logged([&] { Click(prompt->GetOKButton()); });
+            EXPECT_NE(refused.find("cannot name a profile file"), std::string::npos) << refused;
+            EXPECT_EQ(manager->GetChildDialog(), prompt) << "mandatory: still open";
+            EXPECT_EQ(prompt->GetText(), "");
+            EXPECT_FALSE(prompt->GetOKButton().IsEnabled());
+            EXPECT_EQ(PanelManager::GetCurrent()->GetFocus(), &prompt->GetEditBox());
+            std::vector<std::string> files;
+            ListProfileFiles(ProfileManager::kProfilePattern, files);
+            EXPECT_TRUE(files.empty());
+        }
         qvtest::TypeText(m_Application, "Cleo");
         qvtest::PressKey(m_Application, KEY_RETURN);
         qvtest::RunFrames(m_Application, 2);

@@ -36,8 +36,9 @@ TEST(ProfileSwitchAppTest, SwitchingProfilesRebindsTheRunningApplicationsCommand
 {
     qvtest::ScopedTempDir dir;
     std::filesystem::create_directory("Profiles");
-    qvtest::WriteFile(kSwitchAlice, "[Identity]\nProfileName=Alice\nProfileID=17\n[KeyBindings]\nUIC_END_TURN=F2\n"
-                              "UIC_OPTIONS=NULL\n");
+    qvtest::WriteFile(kSwitchAlice,
+                      "[Identity]\nProfileName=Alice\nProfileID=17\n[KeyBindings]\nUIC_END_TURN=F2\n"
+                      "UIC_OPTIONS=NULL\n");
     qvtest::WriteFile(kBob, "[Identity]\nProfileName=Bob\nProfileID=18\n");
     Application application;
     CommandRegistry* registry = application.GetCommandRegistry();

@@ -57,7 +57,6 @@ public:
         s_Log.push_back("push script client " + std::to_string(client->GetPlayerId()));
     }
     void PopScriptClient() override { s_Log.push_back("pop script client"); }
-
 };
 
 class FakeNetwork : public IStrategyNetworkClient {

@@ -303,7 +303,7 @@ TEST_F(GameBrowserPanelTest, ANicknameInUseWithTwoSuggestionsProposesTheFirstAnd
     panel.GetChatPage().SetInput("hello");
     panel.GetChatPage().Send();
     EXPECT_EQ(panel.GetChatPage().GetLines().back().m_Text, Label("CHAT_NOTCONNECTED"));
-    EXPECT_TRUE(panel.GetChatPage().GetLines().back().m_bSystem);
+    EXPECT_EQ(panel.GetChatPage().GetLines().back().m_Colour[1], 0.0f) << "a red system line";
     EXPECT_EQ(panel.GetChatPage().GetHistory().size(), 1u);
 
     const int availability = accept(listener, nullptr, nullptr);

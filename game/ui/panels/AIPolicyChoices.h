@@ -13,7 +13,8 @@ int32_t GetAIPolicyChoiceValue(int32_t index);
 // The caption and the description of the choice of that value; "" for none.
 const char* GetAIPolicyCaption(int32_t value);
 const char* GetAIPolicyDescription(int32_t value);
-// The dialog's description text.
+// The dialog's title and description texts.
+const char* GetAIPolicyDialogTitle();
 const char* GetAIPolicyDialogDescription();
 
 // Registers the dialog's texts (the library's label registration calls it).

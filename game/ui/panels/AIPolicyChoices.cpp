@@ -1,11 +1,11 @@
-#include "game/ui/setup/AIPolicyChoices.h"
+#include "game/ui/panels/AIPolicyChoices.h"
 
 #include "engine/core/LocalizedString.h"
 #include "game/strategy/model/TurnControlMessages.h"
 
 namespace {
 
-// The title is registered with the rest, though the dialog shows none.
+// The dialog's title.
 DECLARE_LOCALIZED_STRING(s_DialogTitle, "AIPOLICY_DIALOG_TITLE");
 DECLARE_LOCALIZED_STRING(s_DialogDescription, "AIPOLICY_DIALOG_DESC");
 DECLARE_LOCALIZED_STRING(s_MaintainDescription, "AIPOLICY_MAINTAIN_DESC");
@@ -46,8 +46,12 @@ const char* GetAIPolicyDescription(int32_t value)
 
 const char* GetAIPolicyDialogDescription()
 {
-    (void)s_DialogTitle;
     return s_DialogDescription;
+}
+
+const char* GetAIPolicyDialogTitle()
+{
+    return s_DialogTitle;
 }
 
 void RegisterAIPolicyLabels()
