@@ -12,8 +12,6 @@ namespace {
 constexpr const char* kGlobalsFile = "Data/globals.txt";
 
 // Lobby screen, its password dialog, status panel and player setup panel.
-DECLARE_LOCALIZED_STRING(s_LobbyChangepwQuerytext, "LOBBY_CHANGEPW_QUERYTEXT");
-DECLARE_LOCALIZED_STRING(s_LobbyAttemptpwQuerytext, "LOBBY_ATTEMPTPW_QUERYTEXT");
 // The slot password dialogs' texts are in SlotPasswordDialogs.cpp.
 float s_PlayersetupEditbgIdle[4] = {};
 GlobalConstEntry s_PlayersetupEditbgIdleEntry(s_PlayersetupEditbgIdle, "PLAYERSETUP_EDITBG_IDLE",

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringUtil.h"
 #include "engine/render/SpriteTable.h"
+#include "engine/ui/DialogManager.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/UIMetrics.h"
@@ -24,6 +25,7 @@
 #include "game/ui/screens/StrategyScreenTexts.h"
 #include "game/ui/setup/LobbySlotPanel.h"
 #include "game/ui/setup/PlayerSetupPanel.h"
+#include "game/ui/setup/SlotPasswordDialogs.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -38,6 +40,8 @@ DECLARE_LOCALIZED_STRING(s_Motd, "COMMON_MOTD");
 DECLARE_LOCALIZED_STRING(s_Cancel, "LOBBY_CANCEL");
 DECLARE_LOCALIZED_STRING(s_Leave, "LOBBY_LEAVE");
 DECLARE_LOCALIZED_STRING(s_Ready, "LOBBY_READY");
+DECLARE_LOCALIZED_STRING(s_ChangePassword, "LOBBY_CHANGEPW_QUERYTEXT");
+DECLARE_LOCALIZED_STRING(s_AttemptPassword, "LOBBY_ATTEMPTPW_QUERYTEXT");
 DECLARE_LOCALIZED_STRING(s_PassAccepted, "LOBBY_SLOTPASS_ACCEPTED");
 DECLARE_LOCALIZED_STRING(s_PassRejected, "LOBBY_SLOTPASS_REJECTED");
 DECLARE_LOCALIZED_STRING(s_StatusTitle, "LOBBYSTATUS_TITLE");
@@ -117,9 +121,6 @@ LobbyScreen::LobbyScreen(bool host, StrategyNetworkClient* client, ILobbyScreenH
     m_Status.SetMouseTransparent(true);
     m_Status.SetHidden(true);
     m_ChatLog.SetParent(this);
-    m_ChatLog.GetTextBlock().SetAlignment(
-        TextAlign(0, 2, TextAlign::FLAG_MULTILINE | TextAlign::FLAG_WORDWRAP));
-    m_ChatLog.SetMouseTransparent(true);
     m_ChatInput.SetParent(this);
     m_Send.SetParent(this);
     m_pSetup = std::make_unique<PlayerSetupPanel>(m_Slots);
@@ -135,6 +136,9 @@ LobbyScreen::~LobbyScreen()
 {
     DetachClient();
     ShowMotd(false);
+    if (m_pPasswordDialog && m_pPasswordDialog->GetParent())
+        m_pPasswordDialog->Close(0);
+    m_pPasswordDialog.reset();
     if (m_pSetup)
         m_pSetup->SetParent(nullptr);
     m_pSetup.reset();
@@ -266,10 +270,9 @@ std::string LobbyScreen::BuildStatusText(const TurnPhaseInfo& info)
         body += std::string(s_StatusStrategy) + "\n";
         if (info.m_StrategyTime != FLT_MAX)
             body += TimeLine(info.m_StrategyTime);
-        body +=
-            FormatToString(s_StatusPlayers, std::to_string(info.m_PlayersLoaded - info.m_PlayersDone).c_str(),
-                           std::to_string(info.m_PlayersLoaded).c_str()) +
-            "\n";
+        body += FormatToString(s_StatusPlayers, std::to_string(info.m_PlayersDone).c_str(),
+                               std::to_string(info.m_PlayersLoaded).c_str()) +
+                "\n";
         break;
     case TurnPhaseInfo::PHASE_QUERY:
         body += std::string(s_StatusQuerying) + "\n";
@@ -407,6 +410,28 @@ void LobbyScreen::OpenPlayerSetup(int32_t slot)
     m_pSetup->Refresh();
 }
 
+void LobbyScreen::OpenPasswordDialog(int32_t slot)
+{
+    const PlayerSlotInfo* info = m_Slots.GetSlot(slot);
+    if (!info)
+        return;
+    SetReady(false);
+    if (m_pPasswordDialog)
+        m_pPasswordDialog->Close(0);
+    const bool attempt = !m_bHost && !info->IsPasswordFree();
+    m_pPasswordDialog = std::make_unique<SlotPasswordDialog>(
+        slot, attempt, attempt ? s_AttemptPassword : s_ChangePassword, [this](NetMessage& message) {
+            if (m_pClient)
+                m_pClient->SendToServer(message);
+        });
+    constexpr int32_t kDialogWidth = 400;
+    constexpr int32_t kDialogHeight = 160;
+    const Rect& r = GetRect();
+    m_pPasswordDialog->Show(Rect{r.x + (r.width - kDialogWidth) / 2, r.y + (r.height - kDialogHeight) / 2,
+                                 kDialogWidth, kDialogHeight},
+                            true, this);
+}
+
 // ---------------------------------------------------------------- requests
 
 void LobbyScreen::SendSlotState(int32_t slot, int32_t state)
@@ -456,8 +481,7 @@ void LobbyScreen::OnSlotRequest(int32_t slot, int32_t action)
             m_App.DropClient(info->GetOwner());
         break;
     case LobbySlotPanel::ACTION_PASSWORD:
-        // The slot password dialogs open here once they exist (slot password dialogs).
-        SetReady(false);
+        OpenPasswordDialog(slot);
         break;
     default:
         break;
@@ -479,6 +503,9 @@ bool LobbyScreen::CanLaunch() const
 
 void LobbyScreen::Update(float seconds)
 {
+    // A closed password dialog is forgotten.
+    if (m_pPasswordDialog && !m_pPasswordDialog->GetParent())
+        m_pPasswordDialog.reset();
     if (!m_Launch.IsHidden() && m_Launch.GetParent() == this)
         m_Launch.SetEnabled(CanLaunch());
     m_Ready.SetHidden(true);
@@ -503,10 +530,7 @@ void LobbyScreen::Update(float seconds)
 void LobbyScreen::AddChatLine(const std::string& text, const float colour[4])
 {
     m_ChatLines.push_back(text);
-    std::string log;
-    for (const std::string& line : m_ChatLines)
-        log += line + "\n";
-    m_ChatLog.SetText(log);
+    m_ChatLog.AddColoredLine(colour, text);
 }
 
 void LobbyScreen::SendChat(const std::string& text)
@@ -607,9 +631,11 @@ bool LobbyScreen::OnNotify(Panel* sender, const void* data)
     }
     if ((sender == &m_Send && code == 0) || (sender == &m_ChatInput && code == 1)) {
         const std::string text = m_ChatInput.GetText();
+        if (text.empty())
+            return true;
+        m_ChatInput.Submit();
         LobbySendChat(text, *this);
-        if (!text.empty())
-            m_ChatInput.SetTextAndValue(std::string(), false);
+        m_ChatInput.SetTextAndValue(std::string(), false);
         return true;
     }
     return false;

@@ -8,12 +8,13 @@
 // messages that come back. A slot password is never shown, only whether a
 // slot has one.
 #include "engine/net/SyncClient.h"
-#include "engine/ui/EditBox.h"
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/LabeledCheckbox.h"
 #include "engine/ui/ScreenRootPanel.h"
 #include "engine/ui/TextBox.h"
 #include "game/strategy/model/PlayerSlotList.h"
+#include "game/ui/diplomacy/ChatInputLine.h"
+#include "game/ui/diplomacy/ChatLogPanel.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,7 @@
 class LobbySlotPanel;
 class NetMessage;
 class PlayerSetupPanel;
+class SlotPasswordDialog;
 class StrategyNetworkClient;
 class TurnPhaseInfo;
 
@@ -76,6 +78,10 @@ public:
     // Sends the local slot's ready (4) or not ready (3) while it is 3 or 4.
     void SetReady(bool ready);
     void OpenPlayerSetup(int32_t slot);
+    // The change-password dialog (the host, or a slot without a password or
+    // with its password given), else the attempt dialog; one at a time.
+    void OpenPasswordDialog(int32_t slot);
+    SlotPasswordDialog* GetPasswordDialog() const { return m_pPasswordDialog.get(); }
     // The client stops serving the lobby (its network game is going).
     void DetachClient();
 
@@ -86,7 +92,8 @@ public:
     void SendChatToHost(const std::string& text);
     void AddChatLine(const std::string& text, const float colour[4]);
     const std::vector<std::string>& GetChatLines() const { return m_ChatLines; }
-    EditBox& GetChatInput() { return m_ChatInput; }
+    ChatInputLine& GetChatInput() { return m_ChatInput; }
+    ChatLogPanel& GetChatLog() { return m_ChatLog; }
     LCRButton& GetSendButton() { return m_Send; }
 
     // The status text for a game in progress, built from its turn phase.
@@ -142,6 +149,7 @@ private:
     std::array<std::unique_ptr<LobbySlotPanel>, kMaxPanels> m_Panels;
     std::array<Rect, kMaxPanels> m_PanelRects{};
     std::unique_ptr<PlayerSetupPanel> m_pSetup;
+    std::unique_ptr<SlotPasswordDialog> m_pPasswordDialog;
     LCRButton m_Launch;
     LCRButton m_Cancel;
     LCRButton m_Leave;
@@ -154,11 +162,10 @@ private:
     std::string m_StatusText;
     std::string m_Motd;
     std::unique_ptr<TextBox> m_pMotd;
-    // The chat box: its log and input line (the chat subsystem's ChatLogPanel
-    // and ChatInputLine take their places when they come).
+    // The chat box: the lines shown (also kept as text), the log and the input line.
     std::vector<std::string> m_ChatLines;
-    TextBox m_ChatLog;
-    EditBox m_ChatInput;
+    ChatLogPanel m_ChatLog;
+    ChatInputLine m_ChatInput;
     LCRButton m_Send;
     Rect m_SlotArea;
 

@@ -274,6 +274,13 @@ void PlayerBadgeBar::Draw()
         m_Portraits[i].Draw(m_BadgeRects[i]);
 }
 
+void PlayerBadgeBar::BadgeSize(int32_t innerHeight, int32_t separation, int32_t& outWidth, int32_t& outHeight)
+{
+    outHeight = (innerHeight - 3 * separation) / 2;
+    outWidth = static_cast<int32_t>(static_cast<double>(outHeight) / std::max(1, g_SlotDefaultHeight) *
+                                    g_SlotDefaultWidth);
+}
+
 void PlayerBadgeBar::OnResize(const Rect& rect)
 {
     const int32_t s = GetPanelSeparation();

@@ -110,6 +110,9 @@ public:
     const Rect& GetBadgeRect(int32_t index) const { return m_BadgeRects[index]; }
     void Draw() override;
     void OnResize(const Rect& rect) override;
+    // A badge's width and height for the bar's inner height: two rows and
+    // three gaps high, as wide as the slot's shape makes it.
+    static void BadgeSize(int32_t innerHeight, int32_t separation, int32_t& outWidth, int32_t& outHeight);
 
 private:
     int32_t m_Count = 0;
