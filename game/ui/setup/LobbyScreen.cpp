@@ -833,7 +833,7 @@ void LobbyScreen::OnResize(const Rect& rect)
     if (IsPlayerSetupOpen()) {
         const int32_t areaHeight = m_SlotArea.y + m_SlotArea.height - rect.y;
         m_pSetup->SetRect(Rect{rect.x + (rect.width - PlayerSetupPanel::kWidth) / 2,
-                               rect.y + (areaHeight - PlayerSetupPanel::kHeight) / 2,
+                               rect.y + std::max(0, (areaHeight - PlayerSetupPanel::kHeight) / 2),
                                PlayerSetupPanel::kWidth, PlayerSetupPanel::kHeight});
     }
     if (m_pMotd) {

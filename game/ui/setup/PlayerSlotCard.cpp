@@ -1,6 +1,7 @@
 #include "game/ui/setup/PlayerSlotCard.h"
 
 #include "engine/render/SpriteTable.h"
+#include "engine/ui/FrameStyle.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/defs/SpeciesInfo.h"
 #include "game/ui/controls/StockUIStyles.h"
@@ -18,6 +19,7 @@ namespace {
 struct SharedSlotSprites {
     int32_t m_Users = 0;
     Sprite m_Background;
+    bool m_bHaveBackground = false;
     Sprite m_Overlay;
     Sprite m_PlayerColor;
     Sprite m_Dead;
@@ -55,7 +57,7 @@ void AcquireShared()
 {
     if (s_Shared.m_Users++ > 0)
         return;
-    LoadNamed(s_Shared.m_Background, "SLOTPANEL_BACKGROUND");
+    s_Shared.m_bHaveBackground = LoadNamed(s_Shared.m_Background, "SLOTPANEL_BACKGROUND");
     LoadNamed(s_Shared.m_Overlay, "SLOTPANEL_OVERLAY");
     LoadNamed(s_Shared.m_PlayerColor, "SLOTPANEL_PLAYERCOLOR");
     LoadNamed(s_Shared.m_Dead, "SLOTUSER_DEAD");
@@ -181,7 +183,12 @@ void SlotPortrait::Draw(const Rect& r) const
 {
     const int32_t base = std::max(1, g_SlotDefaultWidth);
     auto scaled = [&](int32_t size) { return size * r.width / base; };
-    s_Shared.m_Background.Draw(r, m_SlotColor, 0);
+    if (s_Shared.m_bHaveBackground) {
+        s_Shared.m_Background.Draw(r, m_SlotColor, 0);
+    } else if (const FrameStyle* fill = GetVeryThinBorderFillFrame()) {
+        // Without the card's picture the slot colour still marks the card.
+        fill->Draw(r, m_SlotColor);
+    }
     if (!IsWhite(m_PlayerColor))
         s_Shared.m_PlayerColor.Draw(r, m_PlayerColor, 0);
     if (!m_BadgeName.empty()) {

@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "engine/core/app/Application.h"
 #include "engine/net/NetworkService.h"
+#include "engine/render/DrawDevice.h"
 #include "engine/ui/InputEvent.h"
 #include "game/app/Application.h"
 #include "game/strategy/model/PlayerSlotList.h"
@@ -45,6 +46,16 @@ constexpr const char* kEnvironment = "QV_APP_LOBBY_JOIN";
 constexpr const char* kPassword = "lobby";
 constexpr double kStepSeconds = 40.0;
 constexpr const char* kChatText = "hello from the mover";
+
+// A picture of the screen when QV_TEST_SHOTS names a folder.
+void Shoot(Application& application, const char* name)
+{
+    for (int i = 0; i < 3; ++i)
+        application.RunFrame();
+    if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+        if (DrawDevice* device = application.GetDrawDevice())
+            device->SaveBackBufferToTGA(0, (std::string(shots) + "/" + name).c_str(), false);
+}
 
 void SendMouse(Application& application, InputEventType type, int32_t x, int32_t y, int32_t up)
 {
@@ -164,6 +175,7 @@ int RunMover(Application& application, LobbyScreen& lobby)
     ClickPanel(application, mine->GetSetupButton());
     if (!lobby.IsPlayerSetupOpen())
         return 53;
+    Shoot(application, "lobby_setup.tga");
     if (!TickUntil(
             application, [&] { return LocalSlot(lobby)->GetState() == PlayerSlotInfo::STATE_NOT_READY; },
             kStepSeconds))
@@ -381,6 +393,7 @@ TEST(LobbyNetworkTest, ThreeMachinesGatherInTheLobbyMoveGetReadyChatAndLaunch)
                 << "the guests did not all get ready, or the chat line did not come";
             EXPECT_TRUE(sawNotReady);
             if (lobby->CanLaunch()) {
+                Shoot(application, "lobby_host.tga");
                 ClickPanel(application, lobby->GetLaunchButton());
                 EXPECT_TRUE(TickUntil(
                     application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 120.0));
