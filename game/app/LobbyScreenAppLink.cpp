@@ -9,7 +9,8 @@ bool LobbyScreenAppLink::AreAllClientsReady() const
 {
     // A single-player game's server runs in process: ready the same way.
     const StrategyNetworkServer* server = m_Application.GetStrategyServer();
-    return server && server->ReadyToLaunch();
+    // and the host's own client has to be among its clients.
+    return server && server->ReadyToLaunch() && !server->GetClients().empty();
 }
 
 void LobbyScreenAppLink::LaunchGame()

@@ -498,7 +498,8 @@ bool LobbyScreen::CanLaunch() const
         if (slot.GetState() == PlayerSlotInfo::STATE_NOT_READY || !slot.IsPasswordFree())
             return false;
     }
-    return m_Slots.GetSlotCount() > 0;
+    // The host's own player is seated first.
+    return m_Slots.FindLocalSlot() != -1;
 }
 
 void LobbyScreen::Update(float seconds)
