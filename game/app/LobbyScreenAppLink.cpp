@@ -1,5 +1,6 @@
 #include "game/app/LobbyScreenAppLink.h"
 
+#include "game/app/AppServices.h"
 #include "game/app/Application.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 
@@ -37,6 +38,11 @@ void LobbyScreenAppLink::ShowMessage(const std::string& title, const std::string
 double LobbyScreenAppLink::GetSeconds() const
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+const float* LobbyScreenAppLink::GetSystemChatColour() const
+{
+    return g_ChatMsgColorSystem;
 }
 
 bool LobbyScreenAppLink::HasChatEntry() const

@@ -20,6 +20,7 @@ public:
     void DropClient(int32_t clientId) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
     double GetSeconds() const override;
+    const float* GetSystemChatColour() const override;
     // IHotKeyChatScreen: the lobby is the active screen.
     bool HasChatEntry() const override;
     void FocusChatEntry() override;

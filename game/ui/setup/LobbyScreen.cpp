@@ -52,10 +52,6 @@ DECLARE_LOCALIZED_STRING(s_StatusTime, "LOBBYSTATUS_TIME");
 DECLARE_LOCALIZED_STRING(s_StatusPlayers, "LOBBYSTATUS_PLAYERS");
 DECLARE_LOCALIZED_STRING(s_StatusBattles, "LOBBYSTATUS_BATTLES");
 
-constexpr const char* kGlobalsFile = "Data/globals.txt";
-float s_ChatSystemColour[4] = {};
-GlobalConstEntry s_ChatSystemColourEntry(s_ChatSystemColour, "CHAT_MSGCOLOR_SYSTEM", ParseConstColor,
-                                         kGlobalsFile);
 constexpr int32_t kSpeciesFontHeight = 72;
 
 LobbyScreen* s_pCurrent = nullptr;
@@ -86,7 +82,6 @@ std::string TimeLine(float seconds)
 void RegisterLobbyScreenLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
-    RegisterConstantsDeclaredIn(__FILE__);
 }
 
 LobbyScreen* LobbyScreen::GetCurrent()
@@ -552,7 +547,8 @@ void LobbyScreen::SendChatToHost(const std::string& text)
         m_pClient->SendLobbyChat(text);
         return;
     }
-    AddChatLine(std::string(g_strChatErrSystemNick) + ": " + g_strChatErrCannotSend, s_ChatSystemColour);
+    AddChatLine(std::string(g_strChatErrSystemNick) + ": " + g_strChatErrCannotSend,
+                m_App.GetSystemChatColour());
 }
 
 void LobbyScreen::FocusChat()

@@ -42,6 +42,8 @@ public:
     virtual void DropClient(int32_t clientId) = 0;
     virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
     virtual double GetSeconds() const = 0;
+    // The colour of the system's chat lines (CHAT_MSGCOLOR_SYSTEM).
+    virtual const float* GetSystemChatColour() const = 0;
 };
 
 class LobbyScreen : public TopLevelScreen, public SyncMessageHandler {

@@ -150,6 +150,8 @@ public:
     void DropClient(int32_t) override {}
     void ShowMessage(const std::string&, const std::string&) override {}
     double GetSeconds() const override { return 0.0; }
+    const float* GetSystemChatColour() const override { return m_Colour; }
+    float m_Colour[4] = {1.0f, 0.8f, 0.3f, 1.0f};
 };
 
 TEST_F(LobbyPiecesTest, ChatWithoutAConnectionShowsTheErrorLineAndAnEmptyLineNothing)
