@@ -11,6 +11,7 @@
 #include "engine/net/SyncMessages.h"
 #include "engine/net/SyncTransport.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ public:
     void SendToServer(NetMessage& message);
     void SendCommand(NetMessage& command);
     void AddHandler(SyncMessageHandler* handler) { m_Handlers.push_back(handler); }
+    // A handler that goes before the client (a screen) takes itself out.
+    void RemoveHandler(SyncMessageHandler* handler)
+    {
+        m_Handlers.erase(std::remove(m_Handlers.begin(), m_Handlers.end(), handler), m_Handlers.end());
+    }
     void SyncFrame(int32_t frame = -1);
     void ReadMessage(IDataStream& stream);
 

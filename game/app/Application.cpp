@@ -37,6 +37,7 @@
 #include "game/app/AppVersion.h"
 #include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
+#include "game/app/LobbyScreenAppLink.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/MainMenuAppLink.h"
 #include "game/app/OptionsMenuAppLink.h"

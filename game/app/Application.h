@@ -34,6 +34,7 @@ class GameDefinitions;
 struct ChatEntryContext;
 class IMainMenuHost;
 class IntroSequence;
+class LobbyScreenAppLink;
 class MainMenu;
 class MessageBoxQueue;
 class OptionsMenuAppLink;
@@ -252,9 +253,11 @@ public:
     int32_t SendToStrategyServer(NetMessage& message);
     bool IsStrategyServerReadyToLaunch() const;
     void LaunchStrategyGame();
-    // Until the front end has a lobby: the hosted game launches by itself as
-    // soon as this machine's own player holds its slot (a single-player game
-    // from the custom set-up). Cleared when it launched or the game went.
+    // The lobby of the strategy game just hosted or joined becomes the active
+    // screen (none without an interface).
+    void OpenLobbyScreen(bool host);
+    // A single-player game from the custom set-up still launches by itself as
+    // soon as this machine's own player holds its slot (over its lobby).
     void LaunchWhenSeated() { m_bLaunchWhenSeated = true; }
     bool IsLaunchWhenSeated() const { return m_bLaunchWhenSeated; }
     void SubmitEncounterChoices(const CombatParticipantList& choices);
@@ -370,9 +373,10 @@ private:
     std::unique_ptr<Dialog> m_pHotkeysScreen;
     bool m_bLeaveGameRequested = false;
     int32_t m_StrategyNetworkMode = 0;
-    bool m_bLaunchWhenSeated = false;
     std::unique_ptr<StrategyNetworkServer> m_pStrategyServer;
     std::unique_ptr<StrategyAppNetworkHost> m_pStrategyNetworkHost;
+    std::unique_ptr<LobbyScreenAppLink> m_pLobbyLink;
+    bool m_bLaunchWhenSeated = false;
     std::unique_ptr<StrategyNetworkClient> m_pStrategyClient;
     // The service and the application's side for the matchmaking host; they
     // outlive it.

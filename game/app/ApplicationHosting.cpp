@@ -15,6 +15,7 @@
 #include "game/app/AppServices.h"
 #include "game/app/AppVersion.h"
 #include "game/app/CombatSessionAppLinks.h"
+#include "game/app/LobbyScreenAppLink.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/combat/session/CombatCommand.h"
@@ -237,7 +238,7 @@ bool Application::HostStrategyGame(int32_t mode, bool flag, const GameSetupParam
         LogWarningLevel(2, "Network: Could not connect to own strategy game: %s.\n", NetErrorName(code));
         return fail("the host's own client did not connect");
     }
-    // The lobby screen opens here on the client once the front end has one.
+    OpenLobbyScreen(true);
     SNMJoin join = MakeProfileJoin(true);
     m_pStrategyClient->SendToServer(join);
     m_StrategyNetworkMode = mode;
@@ -267,7 +268,7 @@ bool Application::JoinStrategyGame(const StringTriple& address, const std::strin
     }
     m_pStrategyNetworkHost = std::move(host);
     m_pStrategyClient = std::move(client);
-    // The lobby screen opens here on the client once the front end has one.
+    OpenLobbyScreen(false);
     SNMJoin join = MakeProfileJoin(false);
     m_pStrategyClient->SendToServer(join);
     m_StrategyNetworkMode = SyncServer::MODE_NETWORK;
@@ -428,6 +429,21 @@ bool Application::IsStrategyServerReadyToLaunch() const
 {
     return m_pStrategyServer && m_pStrategyServer->GetMode() == SyncServer::MODE_NETWORK &&
            m_pStrategyServer->ReadyToLaunch();
+}
+
+void Application::OpenLobbyScreen(bool host)
+{
+    // A program without an interface has no screen to gather in.
+    if (!GetPanelManager() || m_bShuttingDown)
+        return;
+    if (!m_pLobbyLink)
+        m_pLobbyLink = std::make_unique<LobbyScreenAppLink>(*this);
+    auto* lobby = new LobbyScreen(host, m_pStrategyClient.get(), *m_pLobbyLink);
+    SetActivePanelRoot(lobby);
+    m_HotKeyScreens.m_pLobby = m_pLobbyLink.get();
+    RequestMotd(m_pLobbyLink.get());
+    if (HasMotdArrived())
+        lobby->SetMOTD(GetMotdText());
 }
 
 void Application::LaunchStrategyGame()

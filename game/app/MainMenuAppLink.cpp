@@ -82,8 +82,8 @@ bool MainMenuAppLink::StartSetupGame(int32_t multiplayer, bool localNetwork, con
     const int32_t mode = multiplayer ? SyncServer::MODE_NETWORK : SyncServer::MODE_LOCAL;
     if (!m_Application.CreateMatchmakingHost(mode, localNetwork, setup))
         return false;
-    // The lobby, once the front end has one, opens here and launches the game;
-    // until then a single-player game starts as soon as its player is seated.
+    // Hosting opened the lobby; a single-player game still starts by itself as
+    // soon as its player is seated (the lobby's Launch is the networked games').
     if (!multiplayer)
         m_Application.LaunchWhenSeated();
     return true;

@@ -3,6 +3,7 @@
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/setup/LobbyScreen.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/StringTable.h"
@@ -274,4 +275,10 @@ void StrategyAppNetworkHost::RefreshStarMapPanels()
 {
     if (StarMapScreen* screen = StarMapScreen::GetCurrent())
         screen->RefreshSelection();
+}
+
+std::string StrategyAppNetworkHost::GetLobbySlotName() const
+{
+    const LobbyScreen* lobby = LobbyScreen::GetCurrent();
+    return lobby ? lobby->GetLocalPlayerName() : std::string();
 }

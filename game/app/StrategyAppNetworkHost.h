@@ -64,6 +64,8 @@ public:
     static void SetFixedAISeeds(bool fixed, uint32_t gameSeed);
 
     void AddChatLine(const std::string& text) override;
+    // The name of the local slot in the open lobby; "" without one.
+    std::string GetLobbySlotName() const override;
     // No message box exists yet: the texts go to the log.
     void ShowMessageBox(const std::string& title, const std::string& text) override;
     // The client's host migration dialog, modal and centred in the

@@ -12,31 +12,7 @@ namespace {
 constexpr const char* kGlobalsFile = "Data/globals.txt";
 
 // Lobby screen, its password dialog, status panel and player setup panel.
-DECLARE_LOCALIZED_STRING(s_LobbyPlayersetup, "LOBBY_PLAYERSETUP");
-DECLARE_LOCALIZED_STRING(s_LobbySlotopen, "LOBBY_SLOTOPEN");
-DECLARE_LOCALIZED_STRING(s_LobbySlotclosed, "LOBBY_SLOTCLOSED");
-DECLARE_LOCALIZED_STRING(s_LobbyLaunch, "LOBBY_LAUNCH");
-DECLARE_LOCALIZED_STRING(s_LobbyCancel, "LOBBY_CANCEL");
-DECLARE_LOCALIZED_STRING(s_LobbyLeave, "LOBBY_LEAVE");
-DECLARE_LOCALIZED_STRING(s_LobbyReady, "LOBBY_READY");
-DECLARE_LOCALIZED_STRING(s_LobbyChangepwQuerytext, "LOBBY_CHANGEPW_QUERYTEXT");
-DECLARE_LOCALIZED_STRING(s_LobbyAttemptpwQuerytext, "LOBBY_ATTEMPTPW_QUERYTEXT");
-DECLARE_LOCALIZED_STRING(s_LobbySlotpassAccepted, "LOBBY_SLOTPASS_ACCEPTED");
-DECLARE_LOCALIZED_STRING(s_LobbySlotpassRejected, "LOBBY_SLOTPASS_REJECTED");
 // The slot password dialogs' texts are in SlotPasswordDialogs.cpp.
-DECLARE_LOCALIZED_STRING(s_LobbystatusTitle, "LOBBYSTATUS_TITLE");
-DECLARE_LOCALIZED_STRING(s_LobbystatusStrategyRound, "LOBBYSTATUS_STRATEGY_ROUND");
-DECLARE_LOCALIZED_STRING(s_LobbystatusCombatRound, "LOBBYSTATUS_COMBAT_ROUND");
-DECLARE_LOCALIZED_STRING(s_LobbystatusQueryingRound, "LOBBYSTATUS_QUERYING_ROUND");
-DECLARE_LOCALIZED_STRING(s_LobbystatusTime, "LOBBYSTATUS_TIME");
-DECLARE_LOCALIZED_STRING(s_LobbystatusPlayers, "LOBBYSTATUS_PLAYERS");
-DECLARE_LOCALIZED_STRING(s_LobbystatusBattles, "LOBBYSTATUS_BATTLES");
-DECLARE_LOCALIZED_STRING(s_PlayersetupTitle, "PLAYERSETUP_TITLE");
-DECLARE_LOCALIZED_STRING(s_PlayersetupNameLabel, "PLAYERSETUP_NAME_LABEL");
-DECLARE_LOCALIZED_STRING(s_PlayersetupSpeciesLabel, "PLAYERSETUP_SPECIES_LABEL");
-DECLARE_LOCALIZED_STRING(s_PlayersetupColorLabel, "PLAYERSETUP_COLOR_LABEL");
-DECLARE_LOCALIZED_STRING(s_PlayersetupBadgeLabel, "PLAYERSETUP_BADGE_LABEL");
-DECLARE_LOCALIZED_STRING(s_PlayersetupAvatarLabel, "PLAYERSETUP_AVATAR_LABEL");
 float s_PlayersetupEditbgIdle[4] = {};
 GlobalConstEntry s_PlayersetupEditbgIdleEntry(s_PlayersetupEditbgIdle, "PLAYERSETUP_EDITBG_IDLE",
                                               ParseConstColor, kGlobalsFile);
@@ -50,12 +26,6 @@ GlobalConstEntry s_PlayersetupEditbgPressedEntry(s_PlayersetupEditbgPressed, "PL
 float s_PlayersetupEditbgDisabled[4] = {};
 GlobalConstEntry s_PlayersetupEditbgDisabledEntry(s_PlayersetupEditbgDisabled, "PLAYERSETUP_EDITBG_DISABLED",
                                                   ParseConstColor, kGlobalsFile);
-float s_LobbyProgressFillColor[4] = {};
-GlobalConstEntry s_LobbyProgressFillColorEntry(s_LobbyProgressFillColor, "LOBBY_PROGRESS_FILL_COLOR",
-                                               ParseConstColor, kGlobalsFile);
-float s_LobbyProgressBorderColor[4] = {};
-GlobalConstEntry s_LobbyProgressBorderColorEntry(s_LobbyProgressBorderColor, "LOBBY_PROGRESS_BORDER_COLOR",
-                                                 ParseConstColor, kGlobalsFile);
 
 // Game lists, game information panels and the game browser's server rows.
 float s_GameinfoBorderColor[4] = {};
@@ -64,9 +34,6 @@ GlobalConstEntry s_GameinfoBorderColorEntry(s_GameinfoBorderColor, "GAMEINFO_BOR
 float s_GamebrowserServerbgColor[4] = {};
 GlobalConstEntry s_GamebrowserServerbgColorEntry(s_GamebrowserServerbgColor, "GAMEBROWSER_SERVERBG_COLOR",
                                                  ParseConstColor, kGlobalsFile);
-
-// Message of the day caption (lobby and front-end panel).
-DECLARE_LOCALIZED_STRING(s_CommonMotd, "COMMON_MOTD");
 
 // Key binding screen; its title also captions the options menu's input button.
 

@@ -7,6 +7,9 @@ void RegisterFrontEndTextsLabels();
 void RegisterGameTypeChooserLabels();
 void RegisterProfileManagerLabels();
 void RegisterProfileDetailsLabels();
+void RegisterLobbyScreenLabels();
+void RegisterLobbySlotPanelLabels();
+void RegisterPlayerSetupPanelLabels();
 void RegisterSlotPasswordDialogsLabels();
 void RegisterProfileDialogsLabels();
 
@@ -18,6 +21,9 @@ void RegisterGameUiSetupLabels()
     RegisterGameTypeChooserLabels();
     RegisterProfileManagerLabels();
     RegisterProfileDetailsLabels();
+    RegisterLobbyScreenLabels();
+    RegisterLobbySlotPanelLabels();
+    RegisterPlayerSetupPanelLabels();
     RegisterSlotPasswordDialogsLabels();
     RegisterProfileDialogsLabels();
 }
