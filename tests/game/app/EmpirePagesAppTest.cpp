@@ -13,6 +13,8 @@
 #include "LoggedCall.h"
 #include "engine/core/IniSettings.h"
 #include "engine/render/DrawDevice.h"
+#include "game/app/LocalStrategyServer.h"
+#include "game/app/StrategyApp.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
