@@ -3,7 +3,7 @@
 // (as the kind's script does on every machine of a lockstep game) and end
 // the turn; the host asks, the joining machine's own combat setup dialog
 // opens as the main screen's mode 9, its player presses Done with the mouse,
-// and the host receives that player's answers.
+// and the host takes that player's answers and goes on with the turn.
 #include "AppDriving.h"
 #include "AppProcessRig.h"
 #include "ChildProcess.h"
@@ -16,10 +16,12 @@
 #include "game/app/Application.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/strategy/server/StrategyServer.h"
+#include "game/ui/panels/CombatSetupCard.h"
 #include "game/ui/panels/CombatSetupDialog.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -123,6 +125,8 @@ int RunJoining(int controlFd, const fs::path& dir, const fs::path& resultPath)
             // Drawn frames lay the dialog out where the player sees it.
             for (int i = 0; i < 3; ++i)
                 application.RunFrame();
+            // The defaults stand: an unchanged answer sends no entry, and
+            // the host takes each missing one as the default.
             qvtest::ClickPanel(application, dialog->GetDoneButton());
             sent = dialog->IsSent() ? 1 : 0;
             closed = TickUntil(
@@ -223,6 +227,8 @@ TEST(CombatSetupNetworkTest, TheJoiningPlayersDialogOpensAndItsDoneReachesTheHos
                         application,
                         [&] { return game->GetCurrentTurn() > turn && !client->AreOrdersClosed(); }, 120.0);
                 });
+                EXPECT_EQ(log.find("name no place"), std::string::npos) << log;
+                EXPECT_EQ(log.find("outside the encounter phase"), std::string::npos) << log;
                 EXPECT_TRUE(next) << "the turn goes on once the joining player has answered";
                 EXPECT_NE(log.find("Received encounter query results from " + joiningName), std::string::npos)
                     << log;
