@@ -4,10 +4,12 @@
 
 #include "engine/core/Log.h"
 #include "game/app/AppChatLink.h"
+#include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyScreenLink.h"
 #include "game/strategy/client/ClientUI.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/diplomacy/ChatWindow.h"
 #include "game/ui/panels/CombatSetupDialog.h"
@@ -49,9 +51,18 @@ void Application::ShowStrategyScreen(IStrategyClient* client)
             encounters.push_back(encounter.get());
         GameTimers timers;
         network->GetTimers(timers);
+        // The encounter records name the players of this machine's game
+        // state, so the dialog finds the local player's places by that player.
+        const StrategyServer* game = GetStrategyApp()->GetStrategyServer();
+        const StrategyPlayer* player = game ? game->FindPlayer(target.GetClient().GetPlayerId()) : nullptr;
+        if (!player) {
+            LogWarningLevel(2, "Application: the combat setup has no player %u in this machine's game.\n",
+                            target.GetClient().GetPlayerId());
+            return nullptr;
+        }
         return std::make_unique<CombatSetupDialog>(
-            target.GetClient(), target.GetClient().GetLocalPlayer(), encounters, timers.m_QueryLimit,
-            timers.m_QueryExtraTime, m_pStrategyScreenLink->GetProfileFileName(),
+            target.GetClient(), player, encounters, timers.m_QueryLimit, timers.m_QueryExtraTime,
+            m_pStrategyScreenLink->GetProfileFileName(),
             [this](const CombatParticipantList& choices) { SubmitEncounterChoices(choices); });
     });
     ui->AttachScreens(std::move(screen));

@@ -7,6 +7,8 @@
 #include "game/app/PlayerProfiles.h"
 #include "game/app/ProfileStats.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/model/StrategyPlayer.h"
+#include "game/strategy/server/StrategyServer.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/setup/TimersDialog.h"
 
@@ -67,6 +69,13 @@ bool StrategyScreenLink::IsServerProcessingTurn()
 {
     const StrategyServer* server = m_Application.GetStrategyApp()->GetStrategyServer();
     return server && server->IsTurnInProgress();
+}
+
+int32_t StrategyScreenLink::GetGameTurnState(uint32_t playerId)
+{
+    const StrategyServer* server = m_Application.GetStrategyApp()->GetStrategyServer();
+    const StrategyPlayer* player = server ? server->FindPlayer(playerId) : nullptr;
+    return player ? player->m_Status : -1;
 }
 
 void StrategyScreenLink::RequestLeaveGame()

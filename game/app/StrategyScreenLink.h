@@ -27,6 +27,7 @@ public:
     void RenderNow() override;
     bool IsHostingGame() override;
     bool IsServerProcessingTurn() override;
+    int32_t GetGameTurnState(uint32_t playerId) override;
     void RequestLeaveGame() override;
     bool StartHostMigrationOnExit() override;
     bool RecordGameWon(int32_t gameId, int32_t species) override;

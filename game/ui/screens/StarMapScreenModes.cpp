@@ -14,6 +14,7 @@
 #include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/controls/ChatOverlay.h"
+#include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/panels/BuildQueue.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"
@@ -273,9 +274,10 @@ bool StarMapScreen::OpenCombatSetup()
         LogWarning("CombatSetup dialog is already being displayed.\n");
         return false;
     }
-    // The host asks only players whose turn state is querying.
-    const StrategyPlayer* local = m_Client.GetLocalPlayer();
-    if (!local || local->m_Status != kQueryingTurnState)
+    // The host asks only players whose turn state is querying: as this
+    // machine's game state holds it, set by the turn that found the
+    // encounters (the client's copy of the player is not told of it then).
+    if (m_Host.GetGameTurnState(m_Client.GetPlayerId()) != kQueryingTurnState)
         return false;
     SwitchMode(MODE_COMBAT_SETUP);
     return true;

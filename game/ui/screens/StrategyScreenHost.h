@@ -35,6 +35,10 @@ public:
     virtual bool IsHostingGame() = 0;
     // The server is processing a turn (no saving meanwhile).
     virtual bool IsServerProcessingTurn() = 0;
+    // The turn state of the player in this machine's game state, the game the
+    // turns run on (the client's own copy of the player hears its state only
+    // at a full synchronisation); -1 without a game or such a player.
+    virtual int32_t GetGameTurnState(uint32_t playerId) { return -1; }
     // Leave the game for the main menu, through the application's request.
     virtual void RequestLeaveGame() = 0;
     // The host of a networked game with other players in it, whose game is

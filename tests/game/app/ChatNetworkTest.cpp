@@ -6,8 +6,12 @@
 // line opaque and a 16-second-old one not at all. A line of the local
 // player, or a notice that arrives with the chat window open, lights no chat
 // button; a notice with the window closed does. A "/tell" to nobody sends
-// nothing and says so in a system line. The joining machine writes what its
-// log took (the host's lines reaching it are not checked here).
+// nothing and says so in a system line. Lines cross machines: the host's log
+// takes the joining player's line, and the joining machine's log (written to
+// a file) shows the host's broadcast and the tell as its addressee reads it,
+// but not the alliance line of a player it is not allied with. The host
+// translates each copy for its reader, so lines are told apart by speaker
+// and prefix, not by their words.
 #include "AppProcessRig.h"
 #include "BackBuffer.h"
 #include "ChildProcess.h"
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -194,6 +199,9 @@ void TalkAsHost(Application& application, StrategyClient& client)
     ASSERT_NE(application.GetChatWindow(), nullptr);
     LineRecorder lines;
     lines.SetChatLog(application.GetChatLog());
+    // The joining player's line may have come before the recorder.
+    const std::deque<ChatLine>& recent = application.GetChatLog()->GetRecentLines();
+    lines.m_Lines.assign(recent.begin(), recent.end());
     const std::string bob = OtherName(client);
     const std::string ann = client.GetLocalPlayer()->m_Name;
     ASSERT_FALSE(bob.empty());
@@ -221,6 +229,11 @@ void TalkAsHost(Application& application, StrategyClient& client)
     EXPECT_FALSE(application.IsNewChatPending()) << "the chat window was open";
     application.SetChatWindowOpen(false);
     EXPECT_FALSE(application.IsChatWindowOpen());
+
+    // The joining player's broadcast reached this machine.
+    EXPECT_TRUE(TickUntil(
+        application, [&] { return lines.Find(bob + ": ") != nullptr; }, kStepSeconds))
+        << "the joining player's line never reached the host";
 
     // 3. The tell as its sender reads it; 4. an alliance line.
     Say(application, CHAT_CHANNEL_BROADCAST, "  /TELL  " + bob + "   hi Bob");
@@ -307,6 +320,42 @@ void TalkAsHost(Application& application, StrategyClient& client)
     lines.SetChatLog(nullptr);
 }
 
+// The joining machine's log, read from its file: the host's broadcast (no
+// prefix) and its tell with the addressee's prefix; no alliance line, the
+// two players are not allied.
+void CheckWhatTheJoiningMachineRead(const std::string& hostName, const fs::path& resultPath)
+{
+    std::vector<std::string> read;
+    if (FILE* file = fopen(resultPath.c_str(), "r")) {
+        char buffer[2048];
+        while (fgets(buffer, sizeof(buffer), file)) {
+            std::string line = buffer;
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            read.push_back(line);
+        }
+        fclose(file);
+    }
+    const std::string ann = hostName + ": ";
+    const std::string tell = ann + "[" + Text("CHATCHANNEL_TELL") + "] ";
+    const std::string alliance = ann + "[" + Text("CHATCHANNEL_ALLIANCE") + "] ";
+    int broadcasts = 0, tells = 0, allianceLines = 0;
+    for (const std::string& line : read) {
+        if (line.rfind(tell, 0) == 0)
+            ++tells;
+        else if (line.rfind(alliance, 0) == 0)
+            ++allianceLines;
+        else if (line.rfind(ann, 0) == 0 && line.size() > ann.size() && line[ann.size()] != '[')
+            ++broadcasts;
+    }
+    std::string all;
+    for (const std::string& line : read)
+        all += line + "\n";
+    EXPECT_EQ(broadcasts, 1) << "the host's broadcast on the joining machine:\n" << all;
+    EXPECT_EQ(tells, 1) << "the host's tell as its addressee reads it:\n" << all;
+    EXPECT_EQ(allianceLines, 0) << "an alliance line reached a player outside the alliance:\n" << all;
+}
+
 TEST(ChatNetworkTest, JoiningProcessOfTheChatGame)
 {
     const char* role = getenv(kEnvironment);
@@ -336,6 +385,7 @@ TEST(ChatNetworkTest, TheSendersTellBroadcastAndAllianceLinesShowInTheirColours)
     fs::current_path(hostDir);
     appprocess::WriteSettings("HostPort=-1\n");
     int status = -1;
+    std::string hostName;
     {
         Application application;
         if (StartApplication(application)) {
@@ -370,8 +420,10 @@ TEST(ChatNetworkTest, TheSendersTellBroadcastAndAllianceLinesShowInTheirColours)
                 // The joining player reaches its screen too before the first line.
                 TickUntil(
                     application, [] { return false; }, 2.0);
-                if (client)
+                if (client) {
+                    hostName = client->GetLocalPlayer()->m_Name;
                     TalkAsHost(application, *client);
+                }
             }
             const char done = 'd';
             EXPECT_EQ(write(controlFd, &done, 1), 1);
@@ -380,6 +432,8 @@ TEST(ChatNetworkTest, TheSendersTellBroadcastAndAllianceLinesShowInTheirColours)
                 application, [&] { return fs::exists(resultPath); }, 60.0));
             TickUntil(
                 application, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30.0);
+            if (!hostName.empty())
+                CheckWhatTheJoiningMachineRead(hostName, resultPath);
         } else {
             ADD_FAILURE() << "the host's application did not start";
         }

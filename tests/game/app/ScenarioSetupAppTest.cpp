@@ -23,6 +23,7 @@
 #include "game/ui/setup/GameTypeChooser.h"
 #include "game/ui/setup/LoadGamePanel.h"
 #include "game/ui/setup/MainMenu.h"
+#include "game/ui/setup/ProfileDialogs.h"
 #include "game/ui/setup/ProfileManager.h"
 #include "game/ui/setup/ScenarioGameSetup.h"
 
@@ -100,7 +101,7 @@ protected:
 
 using namespace scenariosetupapp;
 
-TEST_F(MenuGamesTest, WithoutAProfileAGameButtonAsksForOneAndAnEmptyManagerClosesTheChooser)
+TEST_F(MenuGamesTest, WithoutAProfileAGameButtonAsksForOneBeforeTheChooserGoesOn)
 {
     qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
     std::filesystem::remove(kMiraProfile);
@@ -112,14 +113,17 @@ TEST_F(MenuGamesTest, WithoutAProfileAGameButtonAsksForOneAndAnEmptyManagerClose
     if (manager) {
         EXPECT_EQ(manager->GetChildKind(), ProfileManager::CHILD_CREATE) << "asking for a new profile";
         Shot(m_Application, "menu_no_profile.tga");
-        auto* create = dynamic_cast<TextInputDialog*>(manager->GetChildDialog());
+        auto* create = dynamic_cast<ProfileCreateDialog*>(manager->GetChildDialog());
         EXPECT_NE(create, nullptr);
         if (create)
-            Click(create->GetCancelButton());
+            EXPECT_FALSE(create->GetCancelButton().IsEnabled()) << "no game is set up without a profile";
+        qvtest::TypeText(m_Application, "Mira");
+        qvtest::PressKey(m_Application, KEY_RETURN);
+        qvtest::RunFrames(m_Application, 2);
+        EXPECT_EQ(GetCurrentProfile(), kMiraProfile);
         Click(manager->GetDoneButton());
         EXPECT_EQ(m_pMenu->GetProfileManager(), nullptr);
-        EXPECT_EQ(m_pMenu->GetGameTypeChooser(), nullptr) << "no game is set up without a profile";
-        EXPECT_TRUE(m_pMenu->IsMenuVisible());
+        EXPECT_NE(m_pMenu->GetGameTypeChooser(), nullptr) << "the chooser goes on with the new profile";
     }
     m_Application.Shutdown();
 }

@@ -14,16 +14,17 @@
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/client/ClientUI.h"
 #include "game/ui/controls/ScreenBar.h"
-#include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/screens/CombatSetupFrame.h"
-#include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
 #include "game/ui/panels/StatusBox.h"
+#include "game/ui/panels/SystemInfoPanel.h"
+#include "game/ui/screens/BuildScreen.h"
+#include "game/ui/screens/CombatSetupFrame.h"
+#include "game/ui/screens/MainScreenOverlays.h"
 #include "game/ui/screens/MainScreenPanels.h"
-#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/ProcessingPanel.h"
+#include "game/ui/screens/ResearchScreen.h"
 #include "game/ui/screens/StrategyScreenHost.h"
 #include "game/ui/screens/TurnTimerSource.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"
@@ -55,12 +56,14 @@ public:
     bool IsHostingGame() override { return m_bHosting; }
     bool IsServerProcessingTurn() override { return m_bProcessing; }
     void RequestLeaveGame() override { m_Calls.push_back("leave"); }
+    int32_t GetGameTurnState(uint32_t) override { return m_GameTurnState; }
 
     std::vector<std::string> m_Calls;
     std::string m_Profile;
     bool m_bSyncError = false;
     bool m_bHosting = true;
     bool m_bProcessing = false;
+    int32_t m_GameTurnState = 0;
 };
 
 class RecordingResearch : public ResearchScreen {
@@ -510,6 +513,8 @@ TEST_F(StarMapScreenTest, TheCombatSetupFrameHoldsTheModeUntilItIsDone)
     });
     EXPECT_FALSE(screen->OpenCombatSetup()) << "the turn state is not querying";
     Local().m_Status = 1;
+    EXPECT_FALSE(screen->OpenCombatSetup()) << "the client's copy of the player is not the game state";
+    m_Host.m_GameTurnState = 1;
     m_Host.m_Calls.clear();
     EXPECT_TRUE(screen->OpenCombatSetup());
     EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_COMBAT_SETUP);
