@@ -89,7 +89,9 @@ TEST(CustomGameSetupAppTest, TheMainMenuOpensTheScreenAndItsConfirmationHostsThe
 {
     qvtest::ScopedTempDir dir;
     FileSystem::Shutdown();
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    // Any free port: another test's game may hold the default one.
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() +
+                                      "\n[Network]\nHostPort=-1\n");
     std::filesystem::create_directories("Profiles");
     const std::string profile = "Profiles/Profile_Orrin.ini";
     {

@@ -54,7 +54,9 @@ protected:
         FileSystem::Shutdown();
         std::filesystem::create_directory("Profiles");
         qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() +
-                                          "\n[Locale]\nCurrentProfile=" + kMiraProfile + "\n");
+                                          "\n[Locale]\nCurrentProfile=" + kMiraProfile +
+                                          // Any free port: another test's game may hold the default one.
+                                          "\n[Network]\nHostPort=-1\n");
         qvtest::WriteFile("qvne.cfg", "");
         qvtest::WriteFile(kMiraProfile, "[Identity]\nProfileName=Mira\nProfileID=23\n");
     }
@@ -103,7 +105,8 @@ using namespace scenariosetupapp;
 
 TEST_F(MenuGamesTest, WithoutAProfileAGameButtonAsksForOneBeforeTheChooserGoesOn)
 {
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() +
+                                      "\n[Network]\nHostPort=-1\n");
     std::filesystem::remove(kMiraProfile);
     ASSERT_TRUE(Start());
     Click(*m_pMenu->GetButton(MainMenu::BUTTON_SINGLEPLAYER));
