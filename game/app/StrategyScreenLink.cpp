@@ -43,6 +43,11 @@ std::string StrategyScreenLink::GetProfileName()
     return name;
 }
 
+bool StrategyScreenLink::IsTutorialOn()
+{
+    return m_Application.IsTutorialGame();
+}
+
 bool StrategyScreenLink::IsSyncErrorDetected()
 {
     const StrategyNetworkClient* client = m_Application.GetStrategyClient();

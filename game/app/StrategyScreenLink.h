@@ -22,7 +22,8 @@ public:
     // The strategy network client's sync checker reported an error frame.
     bool IsSyncErrorDetected() override;
     // No tutorial option exists yet: the options menu brings it.
-    bool IsTutorialOn() override { return false; }
+    // The tutorial game the main menu started shows its pages.
+    bool IsTutorialOn() override;
     void FlashWindow() override;
     void RenderNow() override;
     bool IsHostingGame() override;

@@ -18,8 +18,8 @@
 #include "game/strategy/galaxy/StarMapShape.h"
 #include "game/strategy/server/StrategyHost.h"
 #include "game/ui/setup/CustomGameSetup.h"
-#include "game/ui/setup/GameTypeChooser.h"
 #include "game/ui/setup/GameNameDialog.h"
+#include "game/ui/setup/GameTypeChooser.h"
 #include "game/ui/setup/MainMenu.h"
 #include "game/ui/starmap/GalaxyPreviewPanel.h"
 

@@ -167,6 +167,9 @@ TEST_F(MenuGamesTest, TheTutorialListsItsOwnScenariosAndCreateStartsItUnnamed)
             EXPECT_TRUE(m_Application.IsTutorialGame()) << "the flag stays with the started game";
             EXPECT_TRUE(qvtest::RunFramesUntil(
                 m_Application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 60.0));
+            if (StarMapScreen* map = StarMapScreen::GetCurrent())
+                EXPECT_NE(map->GetPagedTextPanel(), nullptr) << "the tutorial's pages show on the map";
+            Shot(m_Application, "tutorial_pages.tga");
             LeaveGame();
             EXPECT_FALSE(m_Application.IsTutorialGame()) << "over with the game";
         }
