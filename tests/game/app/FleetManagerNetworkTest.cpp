@@ -245,9 +245,10 @@ TEST(FleetManagerNetworkTest, JoiningProcessOfTheFleetGame)
 
 TEST(FleetManagerNetworkTest, ANameAndALayoutEditedOnAJoiningMachineAreTheFleetsOnBothMachines)
 {
-    // Some runs of this game never reopen the joining machine's orders (it
-    // gives up after 90 s with exit code 21) while other tests run beside it;
-    // until that is found it runs on request only.
+    // While other tests load the machine the joining machine sometimes loses
+    // its connection to the host ("connection ... closed, reason 0") and gives
+    // up after 90 s with exit code 21; until that is found it runs on request
+    // only.
     if (!getenv("QV_FLEETMAN_NETWORK"))
         GTEST_SKIP() << "set QV_FLEETMAN_NETWORK=1 to run the two-machine fleet manager game";
     qvtest::ScopedTempDir dir;
