@@ -191,10 +191,20 @@ TEST(CustomGameSetupAppTest, TheMainMenuOpensTheScreenAndItsConfirmationHostsThe
                     qvtest::TypeText(application, " Run");
                     qvtest::ClickPanel(application, dialog->GetOKButton());
                 }
+                // The game may start within these frames and take the menu with
+                // it: ask the application for the menu each time.
                 EXPECT_TRUE(qvtest::RunFramesUntil(
-                    application, [&] { return !menu->GetSetupScreen(); }, 10.0));
+                    application,
+                    [&] {
+                        MainMenu* shown = application.GetMainMenu();
+                        return !shown || !shown->GetSetupScreen();
+                    },
+                    10.0));
             }
-            EXPECT_FALSE(single->IsHidden());
+            if (MainMenu* shown = application.GetMainMenu())
+                EXPECT_FALSE(shown->GetButton(MainMenu::BUTTON_SINGLEPLAYER)->IsHidden());
+            menu = nullptr;
+            single = nullptr;
             EXPECT_EQ(Stored(profile, "Custom_EnableTeams"), "True") << "saved on the confirmation";
             EXPECT_EQ(Stored(profile, "Custom_MapShape"), "Ring");
             EXPECT_EQ(Stored(profile, "Custom_MaxPlayers"), std::to_string(playerCount));

@@ -155,8 +155,16 @@ TEST_F(MenuGamesTest, TheTutorialListsItsOwnScenariosAndCreateStartsItUnnamed)
 
         Click(screen->GetCreateButton());
         EXPECT_EQ(screen->GetNameDialog(), nullptr) << "no name is asked";
+        // The game may start within the click's own frames, and the menu goes
+        // with it: ask the application for the menu each time.
         EXPECT_TRUE(qvtest::RunFramesUntil(
-            m_Application, [&] { return !m_pMenu->GetSetupScreen(); }, 10.0));
+            m_Application,
+            [&] {
+                MainMenu* menu = m_Application.GetMainMenu();
+                return !menu || !menu->GetSetupScreen();
+            },
+            10.0));
+        m_pMenu = nullptr;
         StrategyNetworkServer* server = m_Application.GetStrategyServer();
         EXPECT_NE(server, nullptr);
         if (server) {
