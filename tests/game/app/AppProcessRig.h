@@ -26,10 +26,18 @@
 namespace appprocess {
 
 // Settings mounting the data tree; network goes to the network section.
+// Games and battles host on any free port unless network names one: tests
+// run side by side, and a fixed port is taken by whichever comes first.
 inline void WriteSettings(const std::string& network = std::string())
 {
-    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n" +
-                                      (network.empty() ? std::string() : "[Network]\n" + network));
+    const std::string lines = "\n" + network;
+    std::string section = network;
+    if (lines.find("\nCombatHostPort=") == std::string::npos)
+        section = "CombatHostPort=-1\n" + section;
+    if (lines.find("\nHostPort=") == std::string::npos)
+        section = "HostPort=-1\n" + section;
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() +
+                                      "\n[Network]\n" + section);
 }
 
 inline bool StartApplication(Application& application)
@@ -76,7 +84,9 @@ inline pid_t StartJoiningTest(const char* environment, const std::string& role, 
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[1]);
         setenv(environment, value.c_str(), 1);
-        freopen("/dev/null", "w", stdout);
+        // QV_JOINER_LOG keeps the joining process's output for a failure's reading.
+        const char* log = getenv("QV_JOINER_LOG");
+        freopen(log && *log ? log : "/dev/null", "w", stdout);
         const std::string filterArgument = std::string("--gtest_filter=") + filter;
         execl(self.c_str(), self.c_str(), filterArgument.c_str(), static_cast<char*>(nullptr));
         _exit(127);

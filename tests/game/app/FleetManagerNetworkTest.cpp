@@ -130,8 +130,23 @@ int EditFleetAndReport(Application& application, const fs::path& resultPath)
     StarMapScreen* screen = StarMapScreen::GetCurrent();
     if (!client || !screen ||
         !TickUntil(
-            application, [&] { return !client->AreOrdersClosed() && OwnFleetAtHome(*client); }, 90.0))
+            application, [&] { return !client->AreOrdersClosed() && OwnFleetAtHome(*client); }, 90.0)) {
+        if (client) {
+            StrategyPlayer* player = client->GetLocalPlayer();
+            int32_t own = 0;
+            for (int32_t i = 0; player && i < client->GetFleetCount(); ++i)
+                if (auto* fleet = dynamic_cast<StarFleet*>(client->GetFleetAt(i));
+                    fleet && fleet->m_pOwner == player)
+                    ++own;
+            printf("joining: turn %d, orders closed %d, player %p, fleets %d, own %d, state %d\n",
+                   client->GetCurrentTurn(), client->AreOrdersClosed() ? 1 : 0, static_cast<void*>(player),
+                   client->GetFleetCount(), own,
+                   application.GetStrategyClient()
+                       ? static_cast<int>(application.GetStrategyClient()->GetState())
+                       : -1);
+        }
         return 21;
+    }
     StarFleet* fleet = OwnFleetAtHome(*client);
     const uint32_t fleetId = fleet->GetID();
     screen->SelectFleet(fleet);
