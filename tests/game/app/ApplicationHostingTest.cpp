@@ -1717,12 +1717,6 @@ TEST(ApplicationMatchmakingTest, MatchProcess)
 
 TEST(ApplicationMatchmakingTest, AJoinerListsTheHostJoinsThroughTheServersIntroductionAndPlaysInStep)
 {
-    // Since the lobby opens on joining, a joining machine of a two-process game
-    // sometimes loses its connection while other tests load the machine (the
-    // fleet manager's two-machine game shows it too); until that is found it
-    // runs on request only.
-    if (!getenv("QV_MATCH_JOIN"))
-        GTEST_SKIP() << "set QV_MATCH_JOIN=1 to run the matchmaking join and play";
     matchtest::ServerProgram server({"--heartbeat-period", "1"});
     ASSERT_NE(server.m_Port, 0);
     qvtest::ScopedTempDir dir;
