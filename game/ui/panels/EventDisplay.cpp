@@ -48,6 +48,8 @@ EventDisplay::EventDisplay(StrategyClient& client) : m_Client(client)
     m_InfoButton.SetAppearance(GetScreenBarButtonStyleByIcon("BARBUTTON_INFO"));
     m_InfoButton.SetParent(this);
     m_InfoButton.SetHidden(true);
+    // Drawn with the picture, as the screen bars draw theirs: tinted by its state.
+    m_InfoButton.SetDrawSelf(false);
 }
 
 EventDisplay::~EventDisplay()
@@ -120,7 +122,7 @@ uint32_t EventDisplay::StaticMirror(uint32_t seconds)
     return (seconds * 1664525u + 1013904223u) % 4u;
 }
 
-void EventDisplay::DrawImage() const
+void EventDisplay::DrawImage()
 {
     uint32_t flags = 0;
     if (m_bShowingStatic) {
@@ -128,6 +130,8 @@ void EventDisplay::DrawImage() const
         flags = ((v & 1u) ? SPRITE_MIRROR_X : 0u) | ((v & 2u) ? SPRITE_MIRROR_Y : 0u);
     }
     m_Image.Draw(m_ImageRect, kDisplayWhite, flags);
+    if (!m_InfoButton.IsHidden())
+        m_InfoButton.DrawAlpha(1.0f);
 }
 
 void EventDisplay::Draw()

@@ -51,7 +51,7 @@ public:
     static uint32_t StaticMirror(uint32_t seconds);
 
 protected:
-    void DrawImage() const;
+    void DrawImage();
 
     StrategyClient& m_Client;
     uint8_t m_Options = 0;
