@@ -147,8 +147,8 @@ void EventTicker::SetPendingTurn(int32_t turn)
 
 int32_t EventTicker::ShownTurnEventCount() const
 {
-    const PlayerEvents* log = LocalEventLog(m_Client);
-    const PlayerEventTurn* bucket = log ? const_cast<PlayerEvents*>(log)->FindTurn(m_Turn) : nullptr;
+    PlayerEvents* log = LocalEventLog(m_Client);
+    const PlayerEventTurn* bucket = log ? log->FindTurn(m_Turn) : nullptr;
     return bucket ? static_cast<int32_t>(bucket->m_Events.size()) : 0;
 }
 

@@ -75,9 +75,8 @@ StarMapNode* StarMapScreen::FindNode(int32_t networkId) const
 
 void StarMapScreen::ShowEventView(int32_t turn, int32_t index)
 {
-    const StrategyPlayer* local = m_Client.GetLocalPlayer();
-    const PlayerEventTurn* bucket =
-        local && turn >= 0 ? const_cast<StrategyPlayer*>(local)->m_Events.FindTurn(turn) : nullptr;
+    StrategyPlayer* local = m_Client.GetLocalPlayer();
+    const PlayerEventTurn* bucket = local && turn >= 0 ? local->m_Events.FindTurn(turn) : nullptr;
     if (!bucket || index < 0 || index >= static_cast<int32_t>(bucket->m_Events.size())) {
         LogWarningLevel(2, "StarMapScreen: No event %d of turn %d to show.\n", index, turn);
         return;
