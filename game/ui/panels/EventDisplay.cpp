@@ -8,6 +8,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -44,11 +45,37 @@ EventDisplay::EventDisplay(StrategyClient& client) : m_Client(client)
     m_Text.GetTextBlock().SetAlignment(TextAlign(0, 0, TextAlign::FLAG_MULTILINE | TextAlign::FLAG_WORDWRAP));
     LoadTextBoxFont(m_Text, DefaultUIFontDesc(kFontHeight, FONT_STYLE_BOLD | FONT_STYLE_SHADOW));
     m_Text.SetHidden(true);
+    m_InfoButton.SetAppearance(GetScreenBarButtonStyleByIcon("BARBUTTON_INFO"));
+    m_InfoButton.SetParent(this);
+    m_InfoButton.SetHidden(true);
+    // Drawn with the picture, as the screen bars draw theirs: tinted by its state.
+    m_InfoButton.SetDrawSelf(false);
 }
 
 EventDisplay::~EventDisplay()
 {
     m_Text.SetParent(nullptr);
+    m_InfoButton.SetParent(nullptr);
+}
+
+void EventDisplay::SetImageRect(const Rect& rect)
+{
+    m_ImageRect = rect;
+    m_InfoButton.SetRect(Rect{rect.x + (rect.width - kInfoButtonSize) / 2,
+                              rect.y + rect.height - kInfoButtonSize, kInfoButtonSize, kInfoButtonSize});
+}
+
+bool EventDisplay::OnNotify(Panel* sender, const void* data)
+{
+    if (sender != &m_InfoButton || !data || *static_cast<const int32_t*>(data) != CONTROL_NOTIFY_CLICKED)
+        return false;
+    if (StarMapScreen* screen = StarMapScreen::GetCurrent()) {
+        if (screen->GetMode() == m_Action)
+            screen->LeaveEventView();
+        else
+            screen->ShowEventView(m_Turn, m_Index);
+    }
+    return true;
 }
 
 bool EventDisplay::SetEvent(int32_t turn, int32_t index)
@@ -59,6 +86,7 @@ bool EventDisplay::SetEvent(int32_t turn, int32_t index)
     m_Action = 0;
     m_Text.SetText(std::string());
     m_Text.SetHidden(true);
+    m_InfoButton.SetHidden(true);
     // 2.
     StrategyPlayer* local = m_Client.GetLocalPlayer();
     const PlayerEventTurn* bucket = local && turn >= 0 ? local->m_Events.FindTurn(turn) : nullptr;
@@ -75,6 +103,7 @@ bool EventDisplay::SetEvent(int32_t turn, int32_t index)
                             LoadSpeciesSprite(&m_Image, event.m_Image.c_str(), local->GetSpeciesIndex());
         // 5.
         m_Action = event.m_Action;
+        m_InfoButton.SetHidden(m_Action == 0);
         m_Text.SetText(event.m_Message.empty() ? event.m_Description : event.m_Message);
         m_Text.SetHidden(false);
         if (loaded) {
@@ -93,7 +122,7 @@ uint32_t EventDisplay::StaticMirror(uint32_t seconds)
     return (seconds * 1664525u + 1013904223u) % 4u;
 }
 
-void EventDisplay::DrawImage() const
+void EventDisplay::DrawImage()
 {
     uint32_t flags = 0;
     if (m_bShowingStatic) {
@@ -101,6 +130,8 @@ void EventDisplay::DrawImage() const
         flags = ((v & 1u) ? SPRITE_MIRROR_X : 0u) | ((v & 2u) ? SPRITE_MIRROR_Y : 0u);
     }
     m_Image.Draw(m_ImageRect, kDisplayWhite, flags);
+    if (!m_InfoButton.IsHidden())
+        m_InfoButton.DrawAlpha(1.0f);
 }
 
 void EventDisplay::Draw()

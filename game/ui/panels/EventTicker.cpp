@@ -132,8 +132,24 @@ void EventTicker::Rebuild(int32_t turn)
 void EventTicker::SetTurn(int32_t turn)
 {
     Rebuild(turn);
+    m_PendingTurn = -1;
     m_Offset = GetRect().width / 4;
     m_Fraction = 0.0;
+}
+
+void EventTicker::SetPendingTurn(int32_t turn)
+{
+    m_PendingTurn = turn;
+    // The end of the lap now running: there the strip starts again with the
+    // heading's empty lead, which the new strip starts with too.
+    m_PendingOffset = m_TotalWidth > 0 ? (m_Offset / m_TotalWidth + 1) * m_TotalWidth : m_Offset - 1;
+}
+
+int32_t EventTicker::ShownTurnEventCount() const
+{
+    PlayerEvents* log = LocalEventLog(m_Client);
+    const PlayerEventTurn* bucket = log ? log->FindTurn(m_Turn) : nullptr;
+    return bucket ? static_cast<int32_t>(bucket->m_Events.size()) : 0;
 }
 
 void EventTicker::OnResize(const Rect& /*rect*/)
@@ -161,6 +177,15 @@ void EventTicker::Update()
         m_Fraction -= whole;
     }
     m_LastUpdate = now;
+    // 4. Events logged for the shown turn after it was built join at the lap's end.
+    if (m_PendingTurn == -1 && ShownTurnEventCount() != static_cast<int32_t>(m_Items.size()) - 1)
+        SetPendingTurn(m_Turn);
+    if (m_PendingTurn != -1 && m_Offset > m_PendingOffset) {
+        const int32_t turn = m_PendingTurn;
+        m_PendingTurn = -1;
+        m_Offset = std::max(0, m_Offset - m_PendingOffset);
+        Rebuild(turn);
+    }
 }
 
 void EventTicker::DrawSpan(int32_t from, int32_t to, int32_t x, int32_t mouseX, bool mouseInside)

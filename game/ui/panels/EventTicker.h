@@ -61,6 +61,12 @@ public:
     // Rebuilds the items for the turn and starts a quarter width in.
     void SetTurn(int32_t turn);
     int32_t GetTurn() const { return m_Turn; }
+    // The turn is shown once the strip now shown has run to its end, so that
+    // it follows without a jump; events that reach the shown turn late come
+    // in this way. -1 when none waits.
+    void SetPendingTurn(int32_t turn);
+    int32_t GetPendingTurn() const { return m_PendingTurn; }
+    int32_t GetPendingOffset() const { return m_PendingOffset; }
     void SetClock(Clock clock) { m_Clock = clock; }
 
     const std::vector<Item>& GetItems() const { return m_Items; }
@@ -72,6 +78,7 @@ public:
 
 private:
     void Rebuild(int32_t turn);
+    int32_t ShownTurnEventCount() const;
     int32_t MeasureText(const std::string& text) const;
     // Draws the strip's span [from, to] starting at screen x.
     void DrawSpan(int32_t from, int32_t to, int32_t x, int32_t mouseX, bool mouseInside);
@@ -81,6 +88,8 @@ private:
     Font m_Font;
     std::vector<Item> m_Items;
     int32_t m_Turn = 0;
+    int32_t m_PendingTurn = -1;
+    int32_t m_PendingOffset = 0;
     int32_t m_Offset = 0;
     double m_Fraction = 0.0;
     int32_t m_TotalWidth = 0;

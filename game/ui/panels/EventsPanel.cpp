@@ -196,33 +196,26 @@ void TurnEventsItem::OnResize(const Rect& rect)
     }
 }
 
-EventHistoryPanel::EventHistoryPanel(StrategyClient& client) : m_Client(client)
+EventHistoryRows::~EventHistoryRows()
 {
+    Clear();
 }
 
-EventHistoryPanel::~EventHistoryPanel()
-{
-    for (auto& item : m_Items)
-        item->SetParent(nullptr);
-}
-
-void EventHistoryPanel::Refresh()
+void EventHistoryRows::Clear()
 {
     for (auto& item : m_Items)
         item->SetParent(nullptr);
     m_Items.clear();
-    const int32_t current = m_Client.GetCurrentTurn();
-    for (int32_t turn = current; turn >= std::max(current - kTurnsBack, 1); --turn) {
-        auto item = std::make_unique<TurnEventsItem>(m_Client, turn);
-        item->SetParent(this);
-        m_Items.push_back(std::move(item));
-    }
-    OnResize(GetRect());
 }
 
-void EventHistoryPanel::OnResize(const Rect& rect)
+void EventHistoryRows::Add(std::unique_ptr<TurnEventsItem> item)
 {
-    // The rows stack from the top; those below the page's bottom are cut off.
+    item->SetParent(this);
+    m_Items.push_back(std::move(item));
+}
+
+int32_t EventHistoryRows::LayoutContent(const Rect& rect)
+{
     const int32_t s = GetPanelSeparation();
     int32_t y = rect.y;
     for (auto& item : m_Items) {
@@ -230,4 +223,32 @@ void EventHistoryPanel::OnResize(const Rect& rect)
         item->SetRect(Rect{rect.x, y, rect.width, height});
         y += height + s;
     }
+    return m_Items.empty() ? 0 : y - s - rect.y;
+}
+
+EventHistoryPanel::EventHistoryPanel(StrategyClient& client) : m_Client(client)
+{
+    m_View.SetParent(this);
+    m_View.SetContent(&m_Rows);
+}
+
+EventHistoryPanel::~EventHistoryPanel()
+{
+    m_View.SetContent(nullptr);
+    m_View.SetParent(nullptr);
+}
+
+void EventHistoryPanel::Refresh()
+{
+    m_Rows.Clear();
+    const int32_t current = m_Client.GetCurrentTurn();
+    for (int32_t turn = current; turn >= std::max(current - kTurnsBack, 1); --turn)
+        m_Rows.Add(std::make_unique<TurnEventsItem>(m_Client, turn));
+    m_View.GetScrollBar().SetPosition(0);
+    m_View.Layout();
+}
+
+void EventHistoryPanel::OnResize(const Rect& rect)
+{
+    m_View.SetRect(rect);
 }

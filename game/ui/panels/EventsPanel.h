@@ -8,6 +8,7 @@
 #include "engine/ui/ImageButton.h"
 #include "game/ui/controls/TabControl.h"
 #include "game/ui/panels/EventDisplay.h"
+#include "game/ui/panels/ScrollContentView.h"
 #include "game/ui/screens/MainScreenPanels.h"
 
 #include <cstdint>
@@ -80,6 +81,19 @@ private:
     std::vector<std::unique_ptr<FramedEventDisplay>> m_Displays;
 };
 
+// The turns' rows stacked from the top, as the history's scroll view holds them.
+class EventHistoryRows : public ScrollContentPanel {
+public:
+    ~EventHistoryRows() override;
+    int32_t LayoutContent(const Rect& rect) override;
+    void Clear();
+    void Add(std::unique_ptr<TurnEventsItem> item);
+    const std::vector<std::unique_ptr<TurnEventsItem>>& GetItems() const { return m_Items; }
+
+private:
+    std::vector<std::unique_ptr<TurnEventsItem>> m_Items;
+};
+
 class EventHistoryPanel : public TabPage {
 public:
     static constexpr int32_t kTurnsBack = 50;
@@ -88,11 +102,14 @@ public:
     ~EventHistoryPanel() override;
     void OnResize(const Rect& rect) override;
     void OnShow() override { Refresh(); }
-    // One row per turn from the current one down to max(turn - 50, 1), newest first.
+    // One row per turn from the current one down to max(turn - 50, 1), newest
+    // first, back at the top; the rows scroll when they are taller than the page.
     void Refresh();
-    const std::vector<std::unique_ptr<TurnEventsItem>>& GetItems() const { return m_Items; }
+    const std::vector<std::unique_ptr<TurnEventsItem>>& GetItems() const { return m_Rows.GetItems(); }
+    ScrollContentView& GetView() { return m_View; }
 
 private:
     StrategyClient& m_Client;
-    std::vector<std::unique_ptr<TurnEventsItem>> m_Items;
+    ScrollContentView m_View;
+    EventHistoryRows m_Rows;
 };

@@ -84,6 +84,50 @@ void Faded(const float* colour, float alpha, float out[4])
 
 } // namespace
 
+// --- PlayerRoundTracker ---
+
+void PlayerRoundTracker::Update(const StrategyClient& client, double nowSeconds)
+{
+    const int32_t count = std::max(0, client.GetPlayerCount());
+    const int32_t turn = client.GetCurrentTurn();
+    const bool newTurn = turn != m_Turn || static_cast<int32_t>(m_Entries.size()) != count;
+    if (newTurn) {
+        m_Turn = turn;
+        m_TurnStart = nowSeconds;
+        m_Entries.assign(size_t(count), Entry{});
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const StrategyPlayer* player = client.GetPlayer(i);
+        if (!player)
+            continue;
+        Entry& entry = m_Entries[size_t(i)];
+        const int32_t status = player->m_Status;
+        // A player already past its turn when the turn began here has no time.
+        if (newTurn) {
+            entry.m_LastStatus = status;
+            continue;
+        }
+        if (status == entry.m_LastStatus)
+            continue;
+        if (status == kStatusInBattle)
+            ++entry.m_Record.m_Rounds;
+        if (entry.m_LastStatus == kStatusPlaying && !entry.m_Record.m_bTimeKnown) {
+            entry.m_Record.m_bTimeKnown = true;
+            entry.m_Record.m_Seconds = static_cast<float>(std::max(0.0, nowSeconds - m_TurnStart));
+        }
+        entry.m_LastStatus = status;
+    }
+}
+
+PlayerRoundRecord PlayerRoundTracker::GetRecord(int32_t playerIndex) const
+{
+    if (playerIndex < 0 || playerIndex >= static_cast<int32_t>(m_Entries.size()))
+        return PlayerRoundRecord{};
+    return m_Entries[size_t(playerIndex)].m_Record;
+}
+
+// --- PlayerStatusList ---
+
 void RegisterPlayerStatusListLabels()
 {
     RegisterLabelsDeclaredIn(__FILE__);
@@ -218,6 +262,16 @@ void PlayerStatusList::Refresh()
             cell->SetHidden(false);
             cell->SetEnabled(true);
         }
+}
+
+void PlayerStatusList::UpdateRounds(double nowSeconds)
+{
+    m_Tracker.Update(m_Client, nowSeconds);
+    std::vector<PlayerRoundRecord> records;
+    records.reserve(m_Shown.size());
+    for (const StrategyPlayer* player : m_Shown)
+        records.push_back(m_Tracker.GetRecord(player->GetPlayerIndex()));
+    SetRoundRecords(std::move(records));
 }
 
 std::string PlayerStatusList::FormatTurnTime(float seconds)

@@ -23,6 +23,31 @@ struct PlayerRoundRecord {
     float m_Seconds = 0.0f;
 };
 
+// Reads each player's turn state from the client every frame and keeps, for
+// the turn, how many battles the player was brought into (its rounds) and how
+// long it took to end its turn, counted on this machine from the moment the
+// turn began here; the time is known once the player has ended the turn.
+class PlayerRoundTracker {
+public:
+    // Player turn states (StrategyPlayer::m_Status) the tracker counts by.
+    static constexpr int32_t kStatusPlaying = 0;
+    static constexpr int32_t kStatusInBattle = 3;
+
+    void Update(const StrategyClient& client, double nowSeconds);
+    // The record of the player of that index; empty for an unknown one.
+    PlayerRoundRecord GetRecord(int32_t playerIndex) const;
+    int32_t GetTurn() const { return m_Turn; }
+
+private:
+    struct Entry {
+        PlayerRoundRecord m_Record;
+        int32_t m_LastStatus = kStatusPlaying;
+    };
+    int32_t m_Turn = -1;
+    double m_TurnStart = 0.0;
+    std::vector<Entry> m_Entries;
+};
+
 class PlayerStatusList : public Panel {
 public:
     // The four texts of a row.
@@ -55,6 +80,9 @@ public:
 
     // The rounds and times of the shown rows, in their order (may be fewer).
     void SetRoundRecords(std::vector<PlayerRoundRecord> records) { m_Records = std::move(records); }
+    // The turn states read again; the shown rows take their records from it.
+    void UpdateRounds(double nowSeconds);
+    const PlayerRoundTracker& GetRoundTracker() const { return m_Tracker; }
     const std::vector<StrategyPlayer*>& GetShownPlayers() const { return m_Shown; }
     // The texts of shown row i; the user name in place of the name when hovered.
     RowTexts GetRowTexts(int32_t row, bool hovered) const;
@@ -80,4 +108,5 @@ private:
     std::vector<std::unique_ptr<ImageButton>> m_Cells;
     std::vector<StrategyPlayer*> m_Shown;
     std::vector<PlayerRoundRecord> m_Records;
+    PlayerRoundTracker m_Tracker;
 };

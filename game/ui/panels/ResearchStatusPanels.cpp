@@ -86,8 +86,6 @@ ResearchBudgetPanel::ResearchBudgetPanel()
     m_Background.LoadFromTable(SpriteTable::Get("RESEARCH_TITLEBG"));
     m_Shadow.LoadFromTable(SpriteTable::Get("RESEARCH_BUDGET_SHADOW"));
     m_Chart.SetParent(this);
-    m_RestSlice = m_Chart.AddSlice(GetPieChartColour(PIECHARTCOLOR_INCOME));
-    m_ResearchSlice = m_Chart.AddSlice(GetPieChartColour(PIECHARTCOLOR_COST_RESEARCH));
     m_Slider.SetAppearances(GetEmpireBudgetSliderStyle());
     m_Slider.SetRange(0.0f, 1.0f, 100);
     m_Slider.SetParent(this);
@@ -134,16 +132,7 @@ void ResearchBudgetPanel::UpdateFromPlayer()
     if (!m_pPlayer)
         return;
     m_Slider.SetValue(m_pPlayer->GetResearchRate(), true);
-    ShowBudget(m_pPlayer->GetResearchRate());
-}
-
-// The budget chart's two slices: what goes to research and what is left to
-// production. The build screen's budget pie chart may take this over.
-void ResearchBudgetPanel::ShowBudget(float researchShare)
-{
-    const float share = std::clamp(researchShare, 0.0f, 1.0f);
-    m_Chart.SetSliceValue(m_ResearchSlice, share);
-    m_Chart.SetSliceValue(m_RestSlice, 1.0f - share);
+    m_Chart.SetFromPlayer(m_pPlayer);
 }
 
 void ResearchBudgetPanel::OnResize(const Rect& rect)
@@ -183,11 +172,10 @@ void ResearchBudgetPanel::Draw()
 
 bool ResearchBudgetPanel::OnNotify(Panel* sender, const void* data)
 {
-    // The slider's change goes on to the research screen, which orders it.
-    if (sender == &m_Slider && CodeOf(data) == 0) {
-        ShowBudget(m_Slider.GetValue());
+    // The slider's change goes on to the research screen, which orders it and
+    // then shows the player's new budget here.
+    if (sender == &m_Slider && CodeOf(data) == 0)
         return false;
-    }
     return true;
 }
 
@@ -411,8 +399,12 @@ void ResearchStatusBox::Draw()
 void ResearchStatusBox::OnResize(const Rect& rect)
 {
     m_Header.SetRect(Rect{rect.x, rect.y, rect.width, 2 * GetNameHeight()});
+    // Under the icon and the bar, and under the turns text that hangs below the
+    // bar, which the boost title would otherwise run into.
     const Rect content = m_Header.GetContentRect();
-    m_Boost.SetRect(Rect{content.x, content.y + content.height, content.width, m_Boost.GetDesiredHeight()});
+    const Rect turns = m_Header.GetTurnsLineRect();
+    const int32_t top = std::max(content.y + content.height, turns.y + turns.height);
+    m_Boost.SetRect(Rect{content.x, top, content.width, m_Boost.GetDesiredHeight()});
 }
 
 bool ResearchStatusBox::OnNotify(Panel* sender, const void* data)

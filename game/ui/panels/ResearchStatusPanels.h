@@ -12,7 +12,7 @@
 #include "engine/ui/Panel.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextBox.h"
-#include "game/ui/controls/PieChart.h"
+#include "game/ui/controls/BudgetPieChart.h"
 #include "game/ui/panels/TechHeader.h"
 
 #include <cstdint>
@@ -44,24 +44,20 @@ public:
     // Null hides the slider, the chart and both legends.
     void SetPlayer(StrategyPlayer* player);
     StrategyPlayer* GetPlayer() const { return m_pPlayer; }
-    // The research share on the slider (with notification) and in the chart.
+    // The research share on the slider (with notification) and the player's
+    // budget in the chart.
     void UpdateFromPlayer();
     Slider& GetSlider() { return m_Slider; }
-    PieChart& GetChart() { return m_Chart; }
+    BudgetPieChart& GetChart() { return m_Chart; }
     // The width of RESEARCH_TITLEBG and the height the screen gives the panel.
     static int32_t GetBackgroundWidth();
     static int32_t GetDesiredHeight();
 
 private:
-    // The share of the budget spent on research against the rest.
-    void ShowBudget(float researchShare);
-
     Sprite m_Background;
     Sprite m_Shadow;
     Rect m_ShadowRect;
-    PieChart m_Chart;
-    int32_t m_ResearchSlice = -1;
-    int32_t m_RestSlice = -1;
+    BudgetPieChart m_Chart;
     Slider m_Slider;
     TextBox m_UpperLegend;
     TextBox m_LowerLegend;

@@ -20,6 +20,7 @@
 #include "game/ui/screens/StrategyScreenTexts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -173,6 +174,12 @@ void StatusBox::Refresh()
     // A changed player count changes the box's height while it is unfolded.
     if (m_bExpanded && m_pList->GetListHeight() != height)
         SetExpanded(true);
+}
+
+void StatusBox::Update()
+{
+    using namespace std::chrono;
+    m_pList->UpdateRounds(duration<double>(steady_clock::now().time_since_epoch()).count());
 }
 
 void StatusBox::OnResize(const Rect& rect)

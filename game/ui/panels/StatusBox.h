@@ -40,6 +40,8 @@ public:
     void OnResize(const Rect& rect) override;
     // The list is read again from the game each time the screen's panels are.
     void Refresh() override;
+    // Every frame: the players' rounds and turn times follow their turn states.
+    void Update() override;
 
     // Wp, widened by as much as the list now needs beyond its width at Wp.
     int32_t GetPreferredWidth() const;

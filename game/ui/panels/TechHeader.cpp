@@ -217,6 +217,12 @@ Rect TechHeader::GetContentRect() const
     return Rect{left, top, right - left, bottom - top};
 }
 
+Rect TechHeader::GetTurnsLineRect() const
+{
+    const Rect& turns = m_TurnsBox.GetRect();
+    return Rect{turns.x, turns.y, turns.width, std::min(turns.height, m_TurnsBox.GetLineHeight())};
+}
+
 void TechHeader::OnResize(const Rect& rect)
 {
     const int32_t sep = GetPanelSeparation();

@@ -56,6 +56,8 @@ public:
     int32_t GetPreferredWidth() const;
     // The smallest rectangle holding the icon and the bar.
     Rect GetContentRect() const;
+    // The first line of the turns text under the bar.
+    Rect GetTurnsLineRect() const;
     const Rect& GetIconRect() const { return m_IconRect; }
     const Rect& GetBarRect() const { return m_BarRect; }
     int32_t GetIconWidth() const;

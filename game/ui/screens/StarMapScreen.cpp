@@ -25,31 +25,19 @@
 #include "game/ui/controls/FleetShipList.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
-#include "game/ui/panels/NotePanel.h"
-#include "game/ui/panels/SupportPanel.h"
-#include "game/ui/panels/TradeScreen.h"
-#include "game/ui/panels/SysInfoButtonBar.h"
-#include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/panels/FleetInfoPanel.h"
-#include "game/ui/panels/FleetManager.h"
 #include "game/ui/diplomacy/CommScreen.h"
 #include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/panels/BuildQueue.h"
 #include "game/ui/panels/CombatReportWindow.h"
-#include "game/ui/screens/BuildScreen.h"
-#include "game/ui/screens/CombatSetupFrame.h"
-#include "game/ui/screens/DesignScreen.h"
-#include "game/ui/screens/MainScreenOverlays.h"
-#include "game/ui/panels/RankingsPanel.h"
-#include "game/ui/panels/StatisticsPage.h"
-#include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
 #include "game/ui/panels/FleetInfoPanel.h"
+#include "game/ui/panels/FleetManager.h"
 #include "game/ui/panels/NotePanel.h"
 #include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/StatisticsPage.h"
 #include "game/ui/panels/StatusBox.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
@@ -493,6 +481,7 @@ void StarMapScreen::Update(float frameSeconds)
                                        static_cast<MainScreenSidePanel*>(m_pRepairPanel.get()),
                                        static_cast<MainScreenSidePanel*>(m_pBuildScreen.get()),
                                        static_cast<MainScreenSidePanel*>(m_pEventTicker.get()),
+                                       static_cast<MainScreenSidePanel*>(m_pStatusBox.get()),
                                        static_cast<MainScreenSidePanel*>(m_pFleetManager.get())})
         panel->Update();
     if (m_Mode == MODE_EMPIRE)

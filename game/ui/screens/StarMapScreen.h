@@ -133,6 +133,11 @@ public:
     // undone combat setup frame exists; open dialogs close on a real change.
     void SwitchMode(int32_t mode);
     int32_t GetMode() const { return m_Mode; }
+    // An event's information button: the event's action is the mode that
+    // shows it (research events open the research screen); leaving goes back
+    // to the star map. An event without a showing mode logs and changes nothing.
+    void ShowEventView(int32_t turn, int32_t index);
+    void LeaveEventView();
     // Mode 9 when this machine's local player has ended the turn; false while
     // a frame exists or the turn is open.
     bool OpenCombatSetup();
@@ -440,7 +445,7 @@ private:
     // The battle of the last turn report whose report waits for the event log.
     int32_t m_PendingReportSystem = 0;
     int32_t m_PendingReportCombat = 0;
-    LCRButton* m_pEndTurnButton = nullptr;                 // the screen bar's main button
+    LCRButton* m_pEndTurnButton = nullptr; // the screen bar's main button
     std::vector<Panel*> m_OpenDialogs;
     StrategyClient& m_Client;
     int32_t m_LastEventCount = -1;

@@ -9,11 +9,11 @@
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarMapNode.h"
 #include "game/strategy/galaxy/StarSystem.h"
-#include "game/strategy/model/TradeSector.h"
+#include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
-#include "game/ui/diplomacy/DiplomacyScreen.h"
-#include "game/ui/diplomacy/IntelScreen.h"
+#include "game/strategy/model/TradeSector.h"
 #include "game/ui/controls/ChatOverlay.h"
+#include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/panels/BuildQueue.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
@@ -71,6 +71,29 @@ StarMapNode* StarMapScreen::FindNode(int32_t networkId) const
     if (!ids || networkId < 0)
         return nullptr;
     return dynamic_cast<StarMapNode*>(ids->Find(static_cast<uint32_t>(networkId)));
+}
+
+void StarMapScreen::ShowEventView(int32_t turn, int32_t index)
+{
+    StrategyPlayer* local = m_Client.GetLocalPlayer();
+    const PlayerEventTurn* bucket = local && turn >= 0 ? local->m_Events.FindTurn(turn) : nullptr;
+    if (!bucket || index < 0 || index >= static_cast<int32_t>(bucket->m_Events.size())) {
+        LogWarningLevel(2, "StarMapScreen: No event %d of turn %d to show.\n", index, turn);
+        return;
+    }
+    // The combat setup mode opens only with a turn's encounters.
+    const int32_t action = bucket->m_Events[size_t(index)].m_Action;
+    if (action < MODE_DESIGN || action >= MODE_COMBAT_SETUP || action == MODE_STAR_MAP) {
+        LogWarningLevel(2, "StarMapScreen: Event %d of turn %d has no screen to show (action %d).\n", index,
+                        turn, action);
+        return;
+    }
+    SwitchMode(action);
+}
+
+void StarMapScreen::LeaveEventView()
+{
+    SwitchMode(MODE_STAR_MAP);
 }
 
 void StarMapScreen::SwitchMode(int32_t mode)

@@ -19,18 +19,24 @@
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
+#include "engine/ui/List.h"
 #include "engine/ui/MessageDialog.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextItem.h"
 #include "game/app/Application.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/defs/Tech.h"
 #include "game/defs/TechTree.h"
 #include "game/defs/TechTreeDisplay.h"
 #include "game/strategy/client/StrategyClient.h"
+#include "game/strategy/model/ClientPlayer.h"
 #include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/PlayerBudget.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
+#include "game/ui/controls/BudgetPieChart.h"
+#include "game/ui/panels/CollapsiblePanel.h"
 #include "game/ui/panels/ResearchStatusPanels.h"
 #include "game/ui/panels/TechSummaryPanel.h"
 #include "game/ui/screens/ResearchScreen.h"
@@ -324,6 +330,87 @@ TEST(ResearchScreenAppTest, ResearchIsChosenBoostedAndAnnouncedThroughTheWindow)
                 for (int i = 0; i < 3; ++i)
                     application.RunFrame();
                 Shot(application, "research_boost.tga");
+                // The header's turns line stays clear of the boost panel's title.
+                {
+                    const Rect turns = research.GetStatusBox().GetHeader().GetTurnsLineRect();
+                    const Rect& panel = boost.GetRect();
+                    EXPECT_GE(panel.y, turns.y + turns.height) << "the boost title under the turns text";
+                }
+
+                // No net income: an empty range, and Apply stays off at the top step.
+                const int32_t maintenance = player->m_Maintenance;
+                const int32_t boostFunds = player->m_BoostFunds;
+                player->m_Maintenance = 2000000000;
+                EXPECT_EQ(player->GetNetIncome(), 0);
+                boost.Refresh();
+                EXPECT_FLOAT_EQ(boost.GetMaximum(), 0.0f);
+                boost.GetSlider().SetStep(boost.GetSlider().GetMaxStep(), true);
+                EXPECT_EQ(boost.GetBoostAmount(), 0);
+                EXPECT_FALSE(boost.GetApplyButton().IsEnabled());
+                if (boost.IsExpanded() && !research.GetStatusBox().IsHidden())
+                    Click(application, boost.GetApplyButton());
+                EXPECT_EQ(player->m_BoostFunds, boostFunds) << "a disabled Apply orders nothing";
+                player->m_Maintenance = maintenance;
+                boost.Refresh();
+
+                // The budget chart is the player's budget, research among its slices.
+                research.UpdateTexts();
+                PlayerBudget budget;
+                player->ComputeBudget(budget, false);
+                BudgetPieChart& chart = research.GetBudgetPanel().GetChart();
+                if (budget.m_ResearchSpending > 0)
+                    EXPECT_GT(chart.GetSlice(BudgetPieChart::SLICE_RESEARCH).m_Value +
+                                  chart.GetSlice(BudgetPieChart::SLICE_RESEARCH_AID).m_Value,
+                              0.0f);
+                EXPECT_GT(chart.GetTotal(), 0.0f);
+
+                // Special projects: green while investigated or developed, red
+                // while a cancellation waits, white otherwise; a project under
+                // way offers Cancel, any other Start, nothing selected neither.
+                if (auto* own = dynamic_cast<ClientPlayer*>(player)) {
+                    SpecialProjectsPanel& projects = research.GetProjectsPanel();
+                    Click(application, projects.GetExpandArrow());
+                    EXPECT_TRUE(projects.IsExpanded());
+                    const int32_t states[] = {0, 1, 2, 3, 5};
+                    const size_t kept = own->m_ProjectViews.size();
+                    for (int32_t state : states) {
+                        auto view = std::make_unique<SpecialProjectInfo>();
+                        view->m_ID = 90000 + state;
+                        view->m_Status = state;
+                        view->m_Name = "Project " + std::to_string(state);
+                        own->m_ProjectViews.push_back(std::move(view));
+                    }
+                    research.OnClientEvent(36, nullptr);
+                    application.RunFrame();
+                    SpecialProjectsList& list = projects.GetList();
+                    EXPECT_EQ(list.GetList().GetItemCount(), static_cast<int32_t>(kept + 5));
+                    const float green[4] = {0, 1, 0, 1}, red[4] = {1, 0, 0, 1}, white[4] = {1, 1, 1, 1};
+                    for (int32_t i = 0; i < list.GetList().GetItemCount(); ++i) {
+                        const auto* item = dynamic_cast<const TextItem*>(list.GetList().GetItem(i));
+                        if (!item || item->GetValue() < 90000)
+                            continue;
+                        const int32_t state = item->GetValue() - 90000;
+                        const float* want = state == 1 || state == 2 ? green : state >= 3 ? red : white;
+                        for (int c = 0; c < 4; ++c)
+                            EXPECT_FLOAT_EQ(item->GetColour()[c], want[c]) << "state " << state;
+                        list.GetList().SelectOnly(i);
+                        list.UpdateButtons();
+                        EXPECT_EQ(list.GetCancelButton().IsEnabled(), state == 1 || state == 2) << state;
+                        EXPECT_EQ(list.GetStartButton().IsEnabled(), !(state == 1 || state == 2)) << state;
+                    }
+                    list.GetList().SetAllSelected(false);
+                    list.UpdateButtons();
+                    EXPECT_FALSE(list.GetStartButton().IsEnabled());
+                    EXPECT_FALSE(list.GetCancelButton().IsEnabled());
+                    for (int i = 0; i < 3; ++i)
+                        application.RunFrame();
+                    Shot(application, "research_projects.tga");
+                    own->m_ProjectViews.resize(kept);
+                    research.OnClientEvent(36, nullptr);
+                    Click(application, projects.GetCollapseArrow());
+                    EXPECT_FALSE(projects.IsExpanded());
+                    application.RunFrame();
+                }
                 PressKey(application, KEY_ESCAPE);
                 EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP) << "Escape left the screen";
                 EXPECT_FALSE(research.IsActive());

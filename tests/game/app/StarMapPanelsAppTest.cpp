@@ -8,6 +8,7 @@
 #include "BackBuffer.h"
 #include "IntroSkip.h"
 #include "TestSupport.h"
+#include "engine/core/CommonLabels.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/app/Application.h"
 #include "engine/net/NetClientRecord.h"
@@ -18,18 +19,23 @@
 #include "game/app/StrategyApp.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/GameSetupParams.h"
+#include "game/strategy/model/PlayerEvents.h"
 #include "game/strategy/model/PlayerSlotList.h"
+#include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/panels/EmpireInfoPanel.h"
 #include "game/ui/panels/EmpirePanel.h"
+#include "game/ui/panels/EventsPanel.h"
 #include "game/ui/panels/PlayerStatusList.h"
 #include "game/ui/panels/RankingsPanel.h"
+#include "game/ui/panels/ScrollContentView.h"
 #include "game/ui/panels/StatusBox.h"
 #include "game/ui/screens/StarMapScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -188,6 +194,48 @@ TEST(StarMapPanelsAppTest, TheStatusBoxFadesAwayFromTheCursorAndItsButtonsAndThe
             EXPECT_EQ(box.GetPlayerList().GetShownPlayers().size(), 1u);
             PanelsShot(application, "status-expanded.tga");
 
+            // The local row: no time while the turn is played; once the turn is
+            // ended the time the player took shows (while the turn is still run).
+            PlayerStatusList& list = box.GetPlayerList();
+            EXPECT_EQ(list.GetRowTexts(0, false).m_Time, g_strCommonNotAvail);
+            EXPECT_EQ(list.GetRowTexts(0, false).m_Rounds, g_strCommonNotAvail);
+            const int32_t turn = client->GetCurrentTurn();
+            client->EndTurn(true);
+            application.RunFrame();
+            if (client->GetCurrentTurn() == turn && client->GetLocalPlayer()->m_Status != 0) {
+                const std::string time = list.GetRowTexts(0, false).m_Time;
+                EXPECT_NE(time, g_strCommonNotAvail);
+                EXPECT_NE(time.find(':'), std::string::npos) << time;
+            }
+            EXPECT_TRUE(PanelsRun(
+                application, [&] { return client->GetCurrentTurn() > turn && !client->AreOrdersClosed(); },
+                60.0));
+            PanelsFrames(application, 2);
+            EXPECT_EQ(list.GetRowTexts(0, false).m_Time, g_strCommonNotAvail) << "a new turn starts again";
+
+            // A research event's information button opens the research screen.
+            const int32_t now = client->GetCurrentTurn();
+            PlayerEvent research;
+            research.m_Description = "Research complete";
+            research.m_Action = StarMapScreen::MODE_RESEARCH;
+            PlayerEventTurn& bucket = client->GetLocalPlayer()->m_Events.GetBucket(now);
+            bucket.m_Events.push_back(research);
+            const int32_t index = static_cast<int32_t>(bucket.m_Events.size()) - 1;
+            screen->SetEventsPanelShown(true, false);
+            EventsPanel* news = screen->GetEventsPanel();
+            EXPECT_TRUE(news && news->ShowEvent(now, index, false));
+            PanelsFrames(application, 2);
+            if (news && !news->GetDisplay().GetInfoButton().IsHidden()) {
+                PanelsShot(application, "news-info.tga");
+                PanelsClick(application, news->GetDisplay().GetInfoButton().GetRect());
+                EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_RESEARCH);
+                screen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
+            } else {
+                ADD_FAILURE() << "no information button on the research event";
+            }
+            screen->SetEventsPanelShown(false, false);
+            PanelsFrames(application, 2);
+
             // Rankings: the local player's six ranks.
             PanelsClick(application, box.GetBarButton(StatusBox::BUTTON_RANKINGS).GetRect());
             EXPECT_TRUE(screen->IsRankingsShown());
@@ -216,6 +264,37 @@ TEST(StarMapPanelsAppTest, TheStatusBoxFadesAwayFromTheCursorAndItsButtonsAndThe
                 EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_EMPIRE);
                 PanelsFrames(application, 3);
                 PanelsShot(application, "empire.tga");
+                // The event history scrolls when its turns are taller than the page.
+                PlayerEvent news;
+                news.m_Description = "News of the turn";
+                const int32_t last = client->GetCurrentTurn();
+                for (int32_t turn = std::max(1, last - 8); turn <= last; ++turn)
+                    client->GetLocalPlayer()->m_Events.GetBucket(turn).m_Events.resize(3, news);
+                EmpirePanel* empire = screen->GetEmpirePanel();
+                if (empire) {
+                    empire->GetPageRow().SelectTab(EmpirePanel::TAB_EVENTS);
+                    PanelsFrames(application, 3);
+                    auto* history =
+                        dynamic_cast<EventHistoryPanel*>(empire->GetPage(EmpirePanel::TAB_EVENTS));
+                    EXPECT_NE(history, nullptr);
+                    if (history && !history->GetItems().empty()) {
+                        ScrollContentView& view = history->GetView();
+                        EXPECT_TRUE(view.IsScrollBarShown())
+                            << view.GetContentHeight() << " in " << view.GetRect().height;
+                        const int32_t top = history->GetItems().front()->GetRect().y;
+                        const Rect& area = view.GetRect();
+                        PanelsMove(application, area.x + area.width / 2, area.y + area.height / 2);
+                        InputEvent wheel;
+                        wheel.type = InputEventType::Wheel;
+                        wheel.wheel = WheelEventData{area.x + area.width / 2, area.y + area.height / 2, -3};
+                        application.HandleEvent(wheel);
+                        PanelsFrames(application, 2);
+                        EXPECT_LT(history->GetItems().front()->GetRect().y, top) << "the wheel scrolls down";
+                        PanelsShot(application, "empire-history.tga");
+                    }
+                    empire->GetPageRow().SelectTab(EmpirePanel::TAB_COLONIES);
+                    PanelsFrames(application, 2);
+                }
                 // The screen bar's exit button leaves the overview.
                 PanelsClick(application, screen->GetScreenBar()->GetExitButton()->GetRect());
                 EXPECT_EQ(screen->GetMode(), StarMapScreen::MODE_STAR_MAP);

@@ -205,6 +205,49 @@ TEST_F(StatusPanelsTest, PlayerRowsShowStatusesRecordsAndTheDimmedLocalPlayer)
     EXPECT_EQ(PlayerStatusList::StatusText(rival), LabelText("PLAYERSTATUS_ELIMINATED"));
 }
 
+TEST_F(StatusPanelsTest, RoundsCountBattlesAndTheTimeIsKnownOnceThePlayerEndsItsTurn)
+{
+    PlayerStatusList& list = m_pScreen->GetStatusBox()->GetPlayerList();
+    list.Refresh();
+    ASSERT_EQ(list.GetShownPlayers().size(), 2u);
+    StrategyPlayer& local = Local();
+    StrategyPlayer& rival = *list.GetShownPlayers()[1];
+    local.m_Status = 0;
+    rival.m_Status = 4; // already done when the turn began here: no time
+    list.UpdateRounds(100.0);
+    EXPECT_EQ(list.GetRowTexts(0, false).m_Time, g_strCommonNotAvail) << "still playing";
+    EXPECT_EQ(list.GetRowTexts(0, false).m_Rounds, g_strCommonNotAvail);
+
+    // The local player ends its turn 125.9 s in, then fights two battles.
+    struct Step {
+        double m_At;
+        int32_t m_Local;
+        int32_t m_Rival;
+    };
+    for (const Step& step : {Step{225.9, 4, 4}, Step{230.0, 1, 1}, Step{231.0, 3, 2}, Step{240.0, 2, 3},
+                             Step{250.0, 3, 4}, Step{260.0, 4, 4}}) {
+        local.m_Status = step.m_Local;
+        rival.m_Status = step.m_Rival;
+        list.UpdateRounds(step.m_At);
+    }
+    PlayerStatusList::RowTexts own = list.GetRowTexts(0, false);
+    EXPECT_EQ(own.m_Time, "2:05");
+    EXPECT_EQ(own.m_Rounds, "2");
+    PlayerStatusList::RowTexts other = list.GetRowTexts(1, false);
+    EXPECT_EQ(other.m_Time, g_strCommonNotAvail);
+    EXPECT_EQ(other.m_Rounds, "1");
+
+    // A new turn starts every record again.
+    Client(0).SetCurrentTurn(Client(0).GetCurrentTurn() + 1);
+    local.m_Status = 0;
+    list.UpdateRounds(300.0);
+    EXPECT_EQ(list.GetRowTexts(0, false).m_Time, g_strCommonNotAvail);
+    EXPECT_EQ(list.GetRowTexts(0, false).m_Rounds, g_strCommonNotAvail);
+    local.m_Status = 4;
+    list.UpdateRounds(307.0);
+    EXPECT_EQ(list.GetRowTexts(0, false).m_Time, "0:07");
+}
+
 TEST_F(StatusPanelsTest, TheRankingsPanelListsTheSixRanksAndClampsNegativeCounts)
 {
     RankingsPanel panel(Client(0));
@@ -307,6 +350,85 @@ TEST_F(StatusPanelsTest, TheTickerEntersAfterOneWidthScrollsInWholePixelsAndClic
     EXPECT_FALSE(ticker.IsDragging());
 }
 
+TEST_F(StatusPanelsTest, EventsLoggedLateJoinTheTickerAtTheEndOfItsLap)
+{
+    EventTicker& ticker = *m_pScreen->GetEventTicker();
+    ticker.SetClock(&FakeNow);
+    ticker.SetRect(Rect{100, 700, 400, 24});
+    const int32_t turn = Client(0).GetCurrentTurn();
+    PlayerEvent event;
+    event.m_Description = "First news";
+    Local().m_Events.GetBucket(turn).m_Events = {event};
+    ticker.SetTurn(turn);
+    s_Now = 50.0;
+    ticker.Update();
+    ASSERT_EQ(ticker.GetItems().size(), 2u);
+    EXPECT_EQ(ticker.GetPendingTurn(), -1);
+    const int32_t lap = ticker.GetTotalWidth();
+    ticker.SetOffset(lap + 30);
+
+    // A second event of the shown turn waits for the lap to end.
+    event.m_Description = "Late news";
+    Local().m_Events.GetBucket(turn).m_Events.push_back(event);
+    s_Now = 50.01;
+    ticker.Update();
+    EXPECT_EQ(ticker.GetPendingTurn(), turn);
+    EXPECT_EQ(ticker.GetPendingOffset(), 2 * lap);
+    EXPECT_EQ(ticker.GetItems().size(), 2u) << "the strip shown runs on";
+    ticker.SetOffset(2 * lap - 1);
+    s_Now = 50.02;
+    ticker.Update();
+    EXPECT_EQ(ticker.GetItems().size(), 2u);
+    // Past the lap's end the new strip starts from its heading's empty lead.
+    ticker.SetOffset(2 * lap + 5);
+    ticker.Update(); // no time passes: the offset stays where it was put
+    EXPECT_EQ(ticker.GetPendingTurn(), -1);
+    ASSERT_EQ(ticker.GetItems().size(), 3u);
+    EXPECT_EQ(ticker.GetItems()[2].m_Text, "Late news");
+    EXPECT_EQ(ticker.GetOffset(), 5);
+    // A new turn replaces a waiting one at once.
+    Local().m_Events.GetBucket(turn).m_Events.push_back(event);
+    ticker.Update();
+    EXPECT_EQ(ticker.GetPendingTurn(), turn);
+    ticker.SetTurn(turn + 1);
+    EXPECT_EQ(ticker.GetPendingTurn(), -1);
+}
+
+TEST_F(StatusPanelsTest, AnEventWithAnActionHasAnInfoButtonThatOpensAndLeavesItsScreen)
+{
+    const int32_t turn = Client(0).GetCurrentTurn();
+    PlayerEvent plain;
+    plain.m_Description = "Plain news";
+    PlayerEvent research = plain;
+    research.m_Description = "Research done";
+    research.m_Action = StarMapScreen::MODE_RESEARCH;
+    Local().m_Events.GetBucket(turn).m_Events = {plain, research};
+    EventsPanel& panel = *m_pScreen->GetEventsPanel();
+    EventDisplay& display = panel.GetDisplay();
+    ASSERT_TRUE(panel.ShowEvent(turn, 0, false));
+    EXPECT_TRUE(display.GetInfoButton().IsHidden()) << "action 0 shows no button";
+    ASSERT_TRUE(panel.ShowEvent(turn, 1, false));
+    EXPECT_FALSE(display.GetInfoButton().IsHidden());
+    // Centred on the picture's bottom edge.
+    const Rect& picture = display.GetImageRect();
+    const Rect& button = display.GetInfoButton().GetRect();
+    EXPECT_EQ(button.x, picture.x + (picture.width - 30) / 2);
+    EXPECT_EQ(button.y + button.height, picture.y + picture.height);
+    EXPECT_EQ(button.width, 30);
+
+    m_pScreen->SwitchMode(StarMapScreen::MODE_STAR_MAP);
+    Click(display.GetInfoButton());
+    EXPECT_EQ(m_pScreen->GetMode(), StarMapScreen::MODE_RESEARCH);
+    Click(display.GetInfoButton());
+    EXPECT_EQ(m_pScreen->GetMode(), StarMapScreen::MODE_STAR_MAP) << "the second click leaves";
+    // An action that names no screen changes nothing.
+    Local().m_Events.GetBucket(turn).m_Events[1].m_Action = 77;
+    m_pScreen->ShowEventView(turn, 1);
+    EXPECT_EQ(m_pScreen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+    m_pScreen->ShowEventView(turn, 9);
+    EXPECT_EQ(m_pScreen->GetMode(), StarMapScreen::MODE_STAR_MAP);
+}
+
 TEST_F(StatusPanelsTest, TheNewsPanelStepsThroughTheTurnsEventsAndLeavesClosingToTheScreen)
 {
     const int32_t turn = Client(0).GetCurrentTurn();
@@ -360,6 +482,27 @@ TEST_F(StatusPanelsTest, TheHistoryListsTheCurrentTurnDownFiftyTurnsOrToTheFirst
         EXPECT_EQ(history.GetItems().front()->GetTurn(), c.m_Turn);
         EXPECT_EQ(history.GetItems().back()->GetTurn(), c.m_Last);
     }
+
+    // Rows taller than the page scroll; a refresh starts at the top again.
+    Client(0).SetCurrentTurn(40);
+    PlayerEvent event;
+    event.m_Description = "History";
+    for (int32_t turn = 30; turn <= 40; ++turn)
+        Local().m_Events.GetBucket(turn).m_Events = {event, event};
+    history.SetRect(Rect{0, 0, 700, 400});
+    history.Refresh();
+    ScrollContentView& view = history.GetView();
+    EXPECT_GT(view.GetContentHeight(), 400);
+    const int32_t top = history.GetItems().front()->GetRect().y;
+    view.GetScrollBar().SetPosition(150);
+    view.Layout();
+    EXPECT_EQ(history.GetItems().front()->GetRect().y, top - 150);
+    history.Refresh();
+    EXPECT_EQ(history.GetItems().front()->GetRect().y, top);
+    Client(0).SetCurrentTurn(2);
+    history.Refresh();
+    EXPECT_LE(view.GetContentHeight(), 400) << "two short turns fit";
+    EXPECT_EQ(view.GetScrollBar().GetPosition(), 0);
 }
 
 // Records the empire panel's notification codes in place of the main screen.
