@@ -6,6 +6,7 @@
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/List.h"
+#include "engine/ui/PanelManager.h"
 #include "engine/ui/RectHelpers.h"
 #include "game/defs/GameEnums.h"
 #include "game/defs/SpeciesInfo.h"
@@ -366,6 +367,33 @@ bool LayoutGrid::OnMouseButton(const MouseButtonEventData& data)
         const int32_t code = kNotifySquadClick;
         NotifyParents(&code);
     }
+    return true;
+}
+
+bool LayoutGrid::GetEntryTooltip(std::string& text, const Point& point) const
+{
+    if ((m_GridFlags & kShowNames) || !m_pLayout || !m_pFleet)
+        return false;
+    const int32_t index = EntryAt(point);
+    if (index < 0 || index >= static_cast<int32_t>(m_pLayout->m_FormationPoints.m_Positions.size()))
+        return false;
+    const StarShip* ship = m_pFleet->FindGameShip(
+        static_cast<uint32_t>(m_pLayout->m_FormationPoints.m_Positions[static_cast<size_t>(index)].m_ShipId));
+    if (!ship || !ship->m_pDesign || ship->m_pDesign->m_Blueprint.m_Name.empty())
+        return false;
+    text = ship->m_pDesign->m_Blueprint.m_Name;
+    return true;
+}
+
+bool LayoutGrid::OnEvent(const InputEvent& event)
+{
+    if (event.type != InputEventType::TooltipRequest)
+        return false;
+    std::string text;
+    if (!GetEntryTooltip(text, Point{event.tooltip.x, event.tooltip.y}))
+        return false;
+    if (PanelManager* manager = PanelManager::GetCurrent())
+        manager->ShowTooltip(text.c_str(), event.tooltip.x, event.tooltip.y);
     return true;
 }
 

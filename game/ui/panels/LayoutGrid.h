@@ -14,6 +14,7 @@
 #include "game/strategy/model/FleetTemplate.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class FleetLayout;
@@ -76,6 +77,11 @@ public:
     void Draw() override;
     void OnResize(const Rect& rect) override;
     bool OnMouseButton(const MouseButtonEventData& data) override;
+    // A tooltip request over an entry names its ship's design while the names
+    // are not drawn on the grid.
+    bool OnEvent(const InputEvent& event) override;
+    // The tooltip text at a screen point; false when there is none.
+    bool GetEntryTooltip(std::string& text, const Point& point) const;
     bool BeginDrag(int32_t pressX, int32_t pressY, RefCounted** visual, RefCounted** payload) override;
 
 private:

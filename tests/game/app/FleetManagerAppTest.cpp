@@ -6,12 +6,14 @@
 // fleets; the orders reach the host at the end of the turn.
 // QV_TEST_SHOTS=<folder> keeps a picture of the screen there.
 #include "AppDriving.h"
+#include "BackBuffer.h"
 #include "TestSupport.h"
 #include "engine/core/app/Application.h"
 #include "engine/net/NetworkIDMap.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
+#include "engine/ui/LayeredCheckbox.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/TextInputDialog.h"
 #include "game/app/Application.h"
@@ -32,6 +34,7 @@
 #include "game/ui/panels/FleetLayoutPanel.h"
 #include "game/ui/panels/FleetManager.h"
 #include "game/ui/panels/FleetManagerDrops.h"
+#include "game/ui/panels/LayoutGrid.h"
 #include "game/ui/panels/ShipList.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -216,6 +219,50 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         ASSERT_GE(ordered, 0);
         EXPECT_EQ(led->m_Layout.m_FormationPoints.m_Positions[static_cast<size_t>(ordered)].m_Squad, 2);
         PressKey(application, '1');
+
+        // The grid's ships stand as class icons of the player's species: the
+        // flagship's icon covers much of its box, more than its squad number could.
+        for (int32_t shipClass = 0; shipClass < 3; ++shipClass)
+            EXPECT_NE(panel.GetGrid().GetClassIcon(shipClass), nullptr) << "class " << shipClass;
+        RunFrames(application, 2);
+        {
+            const Rect icon = panel.GetGrid().GetIconRect(flagIndex);
+            ASSERT_GT(icon.width * icon.height, 100);
+            const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(application.GetDrawDevice());
+            ASSERT_FALSE(pixels.IsEmpty());
+            int32_t lit = 0;
+            for (int32_t y = icon.y; y < icon.y + icon.height; ++y)
+                for (int32_t x = icon.x; x < icon.x + icon.width; ++x) {
+                    const uint32_t rgb = pixels.Rgb(x, y);
+                    if (std::max({(rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu, rgb & 0xFFu}) > 40)
+                        ++lit;
+                }
+            EXPECT_GT(lit * 5, icon.width * icon.height)
+                << lit << " lit pixels of " << icon.width << " x " << icon.height;
+        }
+
+        // INFO hides the names on the grid; the mouse resting on a ship then
+        // shows its design's name as a tooltip.
+        {
+            LayeredCheckbox* info = manager->GetScreenBar().GetButton(SCREENBAR_INFO);
+            ASSERT_NE(info, nullptr);
+            std::string text;
+            EXPECT_FALSE(panel.GetGrid().GetEntryTooltip(text, flagAt)) << "the name is on the grid";
+            qvtest::ClickPanel(application, *info);
+            RunFrames(application, 2);
+            EXPECT_FALSE(panel.GetGrid().GetGridFlags() & LayoutGrid::kShowNames);
+            PanelManager* panels = PanelManager::GetCurrent();
+            ASSERT_NE(panels, nullptr);
+            Move(application, flagAt.x + 1, flagAt.y + 1);
+            Move(application, flagAt.x, flagAt.y);
+            EXPECT_TRUE(RunFramesUntil(
+                application, [&] { return panels->GetTooltip() != nullptr; }, 10.0));
+            if (const TooltipRecord* shown = panels->GetTooltip())
+                EXPECT_EQ(shown->text, led->GetBestShip()->m_pDesign->m_Blueprint.m_Name);
+            qvtest::ClickPanel(application, *info);
+            RunFrames(application, 2);
+            EXPECT_TRUE(panel.GetGrid().GetGridFlags() & LayoutGrid::kShowNames);
+        }
 
         // The round buttons open the support panels over a dimmed screen; a
         // second one replaces the first, and Done closes both.
