@@ -263,6 +263,22 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
             RunFrames(application, 2);
             EXPECT_TRUE(panel.GetGrid().GetGridFlags() & LayoutGrid::kShowNames);
         }
+        // A reserves row names its design in a tooltip only when the name is cut.
+        {
+            ShipList& reserves = panel.GetReserves().GetList();
+            ASSERT_GT(reserves.GetItemCount(), 0);
+            ShipDesign* design = reserves.GetShip(0)->m_pDesign;
+            ASSERT_NE(design, nullptr);
+            const std::string kept = design->m_Blueprint.m_Name;
+            const Rect row = reserves.GetItemRect(0);
+            const Point at{row.x + row.width / 2, row.y + row.height / 2};
+            std::string text;
+            EXPECT_FALSE(reserves.GetItemTooltip(text, at)) << kept << " fits";
+            design->m_Blueprint.m_Name = "A cruiser design whose name runs far past its column";
+            EXPECT_TRUE(reserves.GetItemTooltip(text, at));
+            EXPECT_EQ(text, design->m_Blueprint.m_Name);
+            design->m_Blueprint.m_Name = kept;
+        }
 
         // The round buttons open the support panels over a dimmed screen; a
         // second one replaces the first, and Done closes both.
