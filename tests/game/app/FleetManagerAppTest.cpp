@@ -194,7 +194,10 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         manager->OnNotify(&list, &back);
         EXPECT_EQ(panel.GetFleet(), led);
 
-        // Keys 1-5 pick the squads.
+        // Keys 1-5 pick the squads; each toggle has room for its number.
+        for (int32_t i = 0; i < FleetLayoutPanel::kSquadCount; ++i)
+            EXPECT_GE(panel.GetSquadToggle(i).GetRect().width, panel.GetSquadToggle(i).GetPreferredWidth())
+                << i;
         PressKey(application, '3');
         EXPECT_EQ(manager->GetSelectedFormation(), 2);
         PressKey(application, '5');
