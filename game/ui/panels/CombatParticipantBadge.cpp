@@ -11,6 +11,7 @@
 #include "game/strategy/model/TurnEncounter.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
+#include "game/ui/panels/FleetActionState.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
 #include "game/ui/starmap/FleetSensorPanel.h"
 
@@ -80,7 +81,7 @@ std::unique_ptr<CombatParticipantBadge> CombatParticipantBadge::Create(const Str
     if (index >= 0) {
         const TurnEncounter::Participant& entry = encounter.m_Participants[static_cast<size_t>(index)];
         for (const StarFleet* fleet : entry.m_Fleets)
-            if (fleet && fleet->HasShipWithAbility(kSensorAbility))
+            if (fleet && fleet->HasShipWithAbility(kFleetSeesAllAbility))
                 byShips = true;
         byEntry = entry.m_bSeesAll;
     }
@@ -127,23 +128,7 @@ bool CombatParticipantBadge::DrawsBorder() const
 
 int32_t CombatParticipantBadge::GetSensorState(const std::vector<StarFleet*>& fleets) const
 {
-    if (m_bSeesAllByEntry) {
-        bool jammer = false;
-        bool friendly = false;
-        for (const StarFleet* fleet : fleets) {
-            if (!fleet)
-                continue;
-            jammer = jammer || fleet->HasShipWithAbility(kJammerAbility);
-            friendly = friendly || fleet->m_pOwner == m_pPlayer ||
-                       (fleet->m_pOwner && m_pPlayer && fleet->m_pOwner->RelationTo(m_pPlayer) >= 2);
-        }
-        return !jammer || friendly ? SENSORS_FULL : SENSORS_JAMMED;
-    }
-    const int32_t index = m_pLocalPlayer ? m_pLocalPlayer->GetPlayerIndex() : -1;
-    for (const StarFleet* fleet : fleets)
-        if (fleet && fleet->GetSensorLevelA(index) != 0)
-            return static_cast<int32_t>(fleet->GetSensorLevelA(index));
-    return m_bSeesAllByShips ? SENSORS_FULL : SENSORS_NONE;
+    return FleetActionState(fleets, m_pLocalPlayer, m_pPlayer, m_bSeesAllByEntry, m_bSeesAllByShips);
 }
 
 void CombatParticipantBadge::SetFleets(const std::vector<StarFleet*>& fleets, bool ownSide)

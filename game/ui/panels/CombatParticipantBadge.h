@@ -28,9 +28,6 @@ public:
         SENSORS_PARTIAL = 2,
         SENSORS_FULL = 3
     };
-    // Ship ability bits the badge reads.
-    static constexpr uint32_t kSensorAbility = 32;
-    static constexpr uint32_t kJammerAbility = 256;
 
     // seesAllByShips: the local player has a ship there that sees everything;
     // seesAllByEntry: the local player's entry says it sees everything.
@@ -53,6 +50,7 @@ public:
     void ShowOptionsButton(bool shown);
     // Fills the ship view from the side's fleets.
     void SetFleets(const std::vector<StarFleet*>& fleets, bool ownSide);
+    // FleetActionState of the fleets for the local player and this side.
     int32_t GetSensorState(const std::vector<StarFleet*>& fleets) const;
 
     bool DrawsBorder() const;

@@ -158,27 +158,38 @@ bool ReserveUnassigned(FleetLayout& layout, const StarFleet& fleet)
 
 } // namespace
 
-LayoutFootprint GetShipFootprint(const ShipDesign* design)
+void FormationGrid::Init(const FleetLayoutEntry& entry, const StarFleet* fleet)
 {
-    LayoutFootprint footprint;
+    const StarShip* ship = fleet ? EntryShip(entry, *fleet) : nullptr;
+    Init(ship ? ship->m_pDesign : nullptr);
+}
+
+void FormationGrid::Init(const ShipDesign* design)
+{
+    m_Width = 1;
+    m_Height = 1;
     if (!design)
-        return footprint;
+        return;
     switch (design->GetShipClass()) {
     case SHIPCLASS_DESTROYER:
-        footprint = {g_FleetmanDeGridx, g_FleetmanDeGridy};
+        m_Width = g_FleetmanDeGridx;
+        m_Height = g_FleetmanDeGridy;
         break;
     case SHIPCLASS_CRUISER:
-        footprint = {g_FleetmanCrGridx, g_FleetmanCrGridy};
+        m_Width = g_FleetmanCrGridx;
+        m_Height = g_FleetmanCrGridy;
         break;
     case SHIPCLASS_DREADNOUGHT:
-        footprint = {g_FleetmanDnGridx, g_FleetmanDnGridy};
+        m_Width = g_FleetmanDnGridx;
+        m_Height = g_FleetmanDnGridy;
         break;
     default:
-        return footprint;
+        return;
     }
-    footprint.m_Width = std::max(1, footprint.m_Width);
-    footprint.m_Height = std::max(1, footprint.m_Height);
-    return footprint;
+    if (m_Width < 2)
+        m_Width = 1;
+    if (m_Height < 2)
+        m_Height = 1;
 }
 
 FleetLayoutEntry MakeLayoutEntry(const StarShip& ship)
@@ -189,15 +200,16 @@ FleetLayoutEntry MakeLayoutEntry(const StarShip& ship)
     return entry;
 }
 
-Rect LayoutCellRect(int32_t x, int32_t y, const LayoutFootprint& footprint)
+Rect LayoutCellRect(int32_t x, int32_t y, const FormationGrid& footprint)
 {
     return Rect{x - footprint.m_Width / 2, y - footprint.m_Height / 2, footprint.m_Width, footprint.m_Height};
 }
 
 Rect LayoutEntryCells(const FleetLayoutEntry& entry, const StarFleet& fleet)
 {
-    const StarShip* ship = EntryShip(entry, fleet);
-    return LayoutCellRect(entry.m_X, entry.m_Y, GetShipFootprint(ship ? ship->m_pDesign : nullptr));
+    FormationGrid footprint;
+    footprint.Init(entry, &fleet);
+    return LayoutCellRect(entry.m_X, entry.m_Y, footprint);
 }
 
 bool LayoutOverlapsAny(const FleetLayoutEntry& entry, const std::vector<FleetLayoutEntry>& list,

@@ -22,20 +22,24 @@ struct FleetTemplatePosition;
 // An entry of the first wave.
 using FleetLayoutEntry = FleetTemplatePosition;
 
-// A design's footprint in grid cells: its size class's FLEETMAN_*_GRIDX by
-// FLEETMAN_*_GRIDY, each side at least 1; 1 x 1 for any other class.
-struct LayoutFootprint {
+// The cells a layout entry's ship covers on the grid: its size class's
+// FLEETMAN_*_GRIDX by FLEETMAN_*_GRIDY, a side below 2 being 1; 1 x 1 for
+// any other class, without a fleet and for a ship that is gone.
+struct FormationGrid {
     int32_t m_Width = 1;
     int32_t m_Height = 1;
+
+    // The entry's ship resolves through the fleet's game.
+    void Init(const FleetLayoutEntry& entry, const StarFleet* fleet);
+    void Init(const ShipDesign* design);
 };
-LayoutFootprint GetShipFootprint(const ShipDesign* design);
 
 // A new entry for the ship at (0, 0), squad 0.
 FleetLayoutEntry MakeLayoutEntry(const StarShip& ship);
 
 // The cells a footprint centred on (x, y) covers: in each axis the half-open
 // range from centre - size / 2 for size cells.
-Rect LayoutCellRect(int32_t x, int32_t y, const LayoutFootprint& footprint);
+Rect LayoutCellRect(int32_t x, int32_t y, const FormationGrid& footprint);
 // The entry's cells by its ship's design (1 x 1 when the ship is gone).
 Rect LayoutEntryCells(const FleetLayoutEntry& entry, const StarFleet& fleet);
 // The entry's cells share an area with those of an entry of the list

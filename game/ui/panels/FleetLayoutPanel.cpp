@@ -299,11 +299,14 @@ void FleetLayoutPanel::OnResize(const Rect& rect)
     m_Title.SetRect(Rect{inner.x, inner.y, std::max(0, titleRight - inner.x), line});
     m_TitleBarRect =
         Rect{rect.x, rect.y, m_pTitleBar ? m_pTitleBar->GetRect()[2] : 0, inner.y + line + s - rect.y};
-    // 3. The squad toggles from the right, squares of the title's height.
+    // 3. The squad toggles from the right, as high as the title; each as wide
+    // as its round box and its number beside it (a square would cut the number).
     int32_t x = titleRight - s;
     for (int32_t i = kSquadCount - 1; i >= 0; --i) {
-        x -= line;
-        m_Squads[static_cast<size_t>(i)].SetRect(Rect{x, inner.y, line, line});
+        LabeledCheckbox& toggle = m_Squads[static_cast<size_t>(i)];
+        const int32_t width = std::max(line, toggle.GetPreferredWidth());
+        x -= width;
+        toggle.SetRect(Rect{x, inner.y, width, line});
         x -= s;
     }
     const int32_t labelWidth =

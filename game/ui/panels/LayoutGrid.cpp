@@ -6,8 +6,11 @@
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/List.h"
+#include "engine/ui/PanelManager.h"
 #include "engine/ui/RectHelpers.h"
 #include "game/defs/GameEnums.h"
+#include "game/defs/SpeciesInfo.h"
+#include "game/strategy/client/ClientIconSet.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/ShipDesign.h"
@@ -68,11 +71,6 @@ Rect FitGridRect(int32_t columns, int32_t rows, const Rect& rect)
 
 LayoutGrid::LayoutGrid()
 {
-    for (int32_t shipClass = 0; shipClass < 3; ++shipClass) {
-        const std::string name = std::string("FLEETMAN_SHIPICON_") + ShipClassName(shipClass);
-        if (!CreateSpriteFromTable(name.c_str(), m_pIcons[shipClass]))
-            LogWarningLevel(2, "LayoutGrid: no sprite %s.\n", name.c_str());
-    }
     m_NoLayout.SetParent(this);
     m_NoLayout.SetMouseTransparent(true);
     m_NoLayout.SetStyleFlags(TEXTBOX_SHOW_SCROLLBAR, false);
@@ -94,6 +92,31 @@ void LayoutGrid::SetLayout(FleetLayout* layout, const StarFleet* fleet)
     m_IconRects.clear();
     m_NoLayout.SetText(g_strFleetmanNolayout);
     m_NoLayout.SetHidden(layout != nullptr);
+}
+
+const Sprite* LayoutGrid::GetClassIcon(int32_t shipClass)
+{
+    if (shipClass < 0 || shipClass >= kIconClasses)
+        return nullptr;
+    // The icons are the local player's species' pictures; the player is known
+    // only once a game runs, and a loaded game may be of another species.
+    const StarMapScreen* screen = StarMapScreen::GetCurrent();
+    const StrategyPlayer* local = screen ? screen->GetClient().GetLocalPlayer() : nullptr;
+    const int32_t species = local ? local->GetSpeciesIndex() : -1;
+    if (species != m_IconSpecies) {
+        m_IconSpecies = species;
+        for (int32_t i = 0; i < kIconClasses; ++i) {
+            m_Icons[i].Clear();
+            m_bIconLoaded[i] = false;
+            if (!IsValidSpecies(species))
+                continue;
+            const std::string name = std::string("FLEETMAN_SHIPICON_") + ShipClassName(i);
+            m_bIconLoaded[i] = LoadSpeciesSprite(&m_Icons[i], name.c_str(), species);
+            if (!m_bIconLoaded[i])
+                LogWarningLevel(2, "LayoutGrid: no ship icon %s for species %d.\n", name.c_str(), species);
+        }
+    }
+    return m_bIconLoaded[shipClass] ? &m_Icons[shipClass] : nullptr;
 }
 
 void LayoutGrid::SelectAll(bool selected)
@@ -186,9 +209,9 @@ void LayoutGrid::OnResize(const Rect& rect)
 
 Rect LayoutGrid::GetFootprintRect(const FleetTemplatePosition& entry, const Point& offset) const
 {
-    const StarShip* ship = m_pFleet ? m_pFleet->FindGameShip(static_cast<uint32_t>(entry.m_ShipId)) : nullptr;
-    const Rect cells = LayoutCellRect(entry.m_X + offset.x, entry.m_Y + offset.y,
-                                      GetShipFootprint(ship ? ship->m_pDesign : nullptr));
+    FormationGrid footprint;
+    footprint.Init(entry, m_pFleet);
+    const Rect cells = LayoutCellRect(entry.m_X + offset.x, entry.m_Y + offset.y, footprint);
     return Rect{m_Centre.x + cells.x * m_CellSize, m_Centre.y + cells.y * m_CellSize,
                 cells.width * m_CellSize, cells.height * m_CellSize};
 }
@@ -263,8 +286,8 @@ void LayoutGrid::DrawEntry(const FleetTemplatePosition& entry, const Point& offs
     const Rect icon{foot.x + (foot.width - w) / 2, foot.y + (foot.height - h) / 2, w, h};
     if (outIcon)
         *outIcon = icon;
-    if (shipClass >= 0 && shipClass < 3 && m_pIcons[shipClass])
-        m_pIcons[shipClass]->Draw(icon, colour.data(), 0);
+    if (const Sprite* sprite = GetClassIcon(shipClass))
+        sprite->Draw(icon, colour.data(), 0);
     if (outline)
         if (const GUIResources* resources = GUIResources::Get())
             resources->DrawRectOutline(foot, colour.data(), 1);
@@ -344,6 +367,33 @@ bool LayoutGrid::OnMouseButton(const MouseButtonEventData& data)
         const int32_t code = kNotifySquadClick;
         NotifyParents(&code);
     }
+    return true;
+}
+
+bool LayoutGrid::GetEntryTooltip(std::string& text, const Point& point) const
+{
+    if ((m_GridFlags & kShowNames) || !m_pLayout || !m_pFleet)
+        return false;
+    const int32_t index = EntryAt(point);
+    if (index < 0 || index >= static_cast<int32_t>(m_pLayout->m_FormationPoints.m_Positions.size()))
+        return false;
+    const StarShip* ship = m_pFleet->FindGameShip(
+        static_cast<uint32_t>(m_pLayout->m_FormationPoints.m_Positions[static_cast<size_t>(index)].m_ShipId));
+    if (!ship || !ship->m_pDesign || ship->m_pDesign->m_Blueprint.m_Name.empty())
+        return false;
+    text = ship->m_pDesign->m_Blueprint.m_Name;
+    return true;
+}
+
+bool LayoutGrid::OnEvent(const InputEvent& event)
+{
+    if (event.type != InputEventType::TooltipRequest)
+        return false;
+    std::string text;
+    if (!GetEntryTooltip(text, Point{event.tooltip.x, event.tooltip.y}))
+        return false;
+    if (PanelManager* manager = PanelManager::GetCurrent())
+        manager->ShowTooltip(text.c_str(), event.tooltip.x, event.tooltip.y);
     return true;
 }
 

@@ -14,7 +14,7 @@
 #include "game/strategy/model/FleetTemplate.h"
 
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <vector>
 
 class FleetLayout;
@@ -69,11 +69,19 @@ public:
     int32_t EntryAt(const Point& point) const;
     // The colour of the overlap boxes at the timer tick (it changes 15 times a second).
     static const float* OverlapColour(uint64_t ticks, int64_t frequency);
+    // The class icon (classes 0-2) in the local player's species; null when it
+    // does not load or there is no local player yet.
+    const Sprite* GetClassIcon(int32_t shipClass);
 
     // Panel.
     void Draw() override;
     void OnResize(const Rect& rect) override;
     bool OnMouseButton(const MouseButtonEventData& data) override;
+    // A tooltip request over an entry names its ship's design while the names
+    // are not drawn on the grid.
+    bool OnEvent(const InputEvent& event) override;
+    // The tooltip text at a screen point; false when there is none.
+    bool GetEntryTooltip(std::string& text, const Point& point) const;
     bool BeginDrag(int32_t pressX, int32_t pressY, RefCounted** visual, RefCounted** payload) override;
 
 private:
@@ -92,6 +100,10 @@ private:
     uint32_t m_GridFlags = kShowNames;
     int32_t m_CellSize = 0;
     Point m_Centre{0, 0};
-    std::unique_ptr<Sprite> m_pIcons[3];
+    // The class icons of destroyers, cruisers and dreadnoughts for m_IconSpecies.
+    static constexpr int32_t kIconClasses = 3;
+    Sprite m_Icons[kIconClasses];
+    bool m_bIconLoaded[kIconClasses] = {false, false, false};
+    int32_t m_IconSpecies = -2;
     TextBox m_NoLayout;
 };

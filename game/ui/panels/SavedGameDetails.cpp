@@ -40,6 +40,14 @@ int32_t FrameOuterHeight(int32_t height)
     return frame ? frame->OuterHeight(height) : height;
 }
 
+// The card grid's frame.
+const FrameStyle* CardFrame()
+{
+    return GetShadowBackgroundFrame();
+}
+
+const float kCardFrameColour[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+
 } // namespace
 
 const float SavedGameDetails::kDeadStrikeColour[4] = {0.8f, 0.0f, 0.0f, 1.0f};
@@ -118,6 +126,8 @@ SavedGameDetails::~SavedGameDetails()
 {
     for (std::unique_ptr<SavedGamePlayerRow>& player : m_Rows)
         player->SetParent(nullptr);
+    for (std::unique_ptr<PlayerSlotCard>& card : m_Cards)
+        card->SetParent(nullptr);
     if (m_pDelete)
         m_pDelete->SetParent(nullptr);
     m_StarCount.SetParent(nullptr);
@@ -129,6 +139,9 @@ void SavedGameDetails::Fill()
     for (std::unique_ptr<SavedGamePlayerRow>& player : m_Rows)
         player->SetParent(nullptr);
     m_Rows.clear();
+    for (std::unique_ptr<PlayerSlotCard>& card : m_Cards)
+        card->SetParent(nullptr);
+    m_Cards.clear();
     const GameInfo& info = m_Row.GetInfo();
     for (size_t i = 0; i < info.m_Players.size(); ++i) {
         const PlayerSlotSettings& slot = info.m_Players[i].m_Slot;
@@ -138,6 +151,17 @@ void SavedGameDetails::Fill()
             colour.ResolveComponents();
         }
         const float rgba[4] = {colour.m_Red, colour.m_Green, colour.m_Blue, 1.0f};
+        auto card = std::make_unique<PlayerSlotCard>();
+        card->SetMouseTransparent(true);
+        card->SetPlayer(slot.m_bFixedAvatar ? slot.m_FixedAvatar : std::string(),
+                        slot.m_bFixedBadge ? slot.m_FixedBadge : std::string(), 2,
+                        slot.m_bFixedSpecies ? slot.m_FixedSpecies : kRandomSpecies, rgba, slot.m_bDead,
+                        static_cast<int32_t>(i) + 1, slot.m_Team);
+        // A saved game's slots were all taken: the card shows its species as
+        // a player's slot does, not the empty look of an open one.
+        card->GetPortrait().SetSlotColor(g_SlotcolorPlayer);
+        card->SetParent(this);
+        m_Cards.push_back(std::move(card));
         auto player = std::make_unique<SavedGamePlayerRow>();
         player->Set(slot.m_bFixedName ? Localize(slot.m_FixedName.c_str()) : std::string(), rgba,
                     static_cast<int32_t>(i) + 1, slot.m_bDead);
@@ -175,12 +199,31 @@ void SavedGameDetails::OnResize(const Rect& rect)
     const Rect inner = InnerOf(rect);
     const int32_t separation = GetPanelSeparation();
     const int32_t rowHeight = GetRowHeight();
-    int32_t y = inner.y;
+    // Cards two rows high beside the player list, four wide.
+    const FrameStyle* frame = CardFrame();
+    const int32_t listHeight = kListRows * rowHeight;
+    const int32_t cardHeight =
+        std::max(0, ((frame ? frame->InnerHeight(listHeight) : listHeight) - 3 * separation) / 2);
+    const int32_t cardWidth = g_SlotDefaultWidth * cardHeight / std::max(1, g_SlotDefaultHeight);
+    const int32_t areaWidth = 4 * cardWidth + 5 * separation;
+    const int32_t areaHeight = 2 * cardHeight + 3 * separation;
+    m_CardArea = Rect{inner.x, inner.y, frame ? frame->OuterWidth(areaWidth) : areaWidth,
+                      frame ? frame->OuterHeight(areaHeight) : areaHeight};
+    Rect cardsInner = m_CardArea;
+    if (frame)
+        frame->GetInnerRect(&cardsInner, m_CardArea);
+    const std::vector<Rect> places =
+        ArrangeSlotGrid(cardsInner, static_cast<int32_t>(m_Cards.size()), cardWidth, cardHeight, separation);
+    for (size_t i = 0; i < m_Cards.size(); ++i)
+        m_Cards[i]->SetRect(i < places.size() ? places[i] : Rect{0, 0, 0, 0});
+    const int32_t rowsX = m_CardArea.x + m_CardArea.width + (frame ? frame->OuterWidth(0) / 2 : 0);
+    const int32_t rowsWidth = std::max(0, inner.x + inner.width - rowsX);
+    int32_t y = m_CardArea.y;
     for (std::unique_ptr<SavedGamePlayerRow>& player : m_Rows) {
-        player->SetRect(Rect{inner.x, y, inner.width, rowHeight});
+        player->SetRect(Rect{rowsX, y, rowsWidth, rowHeight});
         y += rowHeight;
     }
-    const int32_t stripTop = inner.y + kListRows * rowHeight + FrameOuterHeight(0) / 2;
+    const int32_t stripTop = m_CardArea.y + m_CardArea.height + FrameOuterHeight(0) / 2;
     const int32_t stripHeight = GetStripHeight();
     int32_t textWidth = inner.width;
     if (m_pDelete) {
@@ -215,6 +258,8 @@ void SavedGameDetails::Draw()
 {
     GetThinBorderFillFrame(0).Draw(GetRect(), g_GameinfoFillColor);
     DrawHorizontalBar(GetRect(), g_GameinfoGradientColor);
+    if (const FrameStyle* frame = CardFrame())
+        frame->Draw(m_CardArea, kCardFrameColour);
 }
 
 bool SavedGameDetails::OnNotify(Panel* sender, const void* data)

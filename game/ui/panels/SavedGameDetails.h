@@ -1,5 +1,6 @@
 #pragma once
-// The detail panel a selected saved game row grows below its summary: one
+// The detail panel a selected saved game row grows below its summary: the
+// slots twice, as a grid of slot cards (up to four by two) and beside it one
 // player row per slot (number, name in the slot's colour, a dead player's
 // name struck through in red), the map shape and the number of star systems
 // side by side at the bottom, and, when the list allows it, Delete, which asks
@@ -8,6 +9,7 @@
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/TextBox.h"
+#include "game/ui/panels/PlayerSlotCard.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,7 +54,10 @@ public:
     SavedGameDetails(SavedGameRow& row, bool withDelete);
     ~SavedGameDetails() override;
 
-    // The rows and texts from the row's game info.
+    // A slot without a fixed species shows this one, the random species.
+    static constexpr int32_t kRandomSpecies = 6;
+
+    // The cards, rows and texts from the row's game info.
     void Fill();
     void Draw() override;
     // Delete (code 0) asks the list to delete the saved game.
@@ -62,6 +67,9 @@ public:
     int32_t GetFramedHeight() const;
 
     const std::vector<std::unique_ptr<SavedGamePlayerRow>>& GetPlayerRows() const { return m_Rows; }
+    const std::vector<std::unique_ptr<PlayerSlotCard>>& GetCards() const { return m_Cards; }
+    // The framed area the cards stand in, as last laid out.
+    const Rect& GetCardArea() const { return m_CardArea; }
     TextBox& GetMapShapeText() { return m_MapShape; }
     TextBox& GetStarCountText() { return m_StarCount; }
     LCRButton* GetDeleteButton() const { return m_pDelete.get(); }
@@ -74,5 +82,7 @@ private:
     TextBox m_MapShape;
     TextBox m_StarCount;
     std::unique_ptr<LCRButton> m_pDelete;
+    std::vector<std::unique_ptr<PlayerSlotCard>> m_Cards;
     std::vector<std::unique_ptr<SavedGamePlayerRow>> m_Rows;
+    Rect m_CardArea{0, 0, 0, 0};
 };

@@ -7,7 +7,7 @@
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/TextBox.h"
-#include "game/ui/setup/PlayerSlotCard.h"
+#include "game/ui/panels/PlayerSlotCard.h"
 
 #include <cstdint>
 

@@ -10,8 +10,8 @@
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/TextBox.h"
+#include "game/ui/panels/PlayerSlotCard.h"
 #include "game/ui/setup/IconPickerStrip.h"
-#include "game/ui/setup/PlayerSlotCard.h"
 
 #include <cstdint>
 #include <functional>

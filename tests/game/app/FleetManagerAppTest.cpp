@@ -6,12 +6,14 @@
 // fleets; the orders reach the host at the end of the turn.
 // QV_TEST_SHOTS=<folder> keeps a picture of the screen there.
 #include "AppDriving.h"
+#include "BackBuffer.h"
 #include "TestSupport.h"
 #include "engine/core/app/Application.h"
 #include "engine/net/NetworkIDMap.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/InputEvent.h"
 #include "engine/ui/LCRButton.h"
+#include "engine/ui/LayeredCheckbox.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/TextInputDialog.h"
 #include "game/app/Application.h"
@@ -32,6 +34,7 @@
 #include "game/ui/panels/FleetLayoutPanel.h"
 #include "game/ui/panels/FleetManager.h"
 #include "game/ui/panels/FleetManagerDrops.h"
+#include "game/ui/panels/LayoutGrid.h"
 #include "game/ui/panels/ShipList.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -191,7 +194,10 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         manager->OnNotify(&list, &back);
         EXPECT_EQ(panel.GetFleet(), led);
 
-        // Keys 1-5 pick the squads.
+        // Keys 1-5 pick the squads; each toggle has room for its number.
+        for (int32_t i = 0; i < FleetLayoutPanel::kSquadCount; ++i)
+            EXPECT_GE(panel.GetSquadToggle(i).GetRect().width, panel.GetSquadToggle(i).GetPreferredWidth())
+                << i;
         PressKey(application, '3');
         EXPECT_EQ(manager->GetSelectedFormation(), 2);
         PressKey(application, '5');
@@ -216,6 +222,66 @@ TEST(FleetManagerAppTest, TheKeyOpensTheManagerWhereRenamesDragsAndLayoutsBecome
         ASSERT_GE(ordered, 0);
         EXPECT_EQ(led->m_Layout.m_FormationPoints.m_Positions[static_cast<size_t>(ordered)].m_Squad, 2);
         PressKey(application, '1');
+
+        // The grid's ships stand as class icons of the player's species: the
+        // flagship's icon covers much of its box, more than its squad number could.
+        for (int32_t shipClass = 0; shipClass < 3; ++shipClass)
+            EXPECT_NE(panel.GetGrid().GetClassIcon(shipClass), nullptr) << "class " << shipClass;
+        RunFrames(application, 2);
+        {
+            const Rect icon = panel.GetGrid().GetIconRect(flagIndex);
+            ASSERT_GT(icon.width * icon.height, 100);
+            const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(application.GetDrawDevice());
+            ASSERT_FALSE(pixels.IsEmpty());
+            int32_t lit = 0;
+            for (int32_t y = icon.y; y < icon.y + icon.height; ++y)
+                for (int32_t x = icon.x; x < icon.x + icon.width; ++x) {
+                    const uint32_t rgb = pixels.Rgb(x, y);
+                    if (std::max({(rgb >> 16) & 0xFFu, (rgb >> 8) & 0xFFu, rgb & 0xFFu}) > 40)
+                        ++lit;
+                }
+            EXPECT_GT(lit * 5, icon.width * icon.height)
+                << lit << " lit pixels of " << icon.width << " x " << icon.height;
+        }
+
+        // INFO hides the names on the grid; the mouse resting on a ship then
+        // shows its design's name as a tooltip.
+        {
+            LayeredCheckbox* info = manager->GetScreenBar().GetButton(SCREENBAR_INFO);
+            ASSERT_NE(info, nullptr);
+            std::string text;
+            EXPECT_FALSE(panel.GetGrid().GetEntryTooltip(text, flagAt)) << "the name is on the grid";
+            qvtest::ClickPanel(application, *info);
+            RunFrames(application, 2);
+            EXPECT_FALSE(panel.GetGrid().GetGridFlags() & LayoutGrid::kShowNames);
+            PanelManager* panels = PanelManager::GetCurrent();
+            ASSERT_NE(panels, nullptr);
+            Move(application, flagAt.x + 1, flagAt.y + 1);
+            Move(application, flagAt.x, flagAt.y);
+            EXPECT_TRUE(RunFramesUntil(
+                application, [&] { return panels->GetTooltip() != nullptr; }, 10.0));
+            if (const TooltipRecord* shown = panels->GetTooltip())
+                EXPECT_EQ(shown->text, led->GetBestShip()->m_pDesign->m_Blueprint.m_Name);
+            qvtest::ClickPanel(application, *info);
+            RunFrames(application, 2);
+            EXPECT_TRUE(panel.GetGrid().GetGridFlags() & LayoutGrid::kShowNames);
+        }
+        // A reserves row names its design in a tooltip only when the name is cut.
+        {
+            ShipList& reserves = panel.GetReserves().GetList();
+            ASSERT_GT(reserves.GetItemCount(), 0);
+            ShipDesign* design = reserves.GetShip(0)->m_pDesign;
+            ASSERT_NE(design, nullptr);
+            const std::string kept = design->m_Blueprint.m_Name;
+            const Rect row = reserves.GetItemRect(0);
+            const Point at{row.x + row.width / 2, row.y + row.height / 2};
+            std::string text;
+            EXPECT_FALSE(reserves.GetItemTooltip(text, at)) << kept << " fits";
+            design->m_Blueprint.m_Name = "A cruiser design whose name runs far past its column";
+            EXPECT_TRUE(reserves.GetItemTooltip(text, at));
+            EXPECT_EQ(text, design->m_Blueprint.m_Name);
+            design->m_Blueprint.m_Name = kept;
+        }
 
         // The round buttons open the support panels over a dimmed screen; a
         // second one replaces the first, and Done closes both.

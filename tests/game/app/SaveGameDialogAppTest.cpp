@@ -191,6 +191,19 @@ TEST(SaveGameDialogAppTest, SavesAsksBeforeReplacingAndKeepsTheOldFileWhenASaveD
                   dialog->GetList().GetRow(0)->GetSummary().GetHeight())
             << "the selected row grows";
         Shoot(application, "savegame_details");
+        // The slots stand as cards in their framed area, the player rows beside it.
+        ASSERT_FALSE(details->GetCards().empty());
+        ASSERT_EQ(details->GetCards().size(), details->GetPlayerRows().size());
+        const Rect area = details->GetCardArea();
+        for (const auto& card : details->GetCards()) {
+            const Rect& r = card->GetRect();
+            EXPECT_GT(r.width, 0);
+            EXPECT_TRUE(r.x >= area.x && r.y >= area.y && r.x + r.width <= area.x + area.width &&
+                        r.y + r.height <= area.y + area.height);
+        }
+        for (const auto& row : details->GetPlayerRows())
+            EXPECT_GE(row->GetRect().x, area.x + area.width);
+        GameInfo five = dialog->GetList().GetRow(0)->GetInfo();
         qvtest::ClickPanel(application, *details->GetDeleteButton());
         Answer(application, dialog->GetList().GetConfirmDialog(), false);
         EXPECT_TRUE(std::filesystem::exists("SavedGames/Trial.sav"));
@@ -200,6 +213,44 @@ TEST(SaveGameDialogAppTest, SavesAsksBeforeReplacingAndKeepsTheOldFileWhenASaveD
         Answer(application, dialog->GetList().GetConfirmDialog(), true);
         EXPECT_FALSE(std::filesystem::exists("SavedGames/Trial.sav"));
         EXPECT_EQ(dialog->GetList().GetItemCount(), 0);
+
+        // Five slots: two rows of cards, three and two; a slot without a fixed
+        // species shows the random species; a dead player's row is struck through.
+        ASSERT_FALSE(five.m_Players.empty());
+        five.m_Players.resize(5, five.m_Players.front());
+        for (size_t i = 0; i < five.m_Players.size(); ++i) {
+            PlayerSlotSettings& slot = five.m_Players[i].m_Slot;
+            slot.m_bFixedName = true;
+            slot.m_FixedName = "Player " + std::to_string(i + 1);
+            slot.m_bFixedSpecies = i != 1;
+            slot.m_FixedSpecies = 1;
+            slot.m_bFixedAvatar = false;
+            slot.m_bDead = i == 4;
+        }
+        SavedGameRow* added = dialog->GetList().AddGame(five);
+        ASSERT_NE(added, nullptr);
+        for (int32_t i = 0; i < dialog->GetList().GetItemCount(); ++i)
+            if (dialog->GetList().GetRow(i) == added)
+                dialog->GetList().SelectOnly(i);
+        qvtest::RunFrames(application, 3);
+        details = added->GetDetails();
+        ASSERT_NE(details, nullptr);
+        const auto& cards = details->GetCards();
+        ASSERT_EQ(cards.size(), 5u);
+        EXPECT_EQ(cards[1]->GetRect().y, cards[0]->GetRect().y);
+        EXPECT_EQ(cards[2]->GetRect().y, cards[0]->GetRect().y);
+        EXPECT_GT(cards[3]->GetRect().y, cards[0]->GetRect().y);
+        EXPECT_EQ(cards[4]->GetRect().y, cards[3]->GetRect().y);
+        EXPECT_EQ(cards[3]->GetRect().x, cards[0]->GetRect().x);
+        EXPECT_EQ(cards[0]->GetPortrait().GetSpecies(), 1);
+        EXPECT_EQ(cards[1]->GetPortrait().GetSpecies(), -1) << "the random species";
+        EXPECT_EQ(cards[1]->GetPortrait().GetSpeciesPictureName(), "SLOTSPECIES_RANDOM");
+        EXPECT_TRUE(cards[1]->GetPortrait().DrawsSpeciesPicture());
+        EXPECT_TRUE(cards[4]->GetPortrait().IsDead());
+        EXPECT_TRUE(details->GetPlayerRows()[4]->IsDead());
+        EXPECT_GT(details->GetPlayerRows()[4]->GetStrikeRect().width, 0);
+        EXPECT_EQ(details->GetPlayerRows()[0]->GetStrikeRect().width, 0);
+        Shoot(application, "savegame_cards");
 
         qvtest::ClickPanel(application, dialog->GetDoneButton());
         EXPECT_TRUE(RunFramesUntil(application, [&] { return screen.GetSaveDialog() == nullptr; }));

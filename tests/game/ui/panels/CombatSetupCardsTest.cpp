@@ -4,6 +4,7 @@
 // and the encounter list's default actions from the player option and the
 // units left to the rules, stored through the choice record's rules.
 #include "game/ui/panels/EncounterList.h"
+#include "game/ui/panels/FleetActionState.h"
 
 #include "TestSupport.h"
 #include "engine/core/IniSettings.h"
@@ -111,6 +112,44 @@ TEST_F(CombatSetupCardsTest, ABadgeShowsWhatTheSensorsTellOfASide)
     EXPECT_TRUE(badge->SeesAllByEntry());
     badge->SetFleets({m_pOtherFleet}, false);
     EXPECT_FALSE(badge->GetSummary().IsHidden());
+}
+
+TEST_F(CombatSetupCardsTest, TheFleetStateFollowsTheEntryTheJammersAndTheSensorLevels)
+{
+    const int32_t me = m_pLocal->GetPlayerIndex();
+    StrategyPlayer* other = m_pOtherFleet->m_pOwner;
+    ASSERT_LT(other->RelationTo(m_pLocal), 2) << "the two are no team";
+    // A jammer among the other player's ships.
+    for (int32_t i = 0; i < m_pOtherFleet->GetShipCount(); ++i)
+        m_pOtherFleet->GetShip(i)->m_Flags = 0;
+    m_pOtherFleet->m_ShipCapsByDesign = kFleetJammerAbility;
+    m_pOtherFleet->GetShip(0)->m_Flags = kFleetJammerAbility;
+    const std::vector<StarFleet*> fleets{nullptr, m_pOtherFleet};
+    struct Case {
+        const char* m_What;
+        const StrategyPlayer* m_pViewed;
+        bool m_bJammer, m_bByEntry, m_bByShips;
+        uint32_t m_Level;
+        int32_t m_Expected;
+    } cases[] = {
+        {"the entry sees all, no jammer", m_pLocal, false, true, false, 0, 3},
+        {"a stranger's jammer blinds the entry", m_pLocal, true, true, false, 3, 1},
+        {"the side's own jammer does not", other, true, true, false, 0, 3},
+        {"else the fleets' level", m_pLocal, true, false, false, 2, 2},
+        {"no level, the ships see all", m_pLocal, false, false, true, 0, 3},
+        {"no level, nothing seen", m_pLocal, true, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        m_pOtherFleet->m_ShipCapsByDesign = c.m_bJammer ? kFleetJammerAbility : 0;
+        m_pOtherFleet->SetSensorLevelA(me, c.m_Level);
+        EXPECT_EQ(FleetActionState(fleets, m_pLocal, c.m_pViewed, c.m_bByEntry, c.m_bByShips), c.m_Expected)
+            << c.m_What;
+    }
+    // The badge reads the same state.
+    std::unique_ptr<CombatParticipantBadge> badge = CombatParticipantBadge::Create(m_pLocal, m_Encounter);
+    badge->SetPlayer(other);
+    m_pOtherFleet->SetSensorLevelA(me, CombatParticipantBadge::SENSORS_PARTIAL);
+    EXPECT_EQ(badge->GetSensorState(fleets), CombatParticipantBadge::SENSORS_PARTIAL);
 }
 
 TEST_F(CombatSetupCardsTest, TheCardSortsTheSidesAndAnObserverGetsNoActionButtons)

@@ -137,14 +137,18 @@ TEST_F(FixLayoutTest, CommandRatingAndCostFollowTheSectionsClassAndTechnologies)
 
 TEST_F(FixLayoutTest, FootprintsCoverHalfOpenCellsAndTouchingIsNoOverlap)
 {
-    EXPECT_EQ(GetShipFootprint(Design(SHIPCLASS_DESTROYER)).m_Height, 1) << "a side is at least 1";
-    EXPECT_EQ(GetShipFootprint(Design(7)).m_Width, 1) << "other classes are 1 x 1";
-    EXPECT_EQ(GetShipFootprint(nullptr).m_Width, 1);
+    FormationGrid grid;
+    grid.Init(Design(SHIPCLASS_DESTROYER));
+    EXPECT_EQ(grid.m_Height, 1) << "a side is at least 1";
+    grid.Init(Design(7));
+    EXPECT_EQ(grid.m_Width, 1) << "other classes are 1 x 1";
+    grid.Init(nullptr);
+    EXPECT_EQ(grid.m_Width, 1);
     struct Case {
         int32_t m_Size, m_Centre, m_First;
     } cases[] = {{1, 5, 5}, {2, 5, 4}, {3, 5, 4}};
     for (const Case& c : cases) {
-        const Rect cells = LayoutCellRect(c.m_Centre, 0, LayoutFootprint{c.m_Size, 1});
+        const Rect cells = LayoutCellRect(c.m_Centre, 0, FormationGrid{c.m_Size, 1});
         EXPECT_EQ(cells.x, c.m_First) << "size " << c.m_Size;
         EXPECT_EQ(cells.width, c.m_Size);
     }
@@ -155,6 +159,14 @@ TEST_F(FixLayoutTest, FootprintsCoverHalfOpenCellsAndTouchingIsNoOverlap)
     EXPECT_TRUE(LayoutOverlapsAny(At(a, 4, 0), {At(c, 5, 0)}, false, m_Fleet))
         << "the cruiser covers 4 and 5";
     EXPECT_FALSE(LayoutOverlapsAny(At(c, 5, 0), {At(c, 5, 0)}, true, m_Fleet)) << "the same ship skipped";
+    // An entry's grid by its ship: 1 x 1 without a fleet or once the ship is gone.
+    grid.Init(At(c, 5, 0), &m_Fleet);
+    EXPECT_EQ(grid.m_Width, 2);
+    EXPECT_EQ(grid.m_Height, 2);
+    grid.Init(At(c, 5, 0), nullptr);
+    EXPECT_EQ(grid.m_Width * grid.m_Height, 1) << "no fleet";
+    grid.Init(At(0x7777, 5, 0), &m_Fleet);
+    EXPECT_EQ(grid.m_Width * grid.m_Height, 1) << "a ship that is gone";
 }
 
 TEST_F(FixLayoutTest, ForeignEntriesGoAndTheCommandShipIsFieldedWithTheRestInReserve)

@@ -5,10 +5,10 @@
 #include "SetupPanelsRig.h"
 #include "TestSupport.h"
 #include "game/strategy/model/TurnPhaseInfo.h"
+#include "game/ui/panels/PlayerSlotCard.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
 #include "game/ui/setup/IconPickerStrip.h"
 #include "game/ui/setup/LobbyScreen.h"
-#include "game/ui/setup/PlayerSlotCard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/ui/setup/PlayerSlotCard.h"
+#include "game/ui/panels/PlayerSlotCard.h"
 
 #include "engine/render/SpriteTable.h"
 #include "engine/ui/FrameStyle.h"
