@@ -34,7 +34,8 @@ public:
     void Clear();
     // Adds the line and widens the bounds by its points.
     void AddLine(StatsPlotLine line);
-    void SetXSpan(double span) { m_XSpan = span; }
+    // At least 1 turn: a window without width would map every point to infinity.
+    void SetXSpan(double span) { m_XSpan = span < 1.0 ? 1.0 : span; }
     double GetXSpan() const { return m_XSpan; }
     const std::vector<StatsPlotLine>& GetLines() const { return m_Lines; }
     // left x min, top y min, right x max, bottom y max.

@@ -35,6 +35,10 @@ TEST(StatsPlotTest, ClearedBoundsGiveWayToTheFirstLine)
     plot.AddLine(narrow);
     EXPECT_FLOAT_EQ(plot.GetLines().back().m_Width, 1.0f);
     EXPECT_DOUBLE_EQ(plot.GetBounds().left, 1.0) << "turns start at 1";
+    // All turns while the first turn is processed: no turn has ended, yet the window keeps a width.
+    plot.SetXSpan(0.0);
+    EXPECT_DOUBLE_EQ(plot.GetXSpan(), 1.0);
+    EXPECT_GT(plot.GetWindow().right, plot.GetWindow().left);
 }
 
 TEST(StatsPlotTest, WindowsBandsLabelsAndTicks)
