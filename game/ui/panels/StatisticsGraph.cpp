@@ -28,7 +28,7 @@ DECLARE_LOCALIZED_STRING(s_Ships, "STATSGRAPH_SHIPS");
 DECLARE_LOCALIZED_STRING(s_ShipsLost, "STATSGRAPH_SHIPS_LOST");
 DECLARE_LOCALIZED_STRING(s_ShipsKilled, "STATSGRAPH_SHIPS_KILLED");
 
-struct SeriesSpec {
+struct SeriesEntry {
     const char* m_Element;
     const char* m_Caption;
     int32_t m_First;
@@ -36,7 +36,7 @@ struct SeriesSpec {
     bool m_bCumulative;
 };
 
-std::array<SeriesSpec, StatisticsGraph::kSeriesCount> SeriesTable()
+std::array<SeriesEntry, StatisticsGraph::kSeriesCount> SeriesTable()
 {
     // Built at each call: the captions as the string table holds them now.
     return {{
