@@ -49,6 +49,17 @@ int64_t PlayerStats::GetStat(int32_t kind) const
     }
 }
 
+int64_t PlayerStats::GetValue(int32_t kind) const
+{
+    if (kind >= 2 && kind <= 7)
+        return GetStat(kind);
+    if (kind < 8 || kind > 16)
+        return 0;
+    static constexpr int32_t kCounters[] = {COUNTER_SHIPS, COUNTER_SHIPS_LOST, COUNTER_SHIPS_KILLED};
+    const int32_t shipClass = (kind - 8) % kClassCount;
+    return m_ClassCounters[kCounters[(kind - 8) / kClassCount] * kClassCount + shipClass];
+}
+
 int64_t PlayerStats::GetGains() const
 {
     int64_t gains = 0;

@@ -31,6 +31,9 @@ public:
     // 5 colonies and battles, 6 population, 7 techs, 8-25 the per-class
     // counters; 0 for any other kind.
     int64_t GetStat(int32_t kind) const;
+    // The statistics graph's kinds: 2-7 as GetStat, 8-10 ships, 11-13 ships
+    // lost and 14-16 ships killed by class; 0 for any other kind.
+    int64_t GetValue(int32_t kind) const;
     // Stats 1-4 minus stats 5-10, and stats 1-4.
     int64_t GetNet() const;
     int64_t GetGains() const;

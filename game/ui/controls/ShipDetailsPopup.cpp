@@ -23,6 +23,8 @@ DECLARE_LOCALIZED_STRING(s_SectionDestroyed, "TOOLTIP_SECTION_DESTROYED");
 DECLARE_LOCALIZED_STRING(s_RefuelCapacity, "TOOLTIP_REFUEL_CAPACITY");
 DECLARE_LOCALIZED_STRING(s_MiningCapacity, "TOOLTIP_MINING_CAPACITY");
 DECLARE_LOCALIZED_STRING(s_SlaveCapacity, "TOOLTIP_SLAVE_CAPACITY");
+DECLARE_LOCALIZED_STRING(s_BiomissileCapacity, "TOOLTIP_BIOMISSILE_CAPACITY");
+DECLARE_LOCALIZED_STRING(s_ShuttleCapacity, "TOOLTIP_SHUTTLE_CAPACITY");
 
 constexpr uint32_t kTankerFlag = 0x2;
 constexpr uint32_t kMinerFlag = 0x10;
@@ -33,6 +35,14 @@ std::string Formatted(const char* format, const std::string& arg)
 {
     char text[256];
     FormatStringArgs(text, sizeof(text), format, arg.c_str());
+    return text;
+}
+
+// Loaded of total, in that order.
+std::string LoadedOf(const char* format, int32_t loaded, int32_t total)
+{
+    char text[256];
+    FormatStringArgs(text, sizeof(text), format, IntToString(loaded).c_str(), IntToString(total).c_str());
     return text;
 }
 
@@ -96,7 +106,15 @@ std::string ShipStatusText(const StarShip* ship)
                       Percent(static_cast<float>(ship->m_MiningCapacity), static_cast<float>(oreCapacity))));
     if (const int32_t prisoners = ship->m_PrisonerHold.GetTotal(); prisoners > 0)
         add(Formatted(s_SlaveCapacity, FormatGroupedNumber(prisoners)));
-    // The biomissile and shuttle bay counts come with the ship's weapon slot counts.
+    // Biomissile launchers and shuttle bays: the working mounts of all.
+    int32_t loaded = 0;
+    int32_t total = 0;
+    ship->CountMounts(loaded, total, TURRET_MISSILERIDER);
+    if (total > 0)
+        add(LoadedOf(s_BiomissileCapacity, loaded, total));
+    ship->CountBoardingCraftMounts(loaded, total);
+    if (total > 0)
+        add(LoadedOf(s_ShuttleCapacity, loaded, total));
     return text;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A small popup that describes one ship: its class and design name followed
 // by the ship's status (its action, a destroyed section, how full its tanks,
-// ore hold and prisoner hold are), then the design's command, mission and
+// ore hold and prisoner hold are, how many of its biomissile launchers and
+// shuttle bays still work), then the design's command, mission and
 // engine sections under their section type names and the icons of its
 // weapons with their names as tooltips. The fleet ship lists open it when
 // the player presses the left button on a ship. It is the panel manager's

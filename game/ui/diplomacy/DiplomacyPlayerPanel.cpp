@@ -22,6 +22,9 @@
 #include "game/strategy/model/ClientPlayer.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/diplomacy/AllianceManagerPanel.h"
+#include "game/ui/diplomacy/CommScreen.h"
+#include "game/ui/diplomacy/RelationActionPanel.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
 
@@ -213,6 +216,11 @@ DiplomacyPlayerPanel::DiplomacyPlayerPanel(StrategyClient* client, StrategyPlaye
     m_Status.SetStyleFlags(TEXTBOX_SHOW_SCROLLBAR, false);
     m_Status.SetMouseTransparent(true);
     m_Status.SetParent(this);
+    if (client) {
+        m_pRelation = std::make_unique<RelationActionPanel>(*client);
+        m_pRelation->SetPlayer(player);
+        m_pRelation->SetParent(this);
+    }
 
     const std::tuple<LayeredButton*, int32_t, const char*> buttons[] = {
         {&m_IntelButton, DiplomacyPanelArt::STYLE_INTEL, s_TipIntel},
@@ -253,10 +261,20 @@ bool DiplomacyPlayerPanel::IsOther() const
     return m_pPlayer && !IsLocal() && !m_pPlayer->IsEliminated();
 }
 
+int32_t DiplomacyPlayerPanel::GetRelation() const
+{
+    return m_pRelation ? m_pRelation->GetCurrentRelation() : RELATION_WAR;
+}
+
+int32_t DiplomacyPlayerPanel::GetPendingRelation() const
+{
+    return m_pRelation ? m_pRelation->GetPendingRelation() : RELATION_WAR;
+}
+
 void DiplomacyPlayerPanel::SetRelation(int32_t relation, int32_t pending)
 {
-    m_Relation = relation;
-    m_PendingRelation = pending;
+    if (m_pRelation)
+        m_pRelation->SetRelation(relation, pending);
 }
 
 void DiplomacyPlayerPanel::Refresh()
@@ -304,8 +322,8 @@ void DiplomacyPlayerPanel::UpdateAllianceState()
     const bool alliances = m_pClient && m_pClient->m_bEnAl;
     if (IsLocal())
         m_LeaveButton.SetHidden(!(m_AllianceNumber != -1 && !m_pPlayer->IsEliminated() && alliances));
-    // The relation action panel (the relation actions' own code) is hidden
-    // here for an eliminated player or a game without alliances.
+    if (m_pRelation)
+        m_pRelation->SetHidden(m_pPlayer->IsEliminated() || !alliances);
 }
 
 void DiplomacyPlayerPanel::UpdateRelation()
@@ -325,7 +343,8 @@ void DiplomacyPlayerPanel::UpdateRelation()
         m_Status.SetText(relation == RELATION_ALLIANCE ? s_StatusAlliance
                          : relation == RELATION_PACT   ? s_StatusPact
                                                        : s_StatusWar);
-    const int32_t pending = m_Relation == m_PendingRelation ? relation : m_PendingRelation;
+    // An invitation still unanswered stays pending.
+    const int32_t pending = GetRelation() == GetPendingRelation() ? relation : GetPendingRelation();
     SetRelation(relation, pending);
 }
 
@@ -449,7 +468,7 @@ bool DiplomacyPlayerPanel::OnNotify(Panel* sender, const void* data)
         const Rect& r = m_AgreementsButton.GetRect();
         OpenAgreements(r.x + r.width + GetPanelSeparation(), r.y + r.height / 2);
     } else if (sender == &m_ComposeButton) {
-        // The communication screen's composer page comes with the chat window.
+        ShowChatWindow(true, CommScreen::PAGE_COMPOSER);
     } else if (sender == &m_SurrenderButton) {
         // The main screen's dialog queue holds the surrender dialog.
         if (screen)
@@ -459,17 +478,17 @@ bool DiplomacyPlayerPanel::OnNotify(Panel* sender, const void* data)
             m_pClient->WithdrawSurrender();
         UpdateSurrenderButtons();
     } else if (sender == &m_LeaveButton) {
-        // Leaving is the relation actions' confirmed action 1.
+        if (m_pRelation)
+            m_pRelation->DoAction(RelationActionPanel::ACTION_LEAVE_ALLIANCE);
     }
     return true;
 }
 
-void DiplomacyPlayerPanel::OpenAgreements(int32_t /*x*/, int32_t /*y*/)
+void DiplomacyPlayerPanel::OpenAgreements(int32_t x, int32_t y)
 {
-    if (!m_pPlayer || m_pPlayer->IsEliminated())
+    if (!m_pPlayer || m_pPlayer->IsEliminated() || !m_pClient)
         return;
-    // The agreements popup (the alliance manager panel) opens here, kept
-    // inside the root panel less 8 pixels, when it comes.
+    AllianceManagerPanel::Popup(*m_pClient, m_pPlayer, x, y);
 }
 
 bool DiplomacyPlayerPanel::OnMouseButton(const MouseButtonEventData& data)
@@ -531,6 +550,8 @@ void DiplomacyPlayerPanel::OnResize(const Rect& rect)
     const int32_t lineL = m_Status.GetLineHeight();
     const int32_t statusTop = stripTop - lineL * 3 / 2;
     m_Status.SetRect(Rect{inner.x, statusTop + (lineL * 3 / 2 - lineL) / 2, w, lineL});
+    if (m_pRelation)
+        m_pRelation->SetRect(m_Status.GetRect());
     // 4. Fleet facts stacked upwards.
     const int32_t lh = LabelHeight();
     const int32_t sliderHeight = m_HazardSlider.GetThumbWidth();

@@ -28,6 +28,7 @@
 #include <memory>
 
 class AppearanceSet;
+class RelationActionPanel;
 class StrategyClient;
 class StrategyPlayer;
 
@@ -82,10 +83,13 @@ public:
     // Not the local player and not eliminated.
     bool IsOther() const;
     bool IsLocal() const;
-    int32_t GetRelation() const { return m_Relation; }
-    int32_t GetPendingRelation() const { return m_PendingRelation; }
+    // The relation line's current and pending relation (war without a line).
+    int32_t GetRelation() const;
+    int32_t GetPendingRelation() const;
     // Sets the relation line's current and pending relation.
     void SetRelation(int32_t relation, int32_t pending);
+    // Null without a client.
+    RelationActionPanel* GetRelationPanel() const { return m_pRelation.get(); }
     int32_t GetTrend() const { return m_Trend; }
     bool IsTrendShown() const { return m_bTrendShown; }
     const PlayerReport& GetCurrentRecord() const { return m_Current; }
@@ -149,10 +153,8 @@ private:
     TextLabel m_Power;
     TextLabel m_Warhead;
     TextBox m_Status;
-    // The relation line's state; the relation action panel (the relation
-    // actions' own code) takes it over when it comes.
-    int32_t m_Relation = RELATION_WAR;
-    int32_t m_PendingRelation = RELATION_WAR;
+    // The relation line: the relation, the invitation pending and the actions.
+    std::unique_ptr<RelationActionPanel> m_pRelation;
     LayeredButton m_IntelButton;
     LayeredButton m_AgreementsButton;
     LayeredButton m_GiveButton;

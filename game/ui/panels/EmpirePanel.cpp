@@ -3,6 +3,7 @@
 #include "game/ui/panels/EmpireColoniesPage.h"
 #include "game/ui/panels/EmpireFleetPage.h"
 #include "game/ui/panels/SectorSummaryPanel.h"
+#include "game/ui/panels/StatisticsGraph.h"
 
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/InputEvent.h"
@@ -51,8 +52,7 @@ void EmpirePanel::MakePages()
         {g_strEmpireTabtitleEnemy,
          std::make_unique<EmpireSystemListPage>(m_Client, EmpireSystemListPage::KIND_ENEMY)},
         {g_strEmpireTabtitleEvents, std::make_unique<EventHistoryPanel>(m_Client)},
-        // The statistics graph (the empire statistics of a later issue) takes this place.
-        {g_strEmpireTabtitleStats, std::make_unique<TabPage>()},
+        {g_strEmpireTabtitleStats, std::make_unique<StatisticsGraph>(m_Client)},
     };
     for (int32_t i = 0; i < TAB_TRADE; ++i) {
         m_Pages[i] = pages[i].m_pPage.get();
@@ -70,6 +70,11 @@ void EmpirePanel::Notify(int32_t code)
 void EmpirePanel::OnResize(const Rect& rect)
 {
     m_pRow->SetRect(rect);
+}
+
+StatisticsGraph* EmpirePanel::GetStatisticsGraph() const
+{
+    return static_cast<StatisticsGraph*>(m_Pages[TAB_STATS]);
 }
 
 bool EmpirePanel::IsFleetPageShown() const

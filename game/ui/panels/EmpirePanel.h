@@ -11,6 +11,7 @@
 #include <memory>
 
 class EmpirePanel;
+class StatisticsGraph;
 class StrategyClient;
 
 // The tab row of the empire panel, drawn on black; it reports tab changes to its panel.
@@ -68,6 +69,8 @@ public:
 
     EmpirePageRow& GetPageRow() { return *m_pRow; }
     TabPage* GetPage(int32_t tab) const { return tab >= 0 && tab <= TAB_TRADE ? m_Pages[tab] : nullptr; }
+    // The statistics tab's page.
+    StatisticsGraph* GetStatisticsGraph() const;
 
 private:
     // Adds the six pages in tab order.

@@ -34,6 +34,7 @@ void RegisterCombatReportBodyLabels();
 void RegisterDiplomacyPlayerPanelLabels();
 void RegisterDiplomacyScreenLabels();
 void RegisterStatisticsPageLabels();
+void RegisterStatisticsGraphLabels();
 void RegisterAIPolicyLabels();
 void RegisterIntelScreenLabels();
 void RegisterFleetManagerLabels();
@@ -73,6 +74,7 @@ void RegisterGameUiScreensLabels()
     RegisterDiplomacyPlayerPanelLabels();
     RegisterDiplomacyScreenLabels();
     RegisterStatisticsPageLabels();
+    RegisterStatisticsGraphLabels();
     RegisterAIPolicyLabels();
     RegisterIntelScreenLabels();
     RegisterFleetManagerLabels();

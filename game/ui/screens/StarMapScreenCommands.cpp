@@ -26,6 +26,7 @@
 #include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/panels/SaveGameDialog.h"
 #include "game/ui/panels/FleetManager.h"
+#include "game/ui/panels/StatisticsGraph.h"
 #include "game/ui/panels/StatisticsPage.h"
 #include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
@@ -871,6 +872,11 @@ bool StarMapScreen::OnNotify(Panel* sender, const void* data)
             SwitchMode(MODE_STAR_MAP);
         else
             ShowGameMenu();
+        return true;
+    }
+    if (sender == m_pStatisticsPage.get() && code == 0) {
+        if (StatisticsGraph* graph = m_pEmpirePanel ? m_pEmpirePanel->GetStatisticsGraph() : nullptr)
+            graph->SetRange(m_pStatisticsPage->GetRange());
         return true;
     }
     if (sender == m_pEndTurnButton && code == 0) {

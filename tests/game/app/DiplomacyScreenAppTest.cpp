@@ -7,7 +7,10 @@
 // player's intelligence; an answer to an invitation ends its pending
 // relation; an ally's panel stands next to the local player's
 // and both are joined by an outline in the alliance's colour (read back from
-// the screen between the two cells); an eliminated player's panel turns black
+// the screen between the two cells); the relation line stands in a panel's
+// status strip, its compose button opens the communication screen's composer,
+// its agreements button that player's agreements popup inside the screen,
+// and the own panel's leave button asks for confirmation first; an eliminated player's panel turns black
 // with the species' defeat splash and no facts; with fourteen players every
 // panel's facts stay apart; the exit button leaves.
 // QV_TEST_SHOTS=<folder> keeps pictures of the screen there.
@@ -16,13 +19,18 @@
 #include "engine/core/CommonLabels.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/ImageButton.h"
+#include "engine/ui/MessageDialog.h"
+#include "engine/ui/PanelManager.h"
 #include "game/strategy/model/ClientPlayer.h"
 #include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/PlayerRelationRecords.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/ScreenBar.h"
+#include "game/ui/diplomacy/AllianceManagerPanel.h"
+#include "game/ui/diplomacy/CommScreen.h"
 #include "game/ui/diplomacy/DiplomacyScreen.h"
+#include "game/ui/diplomacy/RelationActionPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +214,55 @@ TEST(DiplomacyScreenAppTest, PanelsAreAddedOrderedJoinedByAllianceAndKeptForTheE
             EXPECT_GE(channel[strongest], channel[(strongest + 1) % 3]) << std::hex << joined;
             EXPECT_GE(channel[strongest], channel[(strongest + 2) % 3]) << std::hex << joined;
 
+            // The relation line stands in the status strip of another living player's panel.
+            ASSERT_TRUE(client.m_bEnAl) << "alliances are on in the game's settings";
+            RelationActionPanel* line = watched->GetRelationPanel();
+            ASSERT_NE(line, nullptr);
+            EXPECT_FALSE(line->IsHidden());
+            EXPECT_EQ(line->GetRect().y, watched->GetStatusBox().GetRect().y);
+            EXPECT_EQ(line->GetRect().width, watched->GetStatusBox().GetRect().width);
+            EXPECT_EQ(line->GetPlayer(), others[0]);
+            EXPECT_EQ(line->GetCurrentRelation(), watched->GetRelation());
+
+            // Compose: the communication screen opens on its composer page.
+            ASSERT_FALSE(IsChatWindowOpen());
+            qvtest::ClickPanel(application, watched->GetComposeButton());
+            EXPECT_TRUE(IsChatWindowOpen());
+            ASSERT_NE(screen.GetCommScreen(), nullptr);
+            EXPECT_EQ(screen.GetCommScreen()->GetCurrentPage(), CommScreen::PAGE_COMPOSER);
+            ShowChatWindow(false, -1);
+            RunFrames(application, 2);
+
+            // Agreements: that player's popup beside the button, inside the screen less 8 pixels.
+            PanelManager* manager = PanelManager::GetCurrent();
+            ASSERT_NE(manager, nullptr);
+            qvtest::ClickPanel(application, watched->GetAgreementsButton());
+            auto* agreements = dynamic_cast<AllianceManagerPanel*>(manager->GetPopup());
+            ASSERT_NE(agreements, nullptr);
+            EXPECT_EQ(agreements->GetTitle().GetText(), others[0]->m_Name);
+            const Rect& root = manager->GetRootPanel()->GetRect();
+            const Rect& shown = agreements->GetRect();
+            EXPECT_GE(shown.x, root.x + 8);
+            EXPECT_GE(shown.y, root.y + 8);
+            EXPECT_LE(shown.x + shown.width, root.x + root.width - 8);
+            EXPECT_LE(shown.y + shown.height, root.y + root.height - 8);
+            RunFrames(application, 2);
+            Shot(application, "diplomacy_agreements.tga");
+            manager->SetPopup(nullptr, nullptr);
+            RunFrames(application, 1);
+
+            // Leaving the alliance, from the local player's own panel, asks first.
+            DiplomacyPlayerPanel* own = diplomacy->FindPanel(local);
+            ASSERT_NE(own, nullptr);
+            ASSERT_FALSE(own->GetLeaveButton().IsHidden());
+            qvtest::ClickPanel(application, own->GetLeaveButton());
+            ASSERT_NE(own->GetRelationPanel(), nullptr);
+            MessageDialog* confirm = own->GetRelationPanel()->GetLeaveDialog();
+            ASSERT_NE(confirm, nullptr) << "the confirmation of leaving";
+            confirm->Close(0);
+            RunFrames(application, 2);
+            EXPECT_EQ(own->GetRelationPanel()->GetLeaveDialog(), nullptr);
+
             // An eliminated player keeps its panel: black, the splash, no facts, no relation line.
             StrategyPlayer* beaten = others[2];
             beaten->m_bEliminated = true;
@@ -218,6 +275,8 @@ TEST(DiplomacyScreenAppTest, PanelsAreAddedOrderedJoinedByAllianceAndKeptForTheE
             EXPECT_TRUE(gone->GetHomeLabel().IsHidden());
             EXPECT_TRUE(gone->GetStatusBox().IsHidden());
             EXPECT_TRUE(gone->GetComposeButton().IsHidden());
+            ASSERT_NE(gone->GetRelationPanel(), nullptr);
+            EXPECT_TRUE(gone->GetRelationPanel()->IsHidden());
             EXPECT_GT(gone->GetSplash().GetRect()[2], 0) << "the species' defeat splash";
             RunFrames(application, 2);
             Shot(application, "diplomacy_eliminated.tga");

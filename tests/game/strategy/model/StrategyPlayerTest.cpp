@@ -433,6 +433,17 @@ TEST(PlayerStats, StatsByKind)
     EXPECT_EQ(stats.GetStat(26), 0);
     EXPECT_EQ(stats.GetGains(), -5 + 7 + 10 + 3);
     EXPECT_EQ(stats.GetNet(), 15 - (2 + 5000000000LL + 40 + 4));
+    // The graph's kinds skip the satellites: 11-13 ships lost, 14-16 ships killed.
+    stats.ClassCounter(PlayerStats::COUNTER_SATELLITES, 0) = 9;
+    stats.ClassCounter(PlayerStats::COUNTER_SHIPS_LOST, 1) = 6;
+    stats.ClassCounter(PlayerStats::COUNTER_SHIPS_KILLED, 2) = 8;
+    EXPECT_EQ(stats.GetValue(3), 10);
+    EXPECT_EQ(stats.GetValue(8), 4);
+    EXPECT_EQ(stats.GetValue(11), 0);
+    EXPECT_EQ(stats.GetValue(13 - 1), 6);
+    EXPECT_EQ(stats.GetValue(16), 8);
+    EXPECT_EQ(stats.GetValue(0), 0);
+    EXPECT_EQ(stats.GetValue(17), 0);
 }
 
 } // namespace

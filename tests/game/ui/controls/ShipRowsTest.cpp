@@ -6,6 +6,7 @@
 #include "game/strategy/client/ClientIconSet.h"
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StarShip.h"
+#include "game/ui/controls/ShipDetailsPopup.h"
 #include "game/ui/controls/ShipItem.h"
 #include "game/ui/controls/ShipListControl.h"
 #include "game/ui/controls/ShipRowItem.h"
@@ -155,8 +156,14 @@ TEST_F(ShipRowsTest, ALostMissileRiderShowsTheAttentionHealthIcon)
     Frame([&] { DrawShipItem(params, nullptr); });
     const qvtest::BackBufferPixels good = m_Pixels;
 
+    int32_t working = 0, total = 0;
+    m_Ship.CountMounts(working, total, TURRET_MISSILERIDER);
+    const std::string all = std::to_string(total);
+    EXPECT_EQ(ShipStatusText(&m_Ship), ", Biomissiles: " + all + " of " + all) << "the popup's status";
+
     m_Ship.m_MountHealth[rider].m_Current = 0.0f; // launched and lost
     EXPECT_TRUE(ShipNeedsAttention(&m_Ship));
+    EXPECT_EQ(ShipStatusText(&m_Ship), ", Biomissiles: " + std::to_string(total - 1) + " of " + all);
     Frame([&] { DrawShipItem(params, nullptr); });
     Save("ship_row_attention.tga");
     int differing = 0;
