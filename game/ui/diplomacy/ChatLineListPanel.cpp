@@ -1,7 +1,7 @@
 #include "game/ui/diplomacy/ChatLineListPanel.h"
 
-#include "engine/render/SpriteTable.h"
 #include "engine/ui/UIMetrics.h"
+#include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/TextLabel.h"
 
 #include <algorithm>
@@ -17,8 +17,7 @@ const TextAlign kWrapped(0, 0, TextAlign::FLAG_MULTILINE | TextAlign::FLAG_WORDW
 
 ChatLineRow::ChatLineRow(const ChatLine& line, const ChatLineList& list) : m_Line(line), m_List(list)
 {
-    if (!m_Line.m_Avatar.empty() && SpriteTable::HasSprite(m_Line.m_Avatar))
-        m_bHasAvatar = m_Avatar.LoadFromTable(SpriteTable::Get(m_Line.m_Avatar));
+    m_bHasAvatar = LoadAvatarPicture(m_Avatar, m_Line.m_Avatar);
 }
 
 int32_t ChatLineRow::TextWidth(int32_t width)

@@ -15,6 +15,7 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/diplomacy/CommComposerPage.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -145,7 +146,7 @@ bool CommMessageRow::SetMessage(const CommMessage* message)
         m_SenderColour[1] = sender->m_Color.m_Green;
         m_SenderColour[2] = sender->m_Color.m_Blue;
         m_SenderColour[3] = sender->m_Color.m_Alpha;
-        m_bHasAvatar = !sender->m_Avatar.empty() && LoadElement(m_Avatar, sender->m_Avatar.c_str());
+        m_bHasAvatar = LoadAvatarPicture(m_Avatar, sender->m_Avatar);
     }
     return true;
 }
