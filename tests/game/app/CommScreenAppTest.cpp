@@ -196,6 +196,7 @@ TEST(CommScreenAppTest, TheChatKeyAndTheBarOpenTheChatPageWhoseRowsFollowTheGame
                                                 StrategyClient& client) {
         using namespace commdriving;
         constexpr int32_t kToggleChatCommand = 1;
+        constexpr int32_t kBeginChatCommand = 2;
         CommScreen::ForgetOpenedBefore();
         CommScreen* comm = screen.GetCommScreen();
         ASSERT_NE(comm, nullptr);
@@ -244,6 +245,16 @@ TEST(CommScreenAppTest, TheChatKeyAndTheBarOpenTheChatPageWhoseRowsFollowTheGame
         EXPECT_TRUE(comm->IsOpen());
         EXPECT_EQ(comm->GetCurrentPage(), CommScreen::PAGE_CHAT);
         EXPECT_FALSE(application.IsNewChatPending());
+        // The bar's button closes it; the begin-chat key opens the page too.
+        application.RunFrame();
+        qvtest::ClickPanel(application, *chatButton);
+        Settle(application);
+        EXPECT_FALSE(comm->IsOpen());
+        EXPECT_TRUE(qvtest::PressCommandKey(application, kBeginChatCommand));
+        Settle(application);
+        EXPECT_TRUE(comm->IsOpen());
+        EXPECT_EQ(comm->GetCurrentPage(), CommScreen::PAGE_CHAT);
+        EXPECT_FALSE(application.GetChatWindow()->IsOpen());
         application.RunFrame();
 
         // 105 lines: the newest 100 rows, the reader at the end follows them.
