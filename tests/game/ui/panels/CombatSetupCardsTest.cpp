@@ -1,8 +1,9 @@
 // The combat setup cards over encounter records of a launched game: what a
 // side's badge shows by the local player's sensors, the card's columns and
 // action buttons for a fighter and an observer, the chooser's click table,
-// the card's layout at the size of its art, and the encounter list's default actions from the player option
-// and the units left to the rules, stored through the choice record's rules.
+// the card's layout at the size of its art, and the encounter list's
+// default actions from the player option and the units left to the rules,
+// stored through the choice record's rules.
 #include "game/ui/panels/EncounterList.h"
 
 #include "TestSupport.h"
