@@ -22,7 +22,7 @@ from make_gui_art import Packer, replace_table_section  # noqa: E402
 from make_strategy_icons import Canvas  # noqa: E402
 
 ATLAS = "GUI/CombatSetup.tga"
-ATLAS_W, ATLAS_H = 1024, 512
+ATLAS_W, ATLAS_H = 1024, 1024
 SECTION = "# Combat setup pieces"
 
 PLATE = (14, 24, 40)
@@ -123,12 +123,16 @@ def guard_mark(canvas, x, y, w, h):
 
 
 def pieces():
+    # The encounter card is as large as its layout's constants need (a
+    # versus plate centred at 330 with a column of 176-wide side cards on
+    # each side) and small enough beside the encounter list on a 1024 x 768
+    # screen; the large pieces come first so that the atlas holds them all.
     out = [
-        ("COMBATSETUP_BACKGROUND", 250, 140, plate((20, 32, 52), RIM)),
-        ("COMBATSETUP_BORDER_PATCH", 250, 140, outline(RIM)),
+        ("COMBATSETUP_BACKGROUND", 660, 400, plate((20, 32, 52), RIM)),
+        ("COMBATSETUP_CARD_BACKGROUND", 176, 150, plate((22, 36, 58), RIM)),
+        ("COMBATSETUP_CARD_BORDER", 176, 150, outline((255, 255, 255))),
+        ("COMBATSETUP_BORDER_PATCH", 660, 400, outline(RIM)),
         ("COMBATSETUP_BACKGROUND_OWNERS", 200, 32, plate((28, 44, 70), RIM)),
-        ("COMBATSETUP_CARD_BACKGROUND", 248, 190, plate((22, 36, 58), RIM)),
-        ("COMBATSETUP_CARD_BORDER", 248, 190, outline((255, 255, 255))),
         ("COMBATSETUP_CARD_AVATAROVERLAY", 24, 24, corner_overlay),
         ("ACTION_ICON_GUARD", 24, 24, guard_mark),
     ]

@@ -30,6 +30,8 @@
 
 class AppChatLink;
 class ChatWindow;
+class ChatEntryPanel;
+class CommScreen;
 class GameDefinitions;
 struct ChatEntryContext;
 class IMainMenuHost;
@@ -304,6 +306,9 @@ public:
     bool IsNewChatPending() const { return m_ChatNotify.IsNewChatPending(); }
     void ClearNewChatPending() { m_ChatNotify.ClearNewChatPending(); }
     ChatWindow* GetChatWindow() const { return m_pChatWindow.get(); }
+    // The entry the chat key and the screen bar open: the communication
+    // screen's chat page in a strategy game, else the chat window's.
+    ChatEntryPanel* GetChatEntry() const;
     // The window's entry and log follow the game that starts or stops.
     void AttachChatToGame();
     // Start-up: the network error handler and the network layer (false when it
@@ -325,6 +330,8 @@ private:
     void CreateChatWindow();
     void DestroyChatWindow();
     ChatEntryContext MakeChatEntryContext();
+    // The game's chat page sends through this application and clears its new-chat notice.
+    void ConnectCommChatPage(CommScreen& comm);
     // The frame clock's time; 0 before the engine made the clock.
     double GetFrameSeconds() const;
     void DeleteStrategyNetworkObjects();

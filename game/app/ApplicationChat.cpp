@@ -9,6 +9,7 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/diplomacy/ChatWindow.h"
+#include "game/ui/diplomacy/CommScreen.h"
 
 StrategyClient* Application::RunningChatClient() const
 {
@@ -30,13 +31,21 @@ void Application::AddChatLine(const char* text)
 
 bool Application::IsChatWindowOpen() const
 {
-    // The communication screen's chat page is the chat window of a strategy
-    // game once the communication screen is there (diplomacy screens fill it).
+    // A strategy game chats on its communication screen's chat page; the
+    // chat window serves where there is none (a battle outside a game).
+    if (const CommScreen* comm = ::GetCommScreen())
+        return comm->IsOpen();
     return m_pChatWindow && m_pChatWindow->IsOpen();
 }
 
 void Application::SetChatWindowOpen(bool open)
 {
+    if (::GetCommScreen()) {
+        ::SetChatWindowOpen(open);
+        if (open)
+            m_ChatNotify.ClearNewChatPending();
+        return;
+    }
     if (!m_pChatWindow)
         return;
     if (open) {
@@ -45,6 +54,19 @@ void Application::SetChatWindowOpen(bool open)
     } else {
         m_pChatWindow->Close();
     }
+}
+
+ChatEntryPanel* Application::GetChatEntry() const
+{
+    if (CommScreen* comm = ::GetCommScreen())
+        return &comm->GetChatPage().GetEntry();
+    return m_pChatWindow ? &m_pChatWindow->GetEntry() : nullptr;
+}
+
+void Application::ConnectCommChatPage(CommScreen& comm)
+{
+    comm.GetChatPage().SetEntryContext(MakeChatEntryContext());
+    comm.GetChatPage().SetShownHook([this] { m_ChatNotify.ClearNewChatPending(); });
 }
 
 void Application::UpdateChatNotify()
@@ -114,8 +136,8 @@ bool AppChatLink::IsOpen() const
 void AppChatLink::Open(int32_t channel)
 {
     m_App.SetChatWindowOpen(true);
-    if (ChatWindow* window = m_App.GetChatWindow())
-        window->GetEntry().SelectChannel(channel);
+    if (ChatEntryPanel* entry = m_App.GetChatEntry())
+        entry->SelectChannel(channel);
 }
 
 void AppChatLink::Close()

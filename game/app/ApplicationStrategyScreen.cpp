@@ -12,6 +12,7 @@
 #include "game/strategy/server/StrategyServer.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/diplomacy/ChatWindow.h"
+#include "game/ui/diplomacy/CommScreen.h"
 #include "game/ui/panels/CombatSetupDialog.h"
 #include "game/ui/screens/StarMapScreen.h"
 
@@ -71,6 +72,8 @@ void Application::ShowStrategyScreen(IStrategyClient* client)
     m_HotKeyScreens.m_pStrategyMainScreen = m_pStrategyScreenLink.get();
     // The chat window speaks for this game; the bar's chat button opens it.
     AttachChatToGame();
+    if (CommScreen* comm = shown->GetCommScreen())
+        ConnectCommChatPage(*comm);
     if (shown->GetScreenBar())
         shown->GetScreenBar()->SetChat(m_pChatLink.get());
 }

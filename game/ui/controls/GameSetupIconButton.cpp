@@ -6,12 +6,10 @@
 #include "engine/ui/AppearanceSet.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/UIEventSounds.h"
-#include "game/defs/AvatarTable.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
-
-#include <strings.h>
 
 #include <algorithm>
 #include <array>
@@ -84,22 +82,6 @@ void LoadNamed(Sprite& sprite, const std::string& name)
 {
     if (const SpriteEntry* entry = SpriteTable::Find(name))
         sprite.LoadFromTable(*entry);
-}
-
-// The avatar's picture: a sprite-table element of that name, else the avatar
-// table's image of that name for any species.
-bool LoadAvatar(Sprite& sprite, const std::string& name)
-{
-    if (name.empty())
-        return false;
-    if (const SpriteEntry* entry = SpriteTable::Find(name))
-        return sprite.LoadFromTable(*entry);
-    const AvatarDictionary& avatars = AvatarDictionary::Get();
-    for (const std::vector<AvatarEntry>& entries : avatars.m_Entries)
-        for (const AvatarEntry& entry : entries)
-            if (strcasecmp(entry.m_Name.c_str(), name.c_str()) == 0)
-                return sprite.Load(entry.m_File, nullptr);
-    return false;
 }
 
 } // namespace
@@ -333,7 +315,7 @@ void PlayerButton::SetPlayer(const StrategyPlayer* player)
     m_pPlayer = player;
     if (!player)
         return;
-    if (LoadAvatar(m_AvatarSprite, player->m_Avatar))
+    if (LoadAvatarPicture(m_AvatarSprite, player->m_Avatar))
         m_pAvatar = &m_AvatarSprite;
     SetCaption(player->m_Name);
 }

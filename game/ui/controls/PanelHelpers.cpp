@@ -2,16 +2,29 @@
 
 #include "engine/core/StringUtil.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/GUIResources.h"
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/TextBox.h"
+#include "game/defs/AvatarTable.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/model/StarShip.h"
 
 #include <algorithm>
 #include <strings.h>
+
+bool LoadAvatarPicture(Sprite& sprite, const std::string& name)
+{
+    if (name.empty())
+        return false;
+    if (const SpriteEntry* entry = SpriteTable::Find(name))
+        return sprite.LoadFromTable(*entry);
+    const AvatarEntry* avatar = FindAvatarEntryByName(name.c_str());
+    return avatar && sprite.Load(avatar->m_File, nullptr);
+}
 
 void LayoutButtonBar(const Rect& rect, int32_t margin, int32_t height, Button& a, Button& b, Button& c)
 {

@@ -18,9 +18,15 @@ class Button;
 class Control;
 class ParticleSystemHandle;
 class ShipDesign;
+class Sprite;
 class StarFleet;
 class StarShip;
 class TextBox;
+
+// A player's avatar picture by its name: the sprite-table element of that
+// name, else the avatar table's image of that name (letter case ignored);
+// false for an empty or unknown name.
+bool LoadAvatarPicture(Sprite& sprite, const std::string& name);
 
 // Enabling a disabled button gives it the mouse-over state when the cursor
 // lies inside it, else idle; disabling a button that is not disabled first

@@ -10,10 +10,12 @@
 #include "engine/ui/UIEventSounds.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/strategy/client/ChatLog.h"
+#include "game/strategy/client/ClientUI.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/diplomacy/CommComposerPage.h"
 #include "game/ui/screens/StarMapScreen.h"
@@ -144,7 +146,7 @@ bool CommMessageRow::SetMessage(const CommMessage* message)
         m_SenderColour[1] = sender->m_Color.m_Green;
         m_SenderColour[2] = sender->m_Color.m_Blue;
         m_SenderColour[3] = sender->m_Color.m_Alpha;
-        m_bHasAvatar = !sender->m_Avatar.empty() && LoadElement(m_Avatar, sender->m_Avatar.c_str());
+        m_bHasAvatar = LoadAvatarPicture(m_Avatar, sender->m_Avatar);
     }
     return true;
 }
@@ -258,32 +260,59 @@ int32_t CommMessageListView::IndexOfMessage(int32_t commId) const
 
 // --- CommChatPage ---
 
-void CommChatPage::SetChatPanel(std::unique_ptr<Panel> panel, ShownHook shown)
+CommChatPage::CommChatPage(StrategyClient& client)
 {
-    m_pChatPanel = std::move(panel);
-    m_Shown = std::move(shown);
-    if (m_pChatPanel) {
-        m_pChatPanel->SetParent(this);
-        m_pChatPanel->SetRect(GetRect());
-    }
+    ChatEntryContext context;
+    context.m_pClient = &client;
+    m_pEntry = std::make_unique<ChatEntryPanel>(std::move(context));
+    if (ClientUI* ui = client.GetClientUI())
+        m_Log.SetChatLog(&ui->GetChatLog());
+    m_Log.SetParent(this);
+    m_pEntry->SetParent(this);
+}
+
+CommChatPage::~CommChatPage()
+{
+    m_pEntry->SetParent(nullptr);
+    m_Log.SetParent(nullptr);
+}
+
+void CommChatPage::SetEntryContext(ChatEntryContext context)
+{
+    m_pEntry->SetContext(std::move(context));
+    m_pEntry->Refresh();
+    OnResize(GetRect());
+}
+
+void CommChatPage::Draw()
+{
+    const float shade[4] = {0.0f, 0.0f, 0.0f, 0.5f};
+    GetEditBackgroundFrame().Draw(m_LogFrame, shade);
 }
 
 void CommChatPage::OnShow()
 {
+    m_pEntry->FocusInput();
     if (m_Shown)
-        m_Shown(true);
+        m_Shown();
 }
 
 void CommChatPage::OnHide()
 {
-    if (m_Shown)
-        m_Shown(false);
+    m_pEntry->ReleaseInputFocus();
 }
 
 void CommChatPage::OnResize(const Rect& rect)
 {
-    if (m_pChatPanel)
-        m_pChatPanel->SetRect(rect);
+    const FrameStyle& frame = GetEditBackgroundFrame();
+    const int32_t entryHeight =
+        std::min(rect.height, frame.OuterHeight(m_pEntry->GetPreferredHeight(rect.width)));
+    m_pEntry->SetRect(Rect{rect.x, rect.y + rect.height - entryHeight, rect.width, entryHeight});
+    m_LogFrame =
+        Rect{rect.x, rect.y, rect.width, std::max(0, rect.height - entryHeight - GetPanelSeparation())};
+    Rect inner = m_LogFrame;
+    frame.GetInnerRect(&inner, m_LogFrame);
+    m_Log.SetRect(inner);
 }
 
 // --- CommBorderOverlay ---
@@ -304,7 +333,7 @@ CommScreen::CommScreen(StrategyClient& client) : m_Client(client), m_Overlay(*th
     m_Mover.SetPanel(this);
     m_Mover.SetButton(KEY_MOUSE_LEFT);
     m_Pages.SetParent(this);
-    auto chat = std::make_unique<CommChatPage>();
+    auto chat = std::make_unique<CommChatPage>(client);
     m_pChatPage = chat.get();
     auto composer = std::make_unique<CommComposerPage>(client);
     m_pComposerPage = composer.get();
@@ -398,6 +427,7 @@ void CommScreen::ForgetOpenedBefore()
 void CommScreen::ShowWindow(bool open, int32_t page)
 {
     if (!open) {
+        m_pChatPage->GetEntry().ReleaseInputFocus();
         SetParent(nullptr);
         PlayUIEvent("UI_CHAT_CLOSE");
         return;

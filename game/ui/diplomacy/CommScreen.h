@@ -6,8 +6,9 @@
 // (detached, keeping its pages and rows). The inbox and outbox mirror the
 // local player's message list through the client's stored and removed hooks.
 //
-// The chat page carries the panel the chat subsystem hands it (its log and
-// entry); the window only places it and tells it when it is shown.
+// The chat page shows the game's chat log and the chat entry; the
+// application gives the entry its sending and tells the page what to do
+// when it is shown.
 #include "engine/render/Sprite.h"
 #include "engine/ui/ImageButton.h"
 #include "engine/ui/List.h"
@@ -15,6 +16,8 @@
 #include "engine/ui/StaticControl.h"
 #include "engine/ui/TextBox.h"
 #include "game/ui/controls/TabControl.h"
+#include "game/ui/diplomacy/ChatEntryPanel.h"
+#include "game/ui/diplomacy/ChatLineListPanel.h"
 
 #include <array>
 #include <cstdint>
@@ -89,20 +92,30 @@ private:
     CommMessageListView m_List;
 };
 
-// The chat page: holds the chat panel it is given and tells its owner when it
-// is shown (to focus the chat input and clear the new-chat flag) and hidden.
+// The chat page: the running game's chat log as rows above the chat entry.
+// Shown, it focuses the entry's input and tells its owner (which clears the
+// new-chat notice); hidden, it takes the focus back from the input.
 class CommChatPage : public TabPage {
 public:
-    using ShownHook = std::function<void(bool shown)>;
-    // Takes the panel that fills the page; null leaves the page empty.
-    void SetChatPanel(std::unique_ptr<Panel> panel, ShownHook shown);
-    Panel* GetChatPanel() const { return m_pChatPanel.get(); }
+    using ShownHook = std::function<void()>;
+
+    explicit CommChatPage(StrategyClient& client);
+    ~CommChatPage() override;
+    // The entry's sending and choices for the running game; the entry rebuilds its choices.
+    void SetEntryContext(ChatEntryContext context);
+    void SetShownHook(ShownHook shown) { m_Shown = std::move(shown); }
+    ChatLineListPanel& GetLog() { return m_Log; }
+    ChatEntryPanel& GetEntry() { return *m_pEntry; }
+
+    void Draw() override;
     void OnShow() override;
     void OnHide() override;
     void OnResize(const Rect& rect) override;
 
 private:
-    std::unique_ptr<Panel> m_pChatPanel;
+    ChatLineListPanel m_Log;
+    std::unique_ptr<ChatEntryPanel> m_pEntry;
+    Rect m_LogFrame{0, 0, 0, 0};
     ShownHook m_Shown;
 };
 

@@ -5,14 +5,13 @@
 #include "engine/render/SpriteTable.h"
 #include "engine/ui/AppearanceSet.h"
 #include "engine/ui/FrameStyle.h"
-#include "game/defs/AvatarTable.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/StrategySimLink.h"
+#include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/TextLabel.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace {
 
@@ -56,19 +55,6 @@ bool LoadElement(Sprite& sprite, const char* element)
 {
     const SpriteEntry* entry = element ? SpriteTable::Find(element) : nullptr;
     return entry && sprite.LoadFromTable(*entry);
-}
-
-bool LoadAvatarPicture(Sprite& sprite, const std::string& name)
-{
-    if (name.empty())
-        return false;
-    if (LoadElement(sprite, name.c_str()))
-        return true;
-    for (const std::vector<AvatarEntry>& entries : AvatarDictionary::Get().m_Entries)
-        for (const AvatarEntry& entry : entries)
-            if (strcasecmp(entry.m_Name.c_str(), name.c_str()) == 0)
-                return sprite.Load(entry.m_File, nullptr);
-    return false;
 }
 
 int32_t StateColumn(int32_t state)

@@ -42,6 +42,8 @@
 #include "game/strategy/model/ShipDesign.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyHost.h"
+#include "game/ui/diplomacy/ChatWindow.h"
+#include "game/ui/diplomacy/CommScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "platform/system/InternetMatchmaking.h"
 #include "platform/system/LanMatchmaking.h"
@@ -615,6 +617,17 @@ TEST_F(ApplicationHostingTest, TheSessionsBattleAnswersTheBattleKeysAndItsHUDKey
     EXPECT_FALSE(m_Application.IsUIVisible());
     m_Application.ExecuteCommand(67);
     EXPECT_TRUE(m_Application.IsUIVisible());
+
+    // Outside a strategy game there is no communication screen: the chat key
+    // opens and closes the chat window.
+    ASSERT_EQ(GetCommScreen(), nullptr);
+    ASSERT_NE(m_Application.GetChatWindow(), nullptr);
+    m_Application.ExecuteCommand(1);
+    EXPECT_TRUE(m_Application.GetChatWindow()->IsOpen());
+    EXPECT_TRUE(m_Application.IsChatWindowOpen());
+    EXPECT_EQ(m_Application.GetChatEntry(), &m_Application.GetChatWindow()->GetEntry());
+    m_Application.ExecuteCommand(1);
+    EXPECT_FALSE(m_Application.GetChatWindow()->IsOpen());
 
     {
         qvtest::LogCapture quiet(4);

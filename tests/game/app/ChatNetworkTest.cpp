@@ -1,17 +1,19 @@
 // The chat of a strategy game over ENet: two processes of the game on
-// 127.0.0.1, each at its main screen; the host's player talks through its
-// application's chat window entry. Its tell to the joining player shows the
-// addressee in the prefix; broadcast lines are light grey and alliance lines
-// green on the host's overlay (pixels read back), which draws a 4-second-old
-// line opaque and a 16-second-old one not at all. A line of the local
-// player, or a notice that arrives with the chat window open, lights no chat
-// button; a notice with the window closed does. A "/tell" to nobody sends
-// nothing and says so in a system line. Lines cross machines: the host's log
-// takes the joining player's line, and the joining machine's log (written to
-// a file) shows the host's broadcast and the tell as its addressee reads it,
-// but not the alliance line of a player it is not allied with. The host
-// translates each copy for its reader, so lines are told apart by speaker
-// and prefix, not by their words.
+// 127.0.0.1, each at its main screen; the host's player talks through the
+// chat entry of its communication screen's chat page, the game's chat
+// window. Its tell to the joining player shows the addressee in the prefix;
+// broadcast lines are light grey and alliance lines green on the host's
+// overlay (pixels read back), which draws a 4-second-old line opaque and a
+// 16-second-old one not at all. A line of the local player, or a notice that
+// arrives with the chat window open, lights no chat button; a notice with
+// the window closed does. A "/tell" to nobody sends nothing and says so in a
+// system line. The chat page's rows show the joining player's avatar and
+// wrap a long line. Lines cross machines: the host's log takes the joining
+// player's line, and the joining machine's log (written to a file) shows the
+// host's broadcast and the tell as its addressee reads it, but not the
+// alliance line of a player it is not allied with. The host translates each
+// copy for its reader, so lines are told apart by speaker and prefix, not by
+// their words.
 #include "AppProcessRig.h"
 #include "BackBuffer.h"
 #include "ChildProcess.h"
@@ -28,6 +30,7 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/ChatOverlay.h"
 #include "game/ui/diplomacy/ChatWindow.h"
+#include "game/ui/diplomacy/CommScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/starmap/PoliticalMapPanel.h"
 #include "game/ui/starmap/StarMapView.h"
@@ -84,7 +87,8 @@ public:
 
 void Say(Application& application, int32_t channel, const std::string& text)
 {
-    ChatEntryPanel& entry = application.GetChatWindow()->GetEntry();
+    // In a strategy game the chat entry is the communication screen's chat page's.
+    ChatEntryPanel& entry = *application.GetChatEntry();
     entry.SelectChannel(channel);
     entry.GetInput().SetTextAndValue(text, true);
     entry.SendTypedText();
@@ -196,7 +200,9 @@ int Blue(uint32_t rgb)
 void TalkAsHost(Application& application, StrategyClient& client)
 {
     ASSERT_NE(application.GetChatLog(), nullptr);
-    ASSERT_NE(application.GetChatWindow(), nullptr);
+    ASSERT_NE(application.GetChatEntry(), nullptr);
+    ASSERT_NE(GetCommScreen(), nullptr);
+    EXPECT_EQ(application.GetChatEntry(), &GetCommScreen()->GetChatPage().GetEntry());
     LineRecorder lines;
     lines.SetChatLog(application.GetChatLog());
     // The joining player's line may have come before the recorder.
@@ -222,6 +228,8 @@ void TalkAsHost(Application& application, StrategyClient& client)
     // either (a notice of the game: another speaker than the player).
     application.SetChatWindowOpen(true);
     EXPECT_TRUE(application.IsChatWindowOpen());
+    EXPECT_EQ(GetCommScreen()->GetCurrentPage(), CommScreen::PAGE_CHAT)
+        << "the chat page is the game's chat window";
     application.AddChatLine("a notice");
     ASSERT_NE(lines.Find("a notice"), nullptr);
     TickUntil(
@@ -308,15 +316,25 @@ void TalkAsHost(Application& application, StrategyClient& client)
         application, [] { return false; }, 1.0);
     EXPECT_EQ(lines.m_Lines.size(), before + 1) << "nothing came back from the host";
 
-    // 8. The chat window's coloured log wraps long lines to its width.
-    ChatLogPanel& log = application.GetChatWindow()->GetLog();
-    const size_t shown = log.GetView().GetDisplayLines().size();
-    EXPECT_GE(shown, 5u) << "the window's log took the game's lines";
-    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    log.AddColoredLine(white, std::string(40, 'x') + std::string(" word") +
-                                  std::string(" more words here", 1) +
-                                  " and then a good many more words to wrap past the window's width");
-    EXPECT_GT(log.GetView().GetDisplayLines().size(), shown + 1) << "one long line, several rows";
+    // 8. The chat page's rows took the game's lines, the other speaker's with
+    // its avatar; a long line wraps to the page's width.
+    application.SetChatWindowOpen(true);
+    DrawFrames(application);
+    ChatLineList& rows = GetCommScreen()->GetChatPage().GetLog().GetList();
+    EXPECT_GE(rows.GetItemCount(), 5) << "the page's log took the game's lines";
+    bool bobsFace = false;
+    for (int32_t i = 0; i < rows.GetItemCount(); ++i)
+        if (rows.GetRow(i)->GetLine().m_Text.rfind(bob + ": ", 0) == 0)
+            bobsFace = rows.GetRow(i)->HasAvatar();
+    EXPECT_TRUE(bobsFace) << "the joining player's line shows its avatar";
+    application.AddChatLine((std::string(40, 'x') +
+                             " and then a good many more words to wrap past the width of the "
+                             "communication window's chat page, which is not so very wide")
+                                .c_str());
+    DrawFrames(application);
+    const ChatLineRow& wrapped = *rows.GetRow(rows.GetItemCount() - 1);
+    EXPECT_GT(wrapped.GetRect().height, overlay->GetLineHeight()) << "one long line, several text lines";
+    application.SetChatWindowOpen(false);
     lines.SetChatLog(nullptr);
 }
 

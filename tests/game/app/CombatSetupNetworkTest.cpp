@@ -4,7 +4,9 @@
 // the turn; the host asks, the joining machine's own combat setup dialog
 // opens as the main screen's mode 9 and lists the encounter, its player picks
 // an action on the card and presses Done with the mouse, and the host takes
-// that player's answers as places of its own.
+// that player's answers as places of its own. The picked settlement without
+// a fight ends the encounter phase on the host with no battle hosted (the
+// default answer, a fight, has the host ask the joining player to host one).
 #include "AppDriving.h"
 #include "AppProcessRig.h"
 #include "ChildProcess.h"
@@ -82,7 +84,7 @@ int RunJoining(int controlFd, const fs::path& dir, const fs::path& resultPath)
     fs::current_path(dir);
     appprocess::WriteSettings();
     int result = 0;
-    int opened = 0, sent = 0, closed = 0, rows = 0;
+    int opened = 0, sent = 0, closed = 0, rows = 0, picked = -1;
     {
         Application application;
         if (!StartApplication(application))
@@ -134,6 +136,8 @@ int RunJoining(int controlFd, const fs::path& dir, const fs::path& resultPath)
             for (int i = 0; i < 3; ++i)
                 application.RunFrame();
             qvtest::ClickPanel(application, dialog->GetCard().GetActionButton(ENCACTION_AUTOPEACE));
+            if (rows > 0)
+                picked = dialog->GetEncounterList().GetRow(0)->GetChooser().GetAction();
             qvtest::ClickPanel(application, dialog->GetDoneButton());
             sent = dialog->IsSent() ? 1 : 0;
             closed = TickUntil(
@@ -149,7 +153,7 @@ int RunJoining(int controlFd, const fs::path& dir, const fs::path& resultPath)
         TickUntil(
             application, [&] { return qvtest::Readable(controlFd); }, 120.0);
         if (FILE* file = fopen(resultPath.c_str(), "w")) {
-            fprintf(file, "%d %d %d %d\n", opened, sent, closed, rows);
+            fprintf(file, "%d %d %d %d %d\n", opened, sent, closed, rows, picked);
             fclose(file);
         } else if (result == 0) {
             result = 30;
@@ -227,7 +231,7 @@ TEST(CombatSetupNetworkTest, TheJoiningPlayersDialogOpensAndItsDoneReachesTheHos
                 const std::string joiningName = joining->m_Name;
                 EXPECT_TRUE(QueueMonitorAt(game, joining));
                 // The answers come while the host waits for the encounter
-                // query; a chosen battle may follow, so the turn's end is not awaited.
+                // query; the turn's end is not awaited.
                 const std::string log = qvtest::Logged([&] {
                     client->EndTurn(true);
                     TickUntil(
@@ -237,6 +241,9 @@ TEST(CombatSetupNetworkTest, TheJoiningPlayersDialogOpensAndItsDoneReachesTheHos
                 EXPECT_EQ(log.find("outside the encounter phase"), std::string::npos) << log;
                 EXPECT_NE(log.find("Received encounter query results from " + joiningName), std::string::npos)
                     << log;
+                // Settled as picked: the phase ends and no battle is hosted.
+                EXPECT_NE(log.find("All combat complete"), std::string::npos) << log;
+                EXPECT_EQ(log.find("to host encounter"), std::string::npos) << log;
             }
             const char done = 'd';
             EXPECT_EQ(write(controlFd, &done, 1), 1);
@@ -251,15 +258,16 @@ TEST(CombatSetupNetworkTest, TheJoiningPlayersDialogOpensAndItsDoneReachesTheHos
     }
     status = appprocess::EndJoiningProcess(pid, controlFd, status);
     signal(SIGPIPE, previousSigpipe);
-    int opened = -1, sent = -1, closed = -1, rows = -1;
+    int opened = -1, sent = -1, closed = -1, rows = -1, picked = -1;
     if (FILE* file = fopen(resultPath.c_str(), "r")) {
-        EXPECT_EQ(fscanf(file, "%d %d %d %d", &opened, &sent, &closed, &rows), 4);
+        EXPECT_EQ(fscanf(file, "%d %d %d %d %d", &opened, &sent, &closed, &rows, &picked), 5);
         fclose(file);
     }
     EXPECT_EQ(opened, 1) << "the joining machine's combat setup dialog opened in mode 9";
     EXPECT_EQ(rows, 1) << "the list shows the player's encounter with the monitor";
     EXPECT_EQ(sent, 1) << "its Done sent the answers";
     EXPECT_EQ(closed, 1) << "the main screen closed the dialog after Done";
+    EXPECT_EQ(picked, ENCACTION_AUTOPEACE) << "the card's button set the encounter's action";
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the joining process's step that failed";
 }

@@ -5,15 +5,21 @@
 // expiry, and with nobody else in the game to receive it Send drops it and
 // starts afresh; dragged, closed and opened
 // again on the chat page it keeps its place, api_CloseChat closes it, and a smaller screen moves it
-// back inside.
+// back inside. The chat key and the screen bar's chat button open and close
+// it on its chat page, whose rows follow the game's chat log.
 #include "AppDriving.h"
 #include "CommScreenDriving.h"
 #include "TestSupport.h"
 #include "engine/render/DrawDevice.h"
+#include "engine/ui/InputEvent.h"
+#include "engine/ui/LayeredCheckbox.h"
 #include "engine/ui/PanelManager.h"
 #include "game/script/ScriptApi.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/controls/ScreenBar.h"
+#include "game/ui/diplomacy/ChatWindow.h"
 #include "game/ui/diplomacy/CommScreen.h"
+#include "game/ui/screens/StarMapScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +178,122 @@ TEST(CommScreenAppTest, TheComposerOpensOnCtrlReturnAndTheWindowKeepsItsPlace)
         EXPECT_LE(inside.y + inside.height, 420);
         resize.rect = RectEventData{bounds.x, bounds.y, bounds.width, bounds.height};
         application.HandleEvent(resize);
+        comm->ShowWindow(false, -1);
+    });
+}
+
+// The chat page is the game's chat window: the chat key and the screen
+// bar's chat button open and close it (never the separate chat window);
+// opened, its input has the keyboard, and a line typed there in a game
+// without network play enters the game's chat log, which the page's rows
+// follow. The rows keep the newest 100 lines; a reader scrolled back keeps
+// the place while lines arrive, one at the end follows them; a line
+// without an avatar may be lower than the 32-pixel column, one with an
+// avatar is at least that high.
+TEST(CommScreenAppTest, TheChatKeyAndTheBarOpenTheChatPageWhoseRowsFollowTheGamesLog)
+{
+    qvtest::WithSinglePlayerGame("CommChat", [](Application& application, StarMapScreen& screen,
+                                                StrategyClient& client) {
+        using namespace commdriving;
+        constexpr int32_t kToggleChatCommand = 1;
+        constexpr int32_t kBeginChatCommand = 2;
+        CommScreen::ForgetOpenedBefore();
+        CommScreen* comm = screen.GetCommScreen();
+        ASSERT_NE(comm, nullptr);
+        ASSERT_NE(application.GetChatLog(), nullptr);
+        ChatLineListPanel& log = comm->GetChatPage().GetLog();
+        EXPECT_EQ(log.GetChatLog(), application.GetChatLog()) << "the page shows the game's chat log";
+
+        // The chat key: the communication screen on its chat page, the input focused.
+        EXPECT_TRUE(qvtest::PressCommandKey(application, kToggleChatCommand));
+        Settle(application);
+        ASSERT_TRUE(comm->IsOpen());
+        EXPECT_EQ(comm->GetCurrentPage(), CommScreen::PAGE_CHAT);
+        EXPECT_TRUE(application.IsChatWindowOpen());
+        EXPECT_FALSE(application.GetChatWindow()->IsOpen()) << "the separate chat window stays closed";
+        ChatEntryPanel& entry = comm->GetChatPage().GetEntry();
+        EXPECT_EQ(PanelManager::GetCurrent()->GetFocus(), &entry.GetInput());
+
+        // Typed and sent with Return: alone in the game, a line of the local log.
+        ChatLineList& rows = log.GetList();
+        const int32_t before = rows.GetItemCount();
+        qvtest::TypeText(application, "hello page");
+        qvtest::PressKey(application, KEY_RETURN);
+        Settle(application);
+        application.RunFrame();
+        ASSERT_EQ(rows.GetItemCount(), before + 1);
+        EXPECT_NE(rows.GetRow(before)->GetLine().m_Text.find("hello page"), std::string::npos);
+        EXPECT_TRUE(entry.GetInput().GetText().empty());
+        EXPECT_TRUE(comm->IsOpen()) << "Return sent the line and left the page open";
+        CommShot(application, "comm-chat.tga");
+
+        // The chat key again closes it; a line with the page closed lights the
+        // bar's button, which opens the page again and clears the notice.
+        EXPECT_TRUE(qvtest::PressCommandKey(application, kToggleChatCommand));
+        Settle(application);
+        EXPECT_FALSE(comm->IsOpen());
+        EXPECT_FALSE(application.IsChatWindowOpen());
+        EXPECT_NE(PanelManager::GetCurrent()->GetFocus(), &entry.GetInput()) << "closed, the input lets go";
+        application.AddChatLine("a notice");
+        EXPECT_TRUE(qvtest::RunFramesUntil(
+            application, [&] { return application.IsNewChatPending(); }, 5.0));
+        LayeredCheckbox* chatButton = screen.GetScreenBar()->GetButton(SCREENBAR_CHAT);
+        ASSERT_NE(chatButton, nullptr);
+        application.RunFrame();
+        qvtest::ClickPanel(application, *chatButton);
+        Settle(application);
+        EXPECT_TRUE(comm->IsOpen());
+        EXPECT_EQ(comm->GetCurrentPage(), CommScreen::PAGE_CHAT);
+        EXPECT_FALSE(application.IsNewChatPending());
+        // The bar's button closes it; the begin-chat key opens the page too.
+        application.RunFrame();
+        qvtest::ClickPanel(application, *chatButton);
+        Settle(application);
+        EXPECT_FALSE(comm->IsOpen());
+        EXPECT_TRUE(qvtest::PressCommandKey(application, kBeginChatCommand));
+        Settle(application);
+        EXPECT_TRUE(comm->IsOpen());
+        EXPECT_EQ(comm->GetCurrentPage(), CommScreen::PAGE_CHAT);
+        EXPECT_FALSE(application.GetChatWindow()->IsOpen());
+        application.RunFrame();
+
+        // 105 lines: the newest 100 rows, the reader at the end follows them.
+        for (int i = 0; i < 105; ++i)
+            application.AddChatLine(("line " + std::to_string(i)).c_str());
+        application.RunFrame();
+        ASSERT_EQ(rows.GetItemCount(), ChatLineListPanel::kMaxRows);
+        EXPECT_NE(rows.GetRow(0)->GetLine().m_Text.find("line 5"), std::string::npos);
+        EXPECT_TRUE(log.IsAtEnd());
+        EXPECT_GT(rows.GetScrollPosition(), 0);
+        // Scrolled back to the top, the place stays while lines arrive.
+        rows.SetScrollPosition(0);
+        application.RunFrame();
+        application.AddChatLine("while reading");
+        application.RunFrame();
+        EXPECT_EQ(rows.GetScrollPosition(), 0);
+        EXPECT_FALSE(log.IsAtEnd());
+        rows.ScrollToEnd();
+        application.RunFrame();
+        application.AddChatLine("followed");
+        application.RunFrame();
+        EXPECT_TRUE(log.IsAtEnd());
+
+        // A system line has no avatar and is one text line high; a speaker's
+        // line with an avatar is at least the avatar's height.
+        const ChatLineRow& plain = *rows.GetRow(rows.GetItemCount() - 1);
+        EXPECT_FALSE(plain.HasAvatar());
+        EXPECT_GT(plain.GetRect().height, 0);
+        EXPECT_LT(plain.GetRect().height, ChatLineList::kAvatarSize);
+        ChatLine spoken;
+        spoken.m_Avatar = client.GetLocalPlayer()->m_Avatar;
+        spoken.m_Text = "with a face";
+        ASSERT_FALSE(spoken.m_Avatar.empty());
+        application.GetChatLog()->Add(spoken);
+        application.RunFrame();
+        const ChatLineRow& faced = *rows.GetRow(rows.GetItemCount() - 1);
+        EXPECT_TRUE(faced.HasAvatar());
+        EXPECT_GE(faced.GetRect().height, ChatLineList::kAvatarSize);
+        CommShot(application, "comm-chat-rows.tga");
         comm->ShowWindow(false, -1);
     });
 }

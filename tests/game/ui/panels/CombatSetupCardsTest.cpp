@@ -1,14 +1,18 @@
 // The combat setup cards over encounter records of a launched game: what a
 // side's badge shows by the local player's sensors, the card's columns and
 // action buttons for a fighter and an observer, the chooser's click table,
-// and the encounter list's default actions from the player option and the
-// units left to the rules, stored through the choice record's rules.
+// the card's layout at the size of its art, and the encounter list's
+// default actions from the player option and the units left to the rules,
+// stored through the choice record's rules.
 #include "game/ui/panels/EncounterList.h"
 #include "game/ui/panels/FleetActionState.h"
 
 #include "TestSupport.h"
+#include "engine/core/GlobalConsts.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/StringTable.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteTable.h"
 #include "game/strategy/model/CombatParticipantList.h"
 #include "game/strategy/model/EncounterKinds.h"
 #include "game/strategy/model/TurnEncounter.h"
@@ -206,6 +210,46 @@ TEST_F(CombatSetupCardsTest, TheCardSortsTheSidesAndAnObserverGetsNoActionButton
     }
     EXPECT_EQ(NextEncounterAction(9, true, false), ENCACTION_IGNORE);
     EXPECT_EQ(NextEncounterAction(9, false, false), ENCACTION_AUTO);
+}
+
+// The card takes the size of its background art; its layout constants place
+// the chooser, the shown action buttons and both front badges inside it,
+// the buttons clear of the badges (a click on a button reaches it).
+TEST_F(CombatSetupCardsTest, AtItsArtsSizeTheCardHoldsItsChooserButtonsAndFrontBadges)
+{
+    GlobalConsts::LoadAll();
+    ASSERT_TRUE(SpriteTable::Load());
+    Sprite background;
+    ASSERT_TRUE(SpriteTable::HasSprite("COMBATSETUP_BACKGROUND"));
+    background.LoadFromTable(SpriteTable::Get("COMBATSETUP_BACKGROUND"));
+    const Rect card{10, 20, background.GetRect()[2], background.GetRect()[3]};
+    const auto inside = [&](const Rect& r) {
+        return r.width > 0 && r.height > 0 && r.x >= card.x && r.y >= card.y &&
+               r.x + r.width <= card.x + card.width && r.y + r.height <= card.y + card.height;
+    };
+    const auto apart = [](const Rect& a, const Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
+    CombatSetupCard panel(Client(0), m_pLocal);
+    panel.SetEncounter(&m_Encounter);
+    panel.SetRect(card);
+    EXPECT_TRUE(inside(panel.GetChooser().GetRect()));
+    const Rect& left = panel.GetSlotRect(CombatSetupCard::COLUMN_LEFT, 0);
+    const Rect& right = panel.GetSlotRect(CombatSetupCard::COLUMN_RIGHT, 0);
+    EXPECT_TRUE(inside(left));
+    EXPECT_TRUE(inside(right));
+    int32_t shown = 0;
+    for (int32_t action = 0; action < ENCACTION_COUNT; ++action) {
+        const ImageButton& button = panel.GetActionButton(action);
+        if (button.IsHidden())
+            continue;
+        ++shown;
+        EXPECT_TRUE(inside(button.GetRect())) << action;
+        EXPECT_TRUE(apart(button.GetRect(), left) && apart(button.GetRect(), right)) << action;
+        EXPECT_TRUE(apart(button.GetRect(), panel.GetChooser().GetRect())) << action;
+    }
+    EXPECT_EQ(shown, 4);
+    SpriteTable::Clear();
 }
 
 TEST_F(CombatSetupCardsTest, TheListStartsEncountersOnTheOptionOrOnAutoWhereEveryUnitIsMarked)
