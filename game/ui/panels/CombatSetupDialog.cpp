@@ -79,13 +79,14 @@ void CombatSetupTimer::Draw()
 
 // --- CommandFleetDialog ---
 
-CommandFleetDialog::CommandFleetDialog()
+CommandFleetDialog::CommandFleetDialog(StrategyClient* client)
     : m_Title(g_strCombatoptionsSelectcommandLabel, kTitleFontHeight), m_Ok(g_strCommonOk),
-      m_Cancel(g_strCommonCancel)
+      m_Cancel(g_strCommonCancel), m_List(client)
 {
     LoadTextBoxFont(m_Title, DefaultUIFontDesc(kTitleFontHeight));
     m_Title.SetMouseTransparent(true);
     m_Title.SetParent(this);
+    m_List.SetParent(this);
     m_Ok.SetParent(this);
     m_Cancel.SetParent(this);
 }
@@ -93,14 +94,42 @@ CommandFleetDialog::CommandFleetDialog()
 CommandFleetDialog::~CommandFleetDialog()
 {
     m_Cancel.SetParent(nullptr);
+    m_List.SetParent(nullptr);
     m_Ok.SetParent(nullptr);
     m_Title.SetParent(nullptr);
 }
 
+void CommandFleetDialog::FillFleets(const std::vector<StarFleet*>& fleets)
+{
+    m_List.Clear();
+    for (const StarFleet* fleet : fleets) {
+        if (!fleet)
+            continue;
+        for (int32_t i = 0; i < fleet->GetShipCount(); ++i)
+            if (const StarShip* ship = fleet->GetShip(i))
+                m_List.AddShip(ship);
+    }
+    m_List.SelectAll(false);
+}
+
+void CommandFleetDialog::SelectFleet(int32_t fleetId)
+{
+    m_List.SelectAll(false);
+    if (fleetId > 0)
+        m_List.SetFleetRowsSelected(static_cast<uint32_t>(fleetId), true);
+}
+
+int32_t CommandFleetDialog::GetSelectedFleetId() const
+{
+    const std::vector<uint32_t>& fleets = m_List.GetSelectedFleets();
+    return fleets.empty() ? 0 : static_cast<int32_t>(fleets.front());
+}
+
 int32_t CommandFleetDialog::GetPreferredWidth() const
 {
+    // Wide enough for the title and for the fleet list's rows.
     const int32_t text = FontTextWidth(m_Title.GetTextBlock().GetFont(), m_Title.GetText());
-    return GetThinBorderFrame().OuterWidth(std::max(0, text));
+    return GetThinBorderFrame().OuterWidth(std::max(text, CombatSetupDialog::kListWidth));
 }
 
 void CommandFleetDialog::Draw()
@@ -136,7 +165,8 @@ void CommandFleetDialog::OnResize(const Rect& rect)
     const int32_t by = inner.y + inner.height - bh;
     m_Cancel.SetRect(Rect{inner.x + inner.width - bw, by, bw, bh});
     m_Ok.SetRect(Rect{inner.x + inner.width - 2 * bw - sep, by, bw, bh});
-    // The fleet list takes the space between the title + sep and the buttons - sep.
+    const int32_t top = inner.y + m_Title.GetLineHeight() + sep;
+    m_List.SetRect(Rect{inner.x, top, inner.width, std::max(0, by - sep - top)});
 }
 
 // --- CombatSetupDialog ---
@@ -373,17 +403,18 @@ bool CombatSetupDialog::OpenCommandFleetDialog()
     const TurnEncounter* encounter = m_pCard->GetEncounter();
     if (!encounter || PlayerRelationIndex(encounter->m_Participants, m_pPlayer) < 0)
         return false;
-    m_pCommandDialog = std::make_unique<CommandFleetDialog>();
+    m_pCommandDialog = std::make_unique<CommandFleetDialog>(&m_Client);
     m_pCommandDialog->SetResultCallback(
         [](Dialog*, int32_t result, void* user) {
             static_cast<CombatSetupDialog*>(user)->OnCommandFleetResult(result);
         },
         this);
-    // The fleet list shows every ship of the player's fleets in the encounter
-    // and selects the named command fleet's group (the fleet list page fills it).
-    if (const auto* entry =
-            m_Choices.Find(encounter->m_ID, PlayerRelationIndex(encounter->m_Participants, m_pPlayer)))
-        m_pCommandDialog->SetSelectedFleetId(entry->m_Value);
+    // Every ship of the fleets the player brings, and the command fleet the
+    // answers already name selected with its group.
+    const int32_t index = PlayerRelationIndex(encounter->m_Participants, m_pPlayer);
+    m_pCommandDialog->FillFleets(encounter->m_Participants[index].m_Fleets);
+    if (const auto* entry = m_Choices.Find(encounter->m_ID, index))
+        m_pCommandDialog->SelectFleet(entry->m_Value);
     Panel* root = GetParent();
     while (root && root->GetParent())
         root = root->GetParent();

@@ -12,6 +12,7 @@
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/TextBox.h"
 #include "game/strategy/model/CombatParticipantList.h"
+#include "game/ui/controls/FleetShipList.h"
 #include "game/ui/panels/CombatSetupCard.h"
 #include "game/ui/panels/EncounterList.h"
 #include "game/ui/screens/CombatSetupFrame.h"
@@ -56,7 +57,9 @@ public:
     static constexpr int32_t kHeight = 500;
     static constexpr int32_t kTitleFontHeight = 24;
 
-    CommandFleetDialog();
+    // client: the local player's client, through whose id map the list's
+    // rows find their ships.
+    explicit CommandFleetDialog(StrategyClient* client);
     ~CommandFleetDialog() override;
 
     void Draw() override;
@@ -64,9 +67,13 @@ public:
     void OnResize(const Rect& rect) override;
     int32_t GetPreferredWidth() const;
 
+    // Every ship of the fleets, in order, with the list's selection cleared.
+    void FillFleets(const std::vector<StarFleet*>& fleets);
+    // Selects the fleet's group with its ships (the answers' earlier choice).
+    void SelectFleet(int32_t fleetId);
     // The network id of the first fleet selected in the list; 0 for none.
-    int32_t GetSelectedFleetId() const { return m_SelectedFleetId; }
-    void SetSelectedFleetId(int32_t id) { m_SelectedFleetId = id; }
+    int32_t GetSelectedFleetId() const;
+    FleetShipList& GetFleetList() { return m_List; }
     LCRButton& GetOkButton() { return m_Ok; }
     LCRButton& GetCancelButton() { return m_Cancel; }
 
@@ -74,9 +81,7 @@ private:
     TextBox m_Title;
     LCRButton m_Ok;
     LCRButton m_Cancel;
-    // The fleet list (FleetList::AddShip per ship of the player's fleets
-    // there) comes with the fleet list page; until then no fleet is picked.
-    int32_t m_SelectedFleetId = 0;
+    FleetShipList m_List;
 };
 
 class CombatSetupDialog : public CombatSetup {

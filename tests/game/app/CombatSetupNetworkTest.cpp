@@ -35,6 +35,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +73,53 @@ bool QueueMonitorAt(StrategyServer* game, StrategyPlayer* player)
     return game && home && game->QueueScriptedEncounter(home, ENCOUNTER_MONITOR);
 }
 
+// The command-fleet dialog of the shown encounter: the ships the player
+// brings are listed, Cancel leaves the answer alone, the fleet's group and
+// OK record it. 1 when all holds, else the step that failed.
+int ChooseCommandFleet(Application& application, CombatSetupDialog& dialog, StrategyClient& client)
+{
+    const TurnEncounter* encounter = dialog.GetCard().GetEncounter();
+    int32_t index = -1;
+    for (size_t i = 0; encounter && i < encounter->m_Participants.size(); ++i)
+        if (const StrategyPlayer* player = encounter->m_Participants[i].m_pPlayer;
+            player && player->GetID() == client.GetPlayerId())
+            index = static_cast<int32_t>(i);
+    if (index < 0 || encounter->m_Participants[index].m_Fleets.empty())
+        return 3;
+    const uint32_t fleetId = encounter->m_Participants[index].m_Fleets.front()->GetID();
+    auto answer = [&] {
+        const CombatParticipantList::Entry* entry = dialog.GetChoices().Find(encounter->m_ID, index);
+        return entry ? entry->m_Value : 0;
+    };
+    const int32_t before = answer();
+    // The player's badge on the card opens it.
+    if (!dialog.OpenCommandFleetDialog() || !dialog.GetCommandFleetDialog())
+        return 2;
+    for (int i = 0; i < 3; ++i)
+        application.RunFrame();
+    std::vector<uint32_t> listed;
+    dialog.GetCommandFleetDialog()->GetFleetList().GetFleetIds(listed);
+    if (std::find(listed.begin(), listed.end(), fleetId) == listed.end())
+        return 2;
+    qvtest::ClickPanel(application, dialog.GetCommandFleetDialog()->GetCancelButton());
+    application.RunFrame();
+    if (dialog.GetCommandFleetDialog() || answer() != before)
+        return 4;
+    dialog.OpenCommandFleetDialog();
+    for (int i = 0; i < 3; ++i)
+        application.RunFrame();
+    CommandFleetDialog* fleets = dialog.GetCommandFleetDialog();
+    FleetShipEntry* entry = fleets ? fleets->GetFleetList().EntryOfFleet(fleetId) : nullptr;
+    if (!entry)
+        return 2;
+    const Rect& header = entry->m_HeaderRect;
+    qvtest::ClickAt(application, header.x + header.width / 2, header.y + header.height / 2);
+    application.RunFrame();
+    qvtest::ClickPanel(application, fleets->GetOkButton());
+    application.RunFrame();
+    return !dialog.GetCommandFleetDialog() && answer() == static_cast<int32_t>(fleetId) ? 1 : 5;
+}
+
 // The joining machine: its player meets the monitor, sees the dialog and
 // presses Done. Writes whether the dialog opened in mode 9 and was sent.
 int RunJoining(int controlFd, const fs::path& dir, const fs::path& resultPath)
@@ -84,7 +132,7 @@ int RunJoining(int controlFd, const fs::path& dir, const fs::path& resultPath)
     fs::current_path(dir);
     appprocess::WriteSettings();
     int result = 0;
-    int opened = 0, sent = 0, closed = 0, rows = 0, picked = -1;
+    int opened = 0, sent = 0, closed = 0, rows = 0, picked = -1, command = 0;
     {
         Application application;
         if (!StartApplication(application))
@@ -135,6 +183,7 @@ int RunJoining(int controlFd, const fs::path& dir, const fs::path& resultPath)
                 qvtest::ClickPanel(application, *dialog->GetEncounterList().GetRow(0));
             for (int i = 0; i < 3; ++i)
                 application.RunFrame();
+            command = ChooseCommandFleet(application, *dialog, *client);
             qvtest::ClickPanel(application, dialog->GetCard().GetActionButton(ENCACTION_AUTOPEACE));
             if (rows > 0)
                 picked = dialog->GetEncounterList().GetRow(0)->GetChooser().GetAction();
@@ -153,7 +202,7 @@ int RunJoining(int controlFd, const fs::path& dir, const fs::path& resultPath)
         TickUntil(
             application, [&] { return qvtest::Readable(controlFd); }, 120.0);
         if (FILE* file = fopen(resultPath.c_str(), "w")) {
-            fprintf(file, "%d %d %d %d %d\n", opened, sent, closed, rows, picked);
+            fprintf(file, "%d %d %d %d %d %d\n", opened, sent, closed, rows, picked, command);
             fclose(file);
         } else if (result == 0) {
             result = 30;
@@ -258,9 +307,9 @@ TEST(CombatSetupNetworkTest, TheJoiningPlayersDialogOpensAndItsDoneReachesTheHos
     }
     status = appprocess::EndJoiningProcess(pid, controlFd, status);
     signal(SIGPIPE, previousSigpipe);
-    int opened = -1, sent = -1, closed = -1, rows = -1, picked = -1;
+    int opened = -1, sent = -1, closed = -1, rows = -1, picked = -1, command = -1;
     if (FILE* file = fopen(resultPath.c_str(), "r")) {
-        EXPECT_EQ(fscanf(file, "%d %d %d %d %d", &opened, &sent, &closed, &rows, &picked), 5);
+        EXPECT_EQ(fscanf(file, "%d %d %d %d %d %d", &opened, &sent, &closed, &rows, &picked, &command), 6);
         fclose(file);
     }
     EXPECT_EQ(opened, 1) << "the joining machine's combat setup dialog opened in mode 9";
@@ -268,6 +317,8 @@ TEST(CombatSetupNetworkTest, TheJoiningPlayersDialogOpensAndItsDoneReachesTheHos
     EXPECT_EQ(sent, 1) << "its Done sent the answers";
     EXPECT_EQ(closed, 1) << "the main screen closed the dialog after Done";
     EXPECT_EQ(picked, ENCACTION_AUTOPEACE) << "the card's button set the encounter's action";
+    EXPECT_EQ(command, 1) << "the command-fleet dialog's step that failed (2: no fleet listed, 3: no own "
+                             "participant, 4: Cancel changed the answer, 5: OK did not record the fleet)";
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the joining process's step that failed";
 }
