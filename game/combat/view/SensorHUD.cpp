@@ -34,6 +34,7 @@
 #include "game/combat/view/CombatScreen.h"
 #include "game/combat/view/FocusTracker.h"
 #include "game/defs/AsteroidEdictDB.h"
+#include "game/defs/GameEnums.h"
 
 #include <strings.h>
 
@@ -1007,21 +1008,33 @@ void SensorHUD::DrawNamesAndLabels(SimplePainter& painter)
             float x = 0.0f, y = 0.0f;
             if (!ship || !ProjectToView(contact.m_Centre, x, y))
                 continue;
-            const std::string& name = ship->GetDesignName();
+            // The design's name, else the ship's class.
+            std::string name = ship->GetDesignName();
+            if (name.empty()) {
+                const char* shipClass = ShipClassName(ship->GetShipClass());
+                name = shipClass ? shipClass : "";
+            }
+            float ex = 0.0f, ey = 0.0f;
+            const Vec3 edge(contact.m_Centre.x + contact.m_Radius, contact.m_Centre.y, contact.m_Centre.z);
+            const int32_t blip = ProjectToView(edge, ex, ey) ? static_cast<int32_t>(std::fabs(ex - x)) : 0;
             Rect size{0, 0, 0, 0};
             font.MeasureString(&size, name.c_str(), nullptr, 0);
-            const int32_t left = static_cast<int32_t>(x) + 12;
-            const int32_t top = static_cast<int32_t>(y) - size.height / 2;
-            font.DrawText(name.c_str(), Rect{left, top, size.width, size.height}, nullptr, SENSORS_NAME_COLOR,
-                          true);
+            // The health icon beside the blip, the name 5 pixels right of it.
+            Sprite* icon = m_pHealthIcons[SensorHealthState(ship->GetMaxHealth() > 0.0f
+                                                                ? ship->GetHealth() / ship->GetMaxHealth()
+                                                                : 1.0f)]
+                               .get();
+            const int32_t iconWidth = icon ? icon->GetRect()[2] : 0;
+            const int32_t iconHeight = icon ? icon->GetRect()[3] : 0;
+            const int32_t iconLeft = static_cast<int32_t>(x) + blip + 4;
+            const int32_t left = iconLeft + iconWidth + 5;
+            const int32_t middle = static_cast<int32_t>(y);
+            font.DrawText(name.c_str(), Rect{left, middle - size.height / 2, size.width, size.height},
+                          nullptr, SENSORS_NAME_COLOR, true);
             ++m_Drawn.m_Names;
-            const float max = ship->GetMaxHealth();
-            const int32_t state = SensorHealthState(max > 0.0f ? ship->GetHealth() / max : 1.0f);
-            if (Sprite* icon = m_pHealthIcons[state].get()) {
-                const int32_t* cell = icon->GetRect();
-                const Rect at{left - 5 - cell[2], top + size.height / 2 - cell[3] / 2, cell[2], cell[3]};
+            if (icon) {
                 const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-                icon->Draw(at, white, 0);
+                icon->Draw(Rect{iconLeft, middle - iconHeight / 2, iconWidth, iconHeight}, white, 0);
                 ++m_Drawn.m_HealthIcons;
             }
         }
