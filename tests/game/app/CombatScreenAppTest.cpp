@@ -614,6 +614,13 @@ TEST(CombatScreenAppTest, TheSensorPlotHidesAJammedEnemyShowsOneInAMoonShadowAnd
                 EXPECT_TRUE(RunFramesUntil(application, [&] {
                     return sensors->GetDrawn().m_TargetRings >= 1;
                 })) << "the ordered target is ringed";
+                // The jammed enemy destroyed: a pulse where it was, in the enemy colour.
+                jammed->Damage(DamageInfo::kKill);
+                EXPECT_TRUE(RunFramesUntil(application, [&] { return !sensors->GetPulses().empty(); }));
+                if (!sensors->GetPulses().empty())
+                    EXPECT_EQ(sensors->GetPulses()[0].m_Relation, 0);
+                application.RunFrame();
+                EXPECT_GE(sensors->GetDrawn().m_Pulses, 1);
                 if (const char* shots = std::getenv("QV_TEST_SHOTS"))
                     device->SaveBackBufferToTGA(0, (std::string(shots) + "/sensors_orders.tga").c_str(),
                                                 false);
