@@ -467,12 +467,12 @@ TEST(CombatScreenAppTest, TheSensorPlotHidesAJammedEnemyShowsOneInAMoonShadowAnd
 {
     qvtest::ScopedTempDir dir;
     FileSystem::Shutdown();
-    // The skirmish by a moon.
+    // The skirmish by a moon and an asteroid belt.
     std::string mission =
         qvtest::ReadFile((qvtest::DataDir() / "CombatMissions/Skirmish/OpenSpace.combat").string());
     const size_t env = mission.find("CombatEnv\n{\n");
     ASSERT_NE(env, std::string::npos);
-    mission.insert(env + 12, "    moon 1\n");
+    mission.insert(env + 12, "    moon 1\n    asteroidbelt 1\n");
     std::filesystem::create_directories("CombatMissions/Skirmish");
     qvtest::WriteFile("CombatMissions/Skirmish/Moonlit.combat", mission);
     qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
@@ -556,6 +556,7 @@ TEST(CombatScreenAppTest, TheSensorPlotHidesAJammedEnemyShowsOneInAMoonShadowAnd
                 EXPECT_FALSE(sensors->WasDrawn(jammed)) << "beside a jammer an enemy is not drawn";
                 EXPECT_TRUE(sensors->WasDrawn(shaded)) << "in a moon's shadow an enemy is drawn";
                 EXPECT_GE(sensors->GetDrawn().m_Globes, 1) << "the moon's globe";
+                EXPECT_GE(sensors->GetDrawn().m_RockRings, 1) << "the belt's rocks";
                 EXPECT_GE(sensors->GetDrawn().m_SelectionRings, 1);
                 const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(device, "sensors_moon.tga");
                 float x = 0.0f, y = 0.0f;
@@ -570,6 +571,17 @@ TEST(CombatScreenAppTest, TheSensorPlotHidesAJammedEnemyShowsOneInAMoonShadowAnd
                     ADD_FAILURE() << "the shaded enemy is off the plot";
                 if (const char* shots = std::getenv("QV_TEST_SHOTS"))
                     device->SaveBackBufferToTGA(0, (std::string(shots) + "/sensors_moon.tga").c_str(), false);
+
+                // The wheel brings the plot closer and back.
+                const float height = sensors->GetPlotHeight();
+                InputEvent wheel;
+                wheel.type = InputEventType::Wheel;
+                wheel.wheel = WheelEventData{512, 384, 1};
+                application.HandleEvent(wheel);
+                EXPECT_LT(sensors->GetPlotHeight(), height);
+                wheel.wheel.delta = -1;
+                application.HandleEvent(wheel);
+                EXPECT_NEAR(sensors->GetPlotHeight(), height, 1.0f);
 
                 // The info button shows the names and health of the friendly ships.
                 ScreenBar& bar = screen->GetHudBar()->GetScreenBar();
