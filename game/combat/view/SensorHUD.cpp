@@ -1096,6 +1096,15 @@ void SensorHUD::Draw()
             DrawSelectionPass(*painter);
             painter->End3D();
         }
+        // The firing arcs of the bank the player points at, seen from above.
+        std::string design;
+        int32_t group = 0, bank = 0;
+        if (screen->IsHudShown() && screen->GetArcBank(design, group, bank) &&
+            painter->Begin3D(&m_PlotCamera, nullptr)) {
+            m_Drawn.m_FiringArcs =
+                BattleOverlays::DrawFiringArcs(painter, screen->GetSelection(), design, group, bank, true);
+            painter->End3D();
+        }
         DrawNamesAndLabels(*painter);
         UpdateSensorMousePointer();
         // The rectangle being dragged.

@@ -110,6 +110,7 @@ public:
         int32_t m_Names = 0;
         int32_t m_HealthIcons = 0;
         int32_t m_NodeLabels = 0;
+        int32_t m_FiringArcs = 0;
         int32_t m_Pointer = 0;
     };
     const DrawnCounts& GetDrawn() const { return m_Drawn; }

@@ -572,6 +572,20 @@ TEST(CombatScreenAppTest, TheSensorPlotHidesAJammedEnemyShowsOneInAMoonShadowAnd
                 if (const char* shots = std::getenv("QV_TEST_SHOTS"))
                     device->SaveBackBufferToTGA(0, (std::string(shots) + "/sensors_moon.tga").c_str(), false);
 
+                // The bank the player points at in the weapon panel shows its arcs on the plot.
+                const WeaponBank* arcBank = first->GetWeapons() && !first->GetWeapons()->GetBanks().empty()
+                                                ? &first->GetWeapons()->GetBanks()[0]
+                                                : nullptr;
+                if (arcBank) {
+                    screen->SetArcBank(first->GetDesignName(), arcBank->m_SectionIndex, arcBank->m_BankIndex);
+                    application.RunFrame();
+                    EXPECT_GE(sensors->GetDrawn().m_FiringArcs, 1);
+                    if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/sensors_arcs.tga").c_str(),
+                                                    false);
+                    screen->ClearArcBank();
+                }
+
                 // The wheel brings the plot closer and back.
                 const float height = sensors->GetPlotHeight();
                 InputEvent wheel;
