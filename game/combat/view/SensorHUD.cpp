@@ -733,23 +733,12 @@ void SensorHUD::DrawPlot(SimplePainter& painter)
     GameCombatSim* battle = GetScreen()->GetBattle();
     const float now = battle->GetTime();
 
-    // 1. Node points: a disc and a ring shrinking towards it every half second.
-    for (const SensorContact& contact : m_ContactsByKind[SensorMarker::KIND_NODE_POINT]) {
-        auto* node = CachedCast<NodePoint>(contact.m_pActor);
-        const float radius = node ? node->GetRadius() : contact.m_Radius;
-        const Vec3& at = contact.m_Centre;
-        SensorFillDisc(painter, kSensorNodeDisc, at.x, at.y, radius);
-        float outer = 0.0f;
-        if (NodeRingRadius(now, radius, outer))
-            SensorFlatRing(painter, kSensorNodeRing, Vec3(at.x, at.y, 0.0f), outer - 10.0f, outer);
-        ++m_Drawn.m_NodePoints;
-    }
-
-    // 2 and 3. The coverage: the battle area in fog and the covered discs
-    // black; the polar grid (about the first planet, else the origin) shows
-    // on the covered area only; then the shadows and jammers in fog again.
-    // Without a stencil the fog goes first and the grid is cut to the
-    // covered area piece by piece, which gives the same picture.
+    // 1 to 3. The coverage: the battle area in fog and the covered discs
+    // black; the node points and the polar grid (about the first planet,
+    // else the origin) show on the covered area only; then the shadows and
+    // jammers in fog again. Without a stencil the fog goes first and the
+    // grid is cut to the covered area piece by piece, which gives the same
+    // picture.
     const float half = GameCombatSim::kFieldHalfSize;
     SensorFillDisc(painter, kSensorFog, 0.0f, 0.0f, std::sqrt(2.0f) * half);
     for (const SensorRingRecord& record : m_RingRecords)
@@ -770,6 +759,21 @@ void SensorHUD::DrawPlot(SimplePainter& painter)
         }
         return false;
     };
+    // 1. Node points: a disc and a ring shrinking towards it every half
+    // second, where the sensors cover them (the fog hides the rest).
+    for (const SensorContact& contact : m_ContactsByKind[SensorMarker::KIND_NODE_POINT]) {
+        auto* node = CachedCast<NodePoint>(contact.m_pActor);
+        const float radius = node ? node->GetRadius() : contact.m_Radius;
+        const Vec3& at = contact.m_Centre;
+        if (!covered(at.x, at.y))
+            continue;
+        SensorFillDisc(painter, kSensorNodeDisc, at.x, at.y, radius);
+        float outer = 0.0f;
+        if (NodeRingRadius(now, radius, outer))
+            SensorFlatRing(painter, kSensorNodeRing, Vec3(at.x, at.y, 0.0f), outer - 10.0f, outer);
+        ++m_Drawn.m_NodePoints;
+    }
+    // 2. The polar grid.
     const auto piece = [&](float x0, float y0, float x1, float y1) {
         if (covered(0.5f * (x0 + x1), 0.5f * (y0 + y1))) {
             grid.push_back(Vec3(x0, y0, 0.0f));

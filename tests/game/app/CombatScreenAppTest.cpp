@@ -16,10 +16,13 @@
 #include "game/app/Application.h"
 #include "game/app/PlayerProfiles.h"
 #include "game/combat/entities/Moon.h"
+#include "game/combat/entities/NodePoint.h"
 #include "game/combat/entities/SensorMarker.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/ShipWeapons.h"
+#include "game/combat/session/CombatLaunchParams.h"
 #include "game/combat/session/CombatLobbyScreen.h"
+#include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/BattleView.h"
 #include "game/combat/view/CombatHUDBar.h"
@@ -544,6 +547,19 @@ TEST(CombatScreenAppTest, TheSensorPlotHidesAJammedEnemyShowsOneInAMoonShadowAnd
                 PlaceShip(jammer, jammerAt);
                 PlaceShip(jammed, Vec3(jammerAt.x, jammerAt.y + 300.0f, 0.0f));
                 battle->AddJammerTechShip(jammer);
+                // A node point the local player knows, below the own ship.
+                auto* node = dynamic_cast<NodePoint*>(
+                    battle->CreateEntityByName("NodePoint", CombatSim::CREATE_NO_SPAWN));
+                if (node) {
+                    NodePointRecord record;
+                    record.m_Name = "Orm";
+                    record.m_Threshold = 4.25f;
+                    if (const CombatPlayer* player = battle->GetLocalCombatPlayer())
+                        record.m_PlayerIds.push_back(player->m_Options.m_PlayerId);
+                    node->Setup(record);
+                    node->SetPosition(Vec3(ownAt.x, ownAt.y - 900.0f, 0.0f));
+                    node->Spawn();
+                }
                 // The two enemies scatter two blips each, as quantum chaff does;
                 // each blip shows only where the sensors cover it.
                 for (ShipBase* chaff : {jammed, shaded}) {
@@ -557,6 +573,8 @@ TEST(CombatScreenAppTest, TheSensorPlotHidesAJammedEnemyShowsOneInAMoonShadowAnd
                 EXPECT_TRUE(sensors->WasDrawn(shaded)) << "in a moon's shadow an enemy is drawn";
                 EXPECT_GE(sensors->GetDrawn().m_Globes, 1) << "the moon's globe";
                 EXPECT_GE(sensors->GetDrawn().m_RockRings, 1) << "the belt's rocks";
+                EXPECT_EQ(sensors->GetDrawn().m_NodePoints, 1);
+                EXPECT_EQ(sensors->GetDrawn().m_NodeLabels, 1) << "\"Orm (4.2-ly)\" above it";
                 EXPECT_GE(sensors->GetDrawn().m_SelectionRings, 1);
                 const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(device, "sensors_moon.tga");
                 float x = 0.0f, y = 0.0f;
