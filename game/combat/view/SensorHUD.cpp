@@ -737,7 +737,7 @@ void SensorHUD::DrawPlot(SimplePainter& painter)
     // black; the node points and the polar grid (about the first planet,
     // else the origin) show on the covered area only; then the shadows and
     // jammers in fog again. Without a stencil the fog goes first and the
-    // grid is cut to the covered area piece by piece, which gives the same
+    // grid is cut to the covered area segment by segment, which gives the same
     // picture.
     const float half = GameCombatSim::kFieldHalfSize;
     SensorFillDisc(painter, kSensorFog, 0.0f, 0.0f, std::sqrt(2.0f) * half);
@@ -774,7 +774,7 @@ void SensorHUD::DrawPlot(SimplePainter& painter)
         ++m_Drawn.m_NodePoints;
     }
     // 2. The polar grid.
-    const auto piece = [&](float x0, float y0, float x1, float y1) {
+    const auto segment = [&](float x0, float y0, float x1, float y1) {
         if (covered(0.5f * (x0 + x1), 0.5f * (y0 + y1))) {
             grid.push_back(Vec3(x0, y0, 0.0f));
             grid.push_back(Vec3(x1, y1, 0.0f));
@@ -785,17 +785,18 @@ void SensorHUD::DrawPlot(SimplePainter& painter)
         for (int i = 0; i < 32; ++i) {
             const float a = kSensorCircle * static_cast<float>(i) / 32.0f;
             const float b = kSensorCircle * static_cast<float>(i + 1) / 32.0f;
-            piece(gridCentre.x + std::sin(a) * r, gridCentre.y + std::cos(a) * r,
-                  gridCentre.x + std::sin(b) * r, gridCentre.y + std::cos(b) * r);
+            segment(gridCentre.x + std::sin(a) * r, gridCentre.y + std::cos(a) * r,
+                    gridCentre.x + std::sin(b) * r, gridCentre.y + std::cos(b) * r);
         }
     }
-    constexpr float kSpokePiece = 100.0f;
+    constexpr float kSpokeSegment = 100.0f;
     for (int i = 0; i < 64; ++i) {
         const float t = kSensorCircle * static_cast<float>(i) / 64.0f;
         const float sx = std::sin(t), cy = std::cos(t);
-        for (float r = inner; r < 10000.0f; r += kSpokePiece) {
-            const float e = std::min(r + kSpokePiece, 10000.0f);
-            piece(gridCentre.x + sx * r, gridCentre.y + cy * r, gridCentre.x + sx * e, gridCentre.y + cy * e);
+        for (float r = inner; r < 10000.0f; r += kSpokeSegment) {
+            const float e = std::min(r + kSpokeSegment, 10000.0f);
+            segment(gridCentre.x + sx * r, gridCentre.y + cy * r, gridCentre.x + sx * e,
+                    gridCentre.y + cy * e);
         }
     }
     if (!grid.empty())
