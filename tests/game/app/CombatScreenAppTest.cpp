@@ -645,6 +645,8 @@ TEST(CombatScreenAppTest, TheSensorPlotHidesAJammedEnemyShowsOneInAMoonShadowAnd
                 })) << "the move order reaches the ship";
                 EXPECT_TRUE(RunFramesUntil(application, [&] { return sensors->GetDrawn().m_Arrows >= 1; }))
                     << "its waypoint arrow";
+                EXPECT_TRUE(RunFramesUntil(application, [&] { return sensors->GetDrawn().m_Trails >= 1; }))
+                    << "a moving ship's trail";
                 // A left click on the shaded enemy orders the selection to attack it.
                 OrderedTargets ordered;
                 screen->GetSelection().AddListener(&ordered);
