@@ -2,8 +2,9 @@
 // lobby opens its combat screen as the active root, in the cinematic view
 // first and then in the tactical view; the digit keys store, select and
 // focus control groups, Space switches to the sensor view, and Ctrl+Q asks
-// before the battle ends for the main menu. QV_TEST_SHOTS=<folder> keeps a
-// picture of the battle there.
+// before the battle ends for the main menu. By a moon and a belt, the sensor
+// plot hides a jammed enemy, shows one in the moon's shadow, and takes the
+// tactical view's orders. QV_TEST_SHOTS=<folder> keeps pictures there.
 #include "engine/core/FileSystem.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/app/Application.h"
