@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -92,7 +93,18 @@ void LoadProgressBar::Draw()
     m_LastDrawn.push_back({m_Bar.m_Glow.GetTextureName(), endX - glowWidth * 0.5f, endY - glowWidth * 0.5f,
                            glowWidth, static_cast<float>(Height(m_Bar.m_Glow)), static_cast<float>(alpha)});
 
-    DrawLoadingQuads(m_LastDrawn);
+    // The parts are cells of the skin's sheet: each is drawn with its own
+    // sprite, in the order of the list.
+    const Sprite* parts[] = {&m_Bar.m_TrackLeft, &m_Bar.m_TrackMiddle, &m_Bar.m_TrackRight, &m_Bar.m_BarLeft,
+                             &m_Bar.m_BarMiddle, &m_Bar.m_BarRight,    &m_Bar.m_Dot,        &m_Bar.m_Glow};
+    for (size_t i = 0; i < m_LastDrawn.size() && i < std::size(parts); ++i) {
+        const LoadingQuad& quad = m_LastDrawn[i];
+        const float colour[4] = {1.0f, 1.0f, 1.0f, quad.m_Alpha};
+        DrawSpritePart(*parts[i],
+                       Rect{static_cast<int32_t>(quad.m_X), static_cast<int32_t>(quad.m_Y),
+                            static_cast<int32_t>(quad.m_Width), static_cast<int32_t>(quad.m_Height)},
+                       colour, 0);
+    }
     m_Shown = shown;
     m_PulsePhase += kPhaseStep;
 }

@@ -2,7 +2,8 @@
 // The progress bar that the loading screens draw while a game or a battle
 // loads: a skinned track, a bar that moves a tenth of the way towards the
 // target progress at every draw, a dot at the bar's end and a pulsing glow
-// over it. The bar works out its pieces and hands them to DrawLoadingQuads.
+// over it. The bar works out its pieces and draws each with its skin's
+// sprite (the pieces are cells of one sheet).
 #include "engine/render/Sprite.h"
 #include "game/app/LoadingScreen.h"
 
@@ -44,7 +45,7 @@ public:
     // as the nearer end).
     void SetProgress(float target) { m_Target = target; }
     // Draws the track, moves the shown progress a tenth of the way to the
-    // target and draws the bar, its dot and its glow, in one sprite batch.
+    // target and draws the bar, its dot and its glow.
     void Draw();
 
     float GetShownProgress() const { return m_Shown; }

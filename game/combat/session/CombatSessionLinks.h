@@ -35,6 +35,8 @@ public:
     // A ship leaves a player's list; an actor goes away.
     virtual void OnShipLeaving(int32_t playerIndex, ShipBase* ship) {}
     virtual void OnActorGone(Actor* actor) {}
+    // An actor of the kill list is about to die (its place and size still hold).
+    virtual void OnActorDying(Actor* actor) {}
     // A ship starts its arrival (or departure) sequence; it has arrived.
     virtual void OnShipArriving(ShipBase* ship) {}
     virtual void OnShipArrived(ShipBase* ship) {}

@@ -623,6 +623,8 @@ void GameCombatSim::ServeKilledActors()
     // The death step, then the world's deferred destroy.
     for (uint32_t id : serving) {
         if (Actor* actor = FindActor(id)) {
+            if (m_pCombatScreen)
+                m_pCombatScreen->OnActorDying(actor);
             actor->Die();
             actor->Destroy();
         }

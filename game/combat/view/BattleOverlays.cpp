@@ -95,6 +95,27 @@ const float& COMBATHUD_TARGET_FLASH_PERIOD = s_TargetFlashPeriod;
 const float& COMBATHUD_WAYPOINT_FLASH_ON_PERIOD = s_WaypointFlashOn;
 const float& COMBATHUD_WAYPOINT_FLASH_OFF_PERIOD = s_WaypointFlashOff;
 
+namespace {
+
+// The mount seen from above: its right and forward rows laid flat and
+// renormalised, up straight up, the place on the plane.
+void FlattenOntoBattlePlane(Mat4& m)
+{
+    for (int row = 0; row < 2; ++row) {
+        const float x = m(row, 0), y = m(row, 1);
+        const float length = std::sqrt(x * x + y * y);
+        m(row, 0) = length > 1e-6f ? x / length : (row == 0 ? 1.0f : 0.0f);
+        m(row, 1) = length > 1e-6f ? y / length : (row == 0 ? 0.0f : 1.0f);
+        m(row, 2) = 0.0f;
+    }
+    m(2, 0) = 0.0f;
+    m(2, 1) = 0.0f;
+    m(2, 2) = 1.0f;
+    m(3, 2) = 0.0f;
+}
+
+} // namespace
+
 void RegisterBattleOverlaysLabels()
 {
     RegisterConstantsDeclaredIn(__FILE__);
@@ -323,7 +344,8 @@ Mat4 BattleOverlays::BobbingMarker(const Vec3& point, const Vec3& axis, float ph
 }
 
 int32_t BattleOverlays::DrawFiringArcs(SimplePainter* painter, const CombatSelection& selection,
-                                       const std::string& design, int32_t group, int32_t bank)
+                                       const std::string& design, int32_t group, int32_t bank,
+                                       bool onBattlePlane)
 {
     const float colour[4] = {70.0f / 255.0f, 100.0f / 255.0f, 130.0f / 255.0f, 1.0f};
     const TurretArcStyle style = MakeFiringArcStyle(colour);
@@ -346,7 +368,10 @@ int32_t BattleOverlays::DrawFiringArcs(SimplePainter* painter, const CombatSelec
                 const Frame* frame = gun ? gun->GetTurretFrame() : nullptr;
                 if (!mount || !frame)
                     continue;
-                DrawTurretArc(painter, style, frame->GetToRootMatrix(), weapon->m_Range, mount->m_MinAzimuth,
+                Mat4 placed = frame->GetToRootMatrix();
+                if (onBattlePlane)
+                    FlattenOntoBattlePlane(placed);
+                DrawTurretArc(painter, style, placed, weapon->m_Range, mount->m_MinAzimuth,
                               mount->m_MaxAzimuth);
                 ++drawn;
             }

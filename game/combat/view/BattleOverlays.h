@@ -90,9 +90,11 @@ public:
     static Mat4 BobbingMarker(const Vec3& point, const Vec3& axis, float phase, float height);
 
     // Step G: the arcs of bank (group, bank) of every selected ship of the
-    // design. The number of arcs drawn.
+    // design (the sensor plot's flattened onto the battle plane). The number
+    // of arcs drawn.
     static int32_t DrawFiringArcs(SimplePainter* painter, const CombatSelection& selection,
-                                  const std::string& design, int32_t group, int32_t bank);
+                                  const std::string& design, int32_t group, int32_t bank,
+                                  bool onBattlePlane = false);
 
     // Step A's flash of the hovered target: advances the clock, and true
     // while the extra marker shows.

@@ -172,6 +172,7 @@ public:
     // ICombatScreen: what the battle asks of its screen.
     void OnShipLeaving(int32_t playerIndex, ShipBase* ship) override;
     void OnActorGone(Actor* actor) override { OnActorRemoved(actor); }
+    void OnActorDying(Actor* actor) override { OnActorDestroyed(actor); }
     void OnUICommand(int32_t id) override;
     void TickView() override;
     void UpdateView(float dt) override;

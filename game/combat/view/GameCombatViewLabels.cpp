@@ -12,6 +12,7 @@ void RegisterSelectionCommandPanelLabels();
 void RegisterWeaponControlPanelLabels();
 void RegisterNoHUDLabels();
 void RegisterCombatLoadingScreenLabels();
+void RegisterSensorDrawingLabels();
 
 void RegisterGameCombatViewLabels()
 {
@@ -26,4 +27,5 @@ void RegisterGameCombatViewLabels()
     RegisterWeaponControlPanelLabels();
     RegisterNoHUDLabels();
     RegisterCombatLoadingScreenLabels();
+    RegisterSensorDrawingLabels();
 }

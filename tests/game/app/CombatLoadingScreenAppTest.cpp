@@ -69,6 +69,13 @@ TEST(CombatLoadingScreenAppTest, TheSlidePlaysOnTheDeviceAndShowsTheSidesTheEmbl
                     for (int32_t x = emblem.x; x < emblem.x + emblem.width; ++x)
                         bright += (pixels.Rgb(x, y) & 0xFF) > 200 ? 1 : 0;
                 EXPECT_GT(bright, 50) << "the versus emblem is drawn in white";
+                // The loading bar's track, 40 pixels above the bottom over the middle two fifths.
+                const int32_t width = pixels.m_Width, height = pixels.m_Height;
+                int32_t lit = 0;
+                for (int32_t y = height - 40; y < height - 24 && y >= 0; ++y)
+                    for (int32_t x = (width - width * 2 / 5) / 2; x < (width + width * 2 / 5) / 2; ++x)
+                        lit += pixels.Rgb(x, y) != 0 ? 1 : 0;
+                EXPECT_GT(lit, width / 5) << "the loading bar shows";
             }
             if (const char* shots = std::getenv("QV_TEST_SHOTS"))
                 application.GetDrawDevice()->SaveBackBufferToTGA(

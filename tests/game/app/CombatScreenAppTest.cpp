@@ -2,27 +2,37 @@
 // lobby opens its combat screen as the active root, in the cinematic view
 // first and then in the tactical view; the digit keys store, select and
 // focus control groups, Space switches to the sensor view, and Ctrl+Q asks
-// before the battle ends for the main menu. QV_TEST_SHOTS=<folder> keeps a
-// picture of the battle there.
+// before the battle ends for the main menu. By a moon and a belt, the sensor
+// plot hides a jammed enemy, shows one in the moon's shadow, and takes the
+// tactical view's orders. QV_TEST_SHOTS=<folder> keeps pictures there.
 #include "engine/core/FileSystem.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/app/Application.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/CommandRegistry.h"
 #include "engine/ui/InputEvent.h"
+#include "engine/ui/LayeredCheckbox.h"
 #include "engine/ui/MessageDialog.h"
 #include "engine/ui/PanelManager.h"
 #include "game/app/Application.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/combat/entities/Moon.h"
+#include "game/combat/entities/NodePoint.h"
+#include "game/combat/entities/SensorMarker.h"
 #include "game/combat/entities/ShipBase.h"
 #include "game/combat/entities/ShipWeapons.h"
+#include "game/combat/session/CombatLaunchParams.h"
 #include "game/combat/session/CombatLobbyScreen.h"
+#include "game/combat/session/CombatPlayer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/BattleView.h"
+#include "game/combat/view/CombatHUDBar.h"
 #include "game/combat/view/CombatScreen.h"
 #include "game/combat/view/NoHUD.h"
 #include "game/combat/view/PerformanceOverlay.h"
+#include "game/combat/view/SensorDrawing.h"
 #include "game/combat/view/SensorHUD.h"
+#include "game/ui/controls/ScreenBar.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +40,13 @@
 #include "TestSupport.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace combatscreenapp {
 
@@ -398,6 +410,270 @@ TEST(CombatScreenAppTest, TheTacticalViewDrawsMarkersArcsDustOverlaysAndThePause
             float now[4];
             screen->GetTint().GetColour(0.0, now);
             EXPECT_FLOAT_EQ(now[3], 0.5f);
+        }
+        application.Shutdown();
+    }
+    SetModifierStateSource(nullptr);
+    FileSystem::Shutdown();
+}
+
+namespace combatscreenapp {
+
+// Puts a fielded ship at a point of the battle plane, at rest.
+void PlaceShip(ShipBase* ship, const Vec3& at)
+{
+    ship->GetRigidBody().m_ActiveConfig.m_Centroid = at;
+    ship->SetVelocity(Vec3(0.0f, 0.0f, 0.0f));
+}
+
+// Pixels of the colour (each channel within 12) in a square about the point.
+int32_t CountColour(const qvtest::BackBufferPixels& pixels, float x, float y, int32_t half,
+                    const float* colour)
+{
+    int32_t count = 0;
+    for (int32_t py = static_cast<int32_t>(y) - half; py <= static_cast<int32_t>(y) + half; ++py) {
+        for (int32_t px = static_cast<int32_t>(x) - half; px <= static_cast<int32_t>(x) + half; ++px) {
+            if (px < 0 || py < 0 || px >= pixels.m_Width || py >= pixels.m_Height)
+                continue;
+            const uint32_t rgb = pixels.Rgb(px, py);
+            const int32_t r = static_cast<int32_t>((rgb >> 16) & 0xFF),
+                          g = static_cast<int32_t>((rgb >> 8) & 0xFF), b = static_cast<int32_t>(rgb & 0xFF);
+            if (std::abs(r - static_cast<int32_t>(colour[0] * 255.0f)) <= 12 &&
+                std::abs(g - static_cast<int32_t>(colour[1] * 255.0f)) <= 12 &&
+                std::abs(b - static_cast<int32_t>(colour[2] * 255.0f)) <= 12)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The targets the selection was ordered to attack.
+struct OrderedTargets : SelectionListener {
+    void OnSelectionChanged(int32_t flag) override {}
+    void OnTargetOrdered(Actor* target, int32_t shipCount) override { m_Targets.push_back(target); }
+    std::vector<Actor*> m_Targets;
+};
+
+void MouseClick(Application& application, int32_t x, int32_t y, int32_t button)
+{
+    application.HandleEvent(MouseEvent(InputEventType::MouseMove, x, y, 0));
+    InputEvent event;
+    event.type = InputEventType::MouseButton;
+    event.mouseButton = MouseButtonEventData{x, y, 0, button, 0};
+    application.HandleEvent(event);
+    event.mouseButton.up = 1;
+    application.HandleEvent(event);
+}
+
+} // namespace combatscreenapp
+
+TEST(CombatScreenAppTest, TheSensorPlotHidesAJammedEnemyShowsOneInAMoonShadowAndTakesTheTacticalOrders)
+{
+    qvtest::ScopedTempDir dir;
+    FileSystem::Shutdown();
+    // The skirmish by a moon and an asteroid belt.
+    std::string mission =
+        qvtest::ReadFile((qvtest::DataDir() / "CombatMissions/Skirmish/OpenSpace.combat").string());
+    const size_t env = mission.find("CombatEnv\n{\n");
+    ASSERT_NE(env, std::string::npos);
+    mission.insert(env + 12, "    moon 1\n    asteroidbelt 1\n");
+    std::filesystem::create_directories("CombatMissions/Skirmish");
+    qvtest::WriteFile("CombatMissions/Skirmish/Moonlit.combat", mission);
+    qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
+    qvtest::WriteFile("qvne.cfg", "democombat CombatMissions/Skirmish/Moonlit.combat\n");
+    SetModifierStateSource(HeldModifiers);
+    {
+        Application application;
+        StartupInfo info;
+        info.m_ShowCommand = 0;
+        ASSERT_TRUE(application.Startup(info));
+        // No ASSERT from here on: the application must shut down.
+        const char* profile = "Profiles/Profile_Tester.ini";
+        std::filesystem::create_directories("Profiles");
+        EXPECT_TRUE(CreateProfileFile(profile, "Tester"));
+        EXPECT_TRUE(SwitchProfile(profile));
+        EXPECT_TRUE(LaunchFromLobby(application));
+        auto* screen = dynamic_cast<CombatScreen*>(application.GetActivePanelRoot());
+        GameCombatSim* battle = GameCombatSim::GetInstance();
+        if (screen && battle) {
+            EXPECT_TRUE(RunFramesUntil(
+                application, [&] { return screen->GetViewIndex() == 1; }, 3000));
+            const int32_t local = battle->GetLocalPlayerIndex();
+            std::vector<ShipBase*> own, enemies;
+            EXPECT_TRUE(RunFramesUntil(
+                application,
+                [&] {
+                    own.clear();
+                    enemies.clear();
+                    for (ShipBase* ship : battle->GetFieldShips()) {
+                        if (!ship->GetArrivalFlag())
+                            continue;
+                        if (ship->GetPlayerIndex() == local)
+                            own.push_back(ship);
+                        else if (battle->IsHostile(local, ship->GetPlayerIndex(), 0))
+                            enemies.push_back(ship);
+                    }
+                    return own.size() >= 2 && enemies.size() >= 3;
+                },
+                3000));
+            Moon* moon = battle->GetMoon();
+            EXPECT_NE(moon, nullptr) << "the mission asks for a moon";
+            PressKey(application, KEY_SPACE);
+            auto* sensors = dynamic_cast<SensorHUD*>(screen->GetView(CombatView::VIEW_SENSOR));
+            EXPECT_EQ(screen->GetViewIndex(), 2);
+            DrawDevice* device = application.GetDrawDevice();
+            if (moon && sensors && device && own.size() >= 2 && enemies.size() >= 3) {
+                ShipBase* first = own[0];
+                ShipBase* second = own[1];
+                ShipBase* jammer = enemies[0];
+                ShipBase* jammed = enemies[1];
+                ShipBase* shaded = enemies[2];
+                screen->GetSelection().Clear();
+                Actor* chosen = first;
+                screen->GetSelection().Add(&chosen, 1);
+                screen->GetFocusTracker().SetFocus(first, 0);
+                const float range = first->GetTacticalSensorRange();
+                EXPECT_GT(range, 2200.0f) << "the jammed enemy must stand inside the range";
+                // Left of the own ship the moon with an enemy in its shadow;
+                // right of it a jamming enemy with another beside it.
+                const Sphere moonSphere = moon->GetWorldPickingSphere();
+                const Vec3 m(moonSphere.center.x, moonSphere.center.y, 0.0f);
+                const float shadowEdge = moonSphere.radius + 300.0f;
+                const Vec3 shadedAt(m.x + shadowEdge, m.y, 0.0f);
+                const Vec3 ownAt(shadedAt.x + 400.0f, m.y, 0.0f);
+                const Vec3 jammerAt(ownAt.x + 1800.0f, m.y, 0.0f);
+                PlaceShip(first, ownAt);
+                PlaceShip(second, Vec3(ownAt.x, ownAt.y + 400.0f, 0.0f));
+                PlaceShip(shaded, shadedAt);
+                PlaceShip(jammer, jammerAt);
+                PlaceShip(jammed, Vec3(jammerAt.x, jammerAt.y + 300.0f, 0.0f));
+                battle->AddJammerTechShip(jammer);
+                // A node point the local player knows, below the own ship.
+                auto* node = dynamic_cast<NodePoint*>(
+                    battle->CreateEntityByName("NodePoint", CombatSim::CREATE_NO_SPAWN));
+                if (node) {
+                    NodePointRecord record;
+                    record.m_Name = "Orm";
+                    record.m_Threshold = 4.25f;
+                    if (const CombatPlayer* player = battle->GetLocalCombatPlayer())
+                        record.m_PlayerIds.push_back(player->m_Options.m_PlayerId);
+                    node->Setup(record);
+                    node->SetPosition(Vec3(ownAt.x, ownAt.y - 900.0f, 0.0f));
+                    node->Spawn();
+                }
+                // The two enemies scatter two blips each, as quantum chaff does;
+                // each blip shows only where the sensors cover it.
+                for (ShipBase* chaff : {jammed, shaded}) {
+                    SensorMarker& marker = chaff->GetSensorMarker();
+                    marker.m_GhostOffsets = {Vec3(30.0f, 0.0f, 0.0f), Vec3(-30.0f, 0.0f, 0.0f)};
+                    marker.m_GhostCount = 2;
+                }
+                application.RunFrame();
+                application.RunFrame();
+                EXPECT_FALSE(sensors->WasDrawn(jammed)) << "beside a jammer an enemy is not drawn";
+                EXPECT_TRUE(sensors->WasDrawn(shaded)) << "in a moon's shadow an enemy is drawn";
+                EXPECT_GE(sensors->GetDrawn().m_Globes, 1) << "the moon's globe";
+                EXPECT_GE(sensors->GetDrawn().m_RockRings, 1) << "the belt's rocks";
+                EXPECT_EQ(sensors->GetDrawn().m_NodePoints, 1);
+                EXPECT_EQ(sensors->GetDrawn().m_NodeLabels, 1) << "\"Orm (4.2-ly)\" above it";
+                EXPECT_GE(sensors->GetDrawn().m_SelectionRings, 1);
+                const qvtest::BackBufferPixels pixels = qvtest::ReadBackBuffer(device, "sensors_moon.tga");
+                float x = 0.0f, y = 0.0f;
+                if (!pixels.IsEmpty() && sensors->ProjectToView(jammed->GetWorldPickingSphere().center, x, y))
+                    EXPECT_EQ(CountColour(pixels, x, y, 14, SENSORS_ENEMY_COLOR), 0) << "no enemy blip there";
+                else
+                    ADD_FAILURE() << "the jammed enemy is off the plot";
+                if (!pixels.IsEmpty() && sensors->ProjectToView(shaded->GetWorldPickingSphere().center, x, y))
+                    EXPECT_GT(CountColour(pixels, x, y, 14, SENSORS_ENEMY_COLOR), 4)
+                        << "its blips in the shadow";
+                else
+                    ADD_FAILURE() << "the shaded enemy is off the plot";
+                if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/sensors_moon.tga").c_str(), false);
+
+                // The bank the player points at in the weapon panel shows its arcs on the plot.
+                const WeaponBank* arcBank = first->GetWeapons() && !first->GetWeapons()->GetBanks().empty()
+                                                ? &first->GetWeapons()->GetBanks()[0]
+                                                : nullptr;
+                if (arcBank) {
+                    screen->SetArcBank(first->GetDesignName(), arcBank->m_SectionIndex, arcBank->m_BankIndex);
+                    application.RunFrame();
+                    EXPECT_GE(sensors->GetDrawn().m_FiringArcs, 1);
+                    if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                        device->SaveBackBufferToTGA(0, (std::string(shots) + "/sensors_arcs.tga").c_str(),
+                                                    false);
+                    screen->ClearArcBank();
+                }
+
+                // The wheel brings the plot closer and back.
+                const float height = sensors->GetPlotHeight();
+                InputEvent wheel;
+                wheel.type = InputEventType::Wheel;
+                wheel.wheel = WheelEventData{512, 384, 1};
+                application.HandleEvent(wheel);
+                EXPECT_LT(sensors->GetPlotHeight(), height);
+                wheel.wheel.delta = -1;
+                application.HandleEvent(wheel);
+                EXPECT_NEAR(sensors->GetPlotHeight(), height, 1.0f);
+
+                // The info button shows the names and health of the friendly ships.
+                ScreenBar& bar = screen->GetHudBar()->GetScreenBar();
+                if (auto* info = bar.GetButton(SCREENBAR_INFO))
+                    ClickPanel(application, *info);
+                EXPECT_TRUE(sensors->IsTacticalInfoShown());
+                application.RunFrame();
+                EXPECT_GE(sensors->GetDrawn().m_Names, 2);
+                EXPECT_GE(sensors->GetDrawn().m_HealthIcons, 2);
+
+                // A left click on the second own ship selects it alone.
+                float sx = 0.0f, sy = 0.0f;
+                EXPECT_TRUE(sensors->ProjectToView(second->GetWorldPickingSphere().center, sx, sy));
+                MouseClick(application, static_cast<int32_t>(sx), static_cast<int32_t>(sy), KEY_MOUSE_LEFT);
+                EXPECT_EQ(screen->GetSelection().GetCount(), 1);
+                EXPECT_GE(screen->GetSelection().IndexOf(second), 0)
+                    << "the plot selects as the tactical view";
+                application.RunFrame();
+                EXPECT_EQ(sensors->GetDrawn().m_Pointer, 3) << "over the plane with a selection";
+                // A right click on open space moves it there.
+                const int32_t mx = static_cast<int32_t>(sx), my = static_cast<int32_t>(sy) + 60;
+                Vec3 target;
+                application.HandleEvent(MouseEvent(InputEventType::MouseMove, mx, my, 0));
+                EXPECT_TRUE(sensors->ScreenToBattlePlane(mx, my, target));
+                MouseClick(application, mx, my, KEY_MOUSE_RIGHT);
+                EXPECT_TRUE(RunFramesUntil(application, [&] {
+                    const Vec3& to = second->GetWaypoint().Position;
+                    return std::hypot(to.x - target.x, to.y - target.y) < 60.0f;
+                })) << "the move order reaches the ship";
+                EXPECT_TRUE(RunFramesUntil(application, [&] { return sensors->GetDrawn().m_Arrows >= 1; }))
+                    << "its waypoint arrow";
+                EXPECT_TRUE(RunFramesUntil(application, [&] { return sensors->GetDrawn().m_Trails >= 1; }))
+                    << "a moving ship's trail";
+                // A left click on the shaded enemy orders the selection to attack it.
+                OrderedTargets ordered;
+                screen->GetSelection().AddListener(&ordered);
+                if (sensors->ProjectToView(shaded->GetWorldPickingSphere().center, sx, sy))
+                    MouseClick(application, static_cast<int32_t>(sx), static_cast<int32_t>(sy),
+                               KEY_MOUSE_LEFT);
+                screen->GetSelection().RemoveListener(&ordered);
+                EXPECT_EQ(ordered.m_Targets, std::vector<Actor*>{shaded}) << "the attack order";
+                // An explicit target is ringed.
+                EXPECT_TRUE(screen->GetSelection().AttackEntity(shaded, nullptr, nullptr, 0, true));
+                EXPECT_TRUE(RunFramesUntil(application, [&] {
+                    return sensors->GetDrawn().m_TargetRings >= 1;
+                })) << "the ordered target is ringed";
+                // The jammed enemy destroyed: a pulse where it was, in the enemy colour.
+                jammed->Damage(DamageInfo::kKill);
+                EXPECT_TRUE(RunFramesUntil(application, [&] { return !sensors->GetPulses().empty(); }));
+                if (!sensors->GetPulses().empty())
+                    EXPECT_EQ(sensors->GetPulses()[0].m_Relation, 0);
+                application.RunFrame();
+                EXPECT_GE(sensors->GetDrawn().m_Pulses, 1);
+                if (const char* shots = std::getenv("QV_TEST_SHOTS"))
+                    device->SaveBackBufferToTGA(0, (std::string(shots) + "/sensors_orders.tga").c_str(),
+                                                false);
+                PressKey(application, KEY_SPACE);
+                EXPECT_EQ(screen->GetViewIndex(), 1);
+            }
         }
         application.Shutdown();
     }

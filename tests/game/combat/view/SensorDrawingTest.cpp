@@ -1,5 +1,6 @@
 // The sensor plot's geometry: shadows and jammers, the coverage test, the
-// ship triangle and its dashed and dotted edges, and the timed rings.
+// ship triangle and its dashed and dotted edges, the timed rings, blinking
+// shields, trails, arrows, platform symbols, globes and contact picking.
 #include "game/combat/view/SensorDrawing.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,84 @@ TEST(SensorSymbols, TheNodeRingShrinksEveryHalfSecondTargetsBreatheAndPulsesGrow
     EXPECT_FLOAT_EQ(TargetRingRadius(1.5f, 20.0f), 16.0f);
 
     EXPECT_FLOAT_EQ(PulseOuterRadius(1.0f, 10.0f), 10.5f) << "1.05 times the size after a second";
+}
+
+TEST(SensorSymbols, ShieldsBlinkTrailsFadeAndPulsesKeepTheirInnerEdgeAboveZero)
+{
+    struct Case {
+        int32_t kind;
+        bool steady;
+        float time;
+        bool shown;
+    } cases[] = {
+        {2, false, 10.1f, false},
+        {2, false, 10.3f, true}, // 0.2 s of every 0.4 s
+        {1, false, 10.1f, true}, // a deflector never blinks
+        {5, true, 10.1f, true},  // nor a steady shield
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShieldRingShown(c.kind, c.steady, c.time), c.shown) << c.kind << " at " << c.time;
+
+    const float factors[] = {0.45f, 0.35f, 0.25f, 0.15f, 0.0f};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(TrailFactor(i), factors[i]) << i;
+
+    EXPECT_FLOAT_EQ(PulseInnerRadius(0.5f, 10.0f), 0.0f) << "never below 0";
+    EXPECT_FLOAT_EQ(PulseInnerRadius(2.0f, 10.0f), 21.0f - 6.0f);
+}
+
+TEST(SensorSymbols, ArrowsTurnWithTheirWaypointPlatformsSpikeOutwardAndGlobesKeepTheirRadius)
+{
+    // Facing +x, the arrow's tip is 2 x 17 units ahead of the waypoint.
+    const std::vector<Vec3> normal = WaypointArrow(false, Vec3(100.0f, 50.0f, 30.0f), Vec3(1.0f, 0.0f, 0.0f));
+    ASSERT_EQ(normal.size(), 8u);
+    EXPECT_NEAR(normal[4].x, 134.0f, 1e-4f);
+    EXPECT_NEAR(normal[4].y, 50.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(normal[4].z, 0.0f) << "on the battle plane";
+    EXPECT_NEAR(normal[0].x, normal[7].x, 1e-4f) << "a closed outline";
+    EXPECT_EQ(WaypointArrow(true, Vec3(0, 0, 0), Vec3(0, 1, 0)).size(), 17u) << "the sprint arrow is doubled";
+
+    std::vector<Vec3> diamond, spikes;
+    PlatformSymbol(Vec3(10.0f, 20.0f, 5.0f), Vec3(0.0f, 1.0f, 0.0f), 8.0f, diamond, spikes);
+    ASSERT_EQ(diamond.size(), 5u);
+    ASSERT_EQ(spikes.size(), 8u);
+    EXPECT_NEAR(diamond[0].y, 28.0f, 1e-4f);
+    EXPECT_NEAR(diamond[4].y, 28.0f, 1e-4f) << "closed";
+    EXPECT_NEAR(spikes[1].y, 36.0f, 1e-4f) << "a spike of the size outward from the front corner";
+
+    const Vec3 centre(100.0f, -40.0f, 12.0f);
+    const std::vector<std::vector<Vec3>> globe = GlobeCircles(centre, 50.0f, 0.3f);
+    EXPECT_EQ(globe.size(), 19u) << "12 great circles, the equator and six parallels";
+    for (const std::vector<Vec3>& circle : globe) {
+        ASSERT_EQ(circle.size(), 33u);
+        for (const Vec3& p : circle)
+            EXPECT_NEAR(Along(centre, p), 50.0f, 1e-2f);
+    }
+    EXPECT_EQ(SensorHealthState(0.9f), 0);
+    EXPECT_EQ(SensorHealthState(0.5f), 1);
+    EXPECT_EQ(SensorHealthState(0.1f), 2);
+}
+
+TEST(SensorPicking, PlanetsAndMoonsByTheRaysLineTheRestByItsPointOnTheBattlePlane)
+{
+    // A ray straight down through (50, 0).
+    const Vec3 origin(50.0f, 0.0f, 1000.0f), down(0.0f, 0.0f, -1.0f), plane(50.0f, 0.0f, 0.0f);
+    SensorContact planet;
+    planet.m_Kind = 0;
+    planet.m_Centre = Vec3(0.0f, 0.0f, 500.0f);
+    planet.m_Radius = 60.0f;
+    EXPECT_TRUE(ContactHitByRay(planet, origin, down, nullptr)) << "50 units from the line";
+    planet.m_Radius = 40.0f;
+    EXPECT_FALSE(ContactHitByRay(planet, origin, down, nullptr));
+
+    SensorContact ship;
+    ship.m_Kind = 6;
+    ship.m_Centre = Vec3(0.0f, 0.0f, 0.0f);
+    ship.m_Radius = 60.0f;
+    EXPECT_TRUE(ContactHitByRay(ship, origin, down, &plane));
+    EXPECT_FALSE(ContactHitByRay(ship, origin, down, nullptr)) << "no plane point, no hit";
+    ship.m_Radius = 40.0f;
+    EXPECT_FALSE(ContactHitByRay(ship, origin, down, &plane));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The sensor view over a real battle: the tactical information switch that
 // the screen bar's info button flips and the profile keeps from one battle
-// to the next, the first activation's selection, and the followed contact
-// that is dropped once it leaves the battle.
+// to the next, who may command from the plot, the contacts sorted by kind
+// with their ring records and query shapes.
 #include "game/combat/view/SensorHUD.h"
 
 #include "engine/core/IniSettings.h"
+#include "game/combat/entities/Planet.h"
+#include "game/combat/entities/SensorMarker.h"
+#include "game/combat/entities/ShipBase.h"
 #include "game/combat/session/CombatSessionLinks.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/view/CombatHUDBar.h"
@@ -113,6 +116,73 @@ TEST_F(SensorViewTest, AFightingPlayerMayCommandFromThePlotAnObserverOnlyWatches
     ASSERT_TRUE(watching->SetView(CombatView::VIEW_SENSOR));
     EXPECT_FALSE(Sensors(*watching)->CanSelect());
     EXPECT_FALSE(Sensors(*watching)->CanCommand());
+}
+
+TEST_F(SensorViewTest, ContactsSortByKindFriendlyPlanetsAndShipsCoverAndHostileJammersJamTheirRange)
+{
+    ShipBase* own = battletest::FieldShip(*m_pBattle, 0, 0);
+    ShipBase* enemy = battletest::FieldShip(*m_pBattle, 2, 0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    auto screen = MakeScreen();
+    ASSERT_TRUE(screen->SetView(CombatView::VIEW_SENSOR));
+    SensorHUD* sensors = Sensors(*screen);
+    const auto holds = [&](int32_t kind, const Actor* actor) {
+        for (const SensorContact& contact : sensors->GetContactsOfKind(kind)) {
+            if (contact.m_pActor == actor)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_EQ(sensors->GetContactsOfKind(SensorMarker::KIND_PLANET).size(), 1u) << "the colony";
+    EXPECT_FALSE(sensors->GetContactsOfKind(SensorMarker::KIND_ASTEROID).empty()) << "the belt";
+    EXPECT_TRUE(sensors->GetContactsOfKind(SensorMarker::KIND_NODE_POINT).empty())
+        << "the local player knows neither node point";
+    EXPECT_TRUE(holds(SensorMarker::KIND_FRIENDLY_SHIP, own));
+    EXPECT_TRUE(holds(SensorMarker::KIND_HOSTILE_SHIP, enemy));
+    EXPECT_TRUE(sensors->GetContactsOfKind(-1).empty());
+    EXPECT_TRUE(sensors->GetContactsOfKind(8).empty());
+    for (const SensorContact& contact : sensors->GetContacts())
+        EXPECT_EQ(contact.m_pActor->GetBattle(), m_pBattle.get()) << "only this battle's actors";
+
+    // The local player's colony and its own ship cover their ranges; the enemy does not.
+    const std::vector<SensorRingRecord>& rings = sensors->GetRingRecords();
+    ASSERT_EQ(rings.size(), 2u);
+    EXPECT_EQ(rings[0].m_pSource, static_cast<Actor*>(m_pBattle->GetCombatPlanet()));
+    EXPECT_EQ(rings[1].m_pSource, own);
+    sensors->RebuildRingRecords();
+    for (const SensorRingRecord& ring : rings)
+        for (const std::unique_ptr<SensorQueryShape>& shape : ring.m_Shapes)
+            EXPECT_NE(shape->GetKind(), SensorQueryShape::KIND_JAMMER) << "nothing jams yet";
+
+    // A hostile jammer at the colony jams the colony's range.
+    m_pBattle->AddJammerTechShip(enemy);
+    sensors->RebuildRingRecords();
+    int32_t jammers = 0;
+    for (const std::unique_ptr<SensorQueryShape>& shape : rings[0].m_Shapes)
+        jammers += shape->GetKind() == SensorQueryShape::KIND_JAMMER ? 1 : 0;
+    EXPECT_EQ(jammers, 1);
+    m_pBattle->ForgetJammerTechShip(enemy);
+
+    // A contact that leaves the battle leaves the lists.
+    screen->OnActorGone(enemy);
+    EXPECT_FALSE(holds(SensorMarker::KIND_HOSTILE_SHIP, enemy));
+}
+
+TEST_F(SensorViewTest, AWatchingPlayersRectangleSelectsNothing)
+{
+    {
+        battletest::LogCapture quiet(0);
+        m_pBattle.reset();
+        m_pBattle = GameCombatSim::Create(battletest::MakeLaunchWithoutShips(), 3);
+    }
+    ASSERT_NE(m_pBattle, nullptr);
+    battletest::FieldShip(*m_pBattle, 3, 0);
+    auto screen = MakeScreen();
+    ASSERT_TRUE(screen->SetView(CombatView::VIEW_SENSOR));
+    screen->GetSelection().Clear();
+    Sensors(*screen)->OnBandboxDone(Rect{0, 0, 4000, 4000});
+    EXPECT_TRUE(screen->GetSelection().IsEmpty());
 }
 
 } // namespace
