@@ -11,6 +11,7 @@
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/TradeSector.h"
 #include "game/strategy/model/StrategyPlayer.h"
+#include "game/ui/diplomacy/AllianceAidDialog.h"
 #include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/controls/ChatOverlay.h"
