@@ -9,6 +9,7 @@
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/UIEventSounds.h"
 #include "engine/ui/UIMetrics.h"
+#include "game/defs/SharedLabels.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/PlayerRelationRecords.h"
 #include "game/strategy/model/StrategyPlayer.h"
@@ -39,7 +40,6 @@ DECLARE_LOCALIZED_STRING(s_SavingsUnlimited, "GIVEAID_SAVINGS_UNLIMITED");
 DECLARE_LOCALIZED_STRING(s_Research1Turn, "GIVEAID_RESEARCH_1TURN");
 DECLARE_LOCALIZED_STRING(s_ResearchNTurns, "GIVEAID_RESEARCH_NTURNS");
 DECLARE_LOCALIZED_STRING(s_ResearchUnlimited, "GIVEAID_RESEARCH_UNLIMITED");
-DECLARE_LOCALIZED_STRING(s_CommonPercent, "COMMON_PERCENT");
 
 const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -86,6 +86,13 @@ void LoadTableSprite(Sprite& sprite, const std::string& name)
         LogWarningLevel(2, "AidPlayerRow: sprite %s not found.\n", name.c_str());
 }
 
+// The row's check box takes the clicks and draws nothing.
+AppearanceSet& NoLook()
+{
+    static AppearanceSet look;
+    return look;
+}
+
 AidRecord GrantTo(const StrategyClient& client, const StrategyPlayer* recipient)
 {
     AidRecord grant;
@@ -107,6 +114,7 @@ void RegisterAllianceAidDialogLabels()
 AidPlayerRow::AidPlayerRow(StrategyClient& client, StrategyPlayer* player)
     : m_Client(client), m_pPlayer(player), m_Shade(*this)
 {
+    m_Checkbox.SetAppearance(&NoLook());
     m_Checkbox.SetParent(this);
     PrepareText(m_Name, this, 20);
     m_Name.SetText(player ? player->m_Name : std::string());
@@ -153,7 +161,7 @@ void AidPlayerRow::Update()
     }
     if (grant.m_ResearchShare > 0) {
         const std::string amount =
-            FormatToString(s_CommonPercent, IntToString(grant.m_ResearchShare).c_str());
+            FormatToString(g_strCommonPercent, IntToString(grant.m_ResearchShare).c_str());
         m_ResearchLine.SetText(FormatSummary(amount, grant.m_ResearchTurns, s_Research1Turn, s_ResearchNTurns,
                                              s_ResearchUnlimited));
         m_ResearchLine.SetHidden(false);
@@ -282,7 +290,7 @@ void AidSettingsPanel::Refresh()
         (m_pTarget ? grant.m_ResearchShare : 0) + (local ? local->GetResearchShareLeft() : 0), 0, 100);
     m_ResearchAvailable.SetText(FormatToString(
         s_ResearchAvailable,
-        FormatToString(s_CommonPercent, FormatGroupedNumber(researchMaximum).c_str()).c_str()));
+        FormatToString(g_strCommonPercent, FormatGroupedNumber(researchMaximum).c_str()).c_str()));
     m_Research.GetNumberSlider().SetRange(0, researchMaximum);
     ApplyGrant();
 }
