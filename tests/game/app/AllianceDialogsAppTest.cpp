@@ -21,6 +21,8 @@
 #include "game/strategy/server/Alliances.h"
 #include "game/ui/diplomacy/AllianceAidDialog.h"
 #include "game/ui/diplomacy/AllianceDialog.h"
+#include "game/ui/diplomacy/DiplomacyPlayerPanel.h"
+#include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/screens/StarMapScreen.h"
 
 #include <gtest/gtest.h>
@@ -408,6 +410,18 @@ TEST(AllianceDialogsAppTest, TheAidDialogListsWhomItMayAidAndSendsBothHalves)
             EXPECT_TRUE(screen.IsAidDialogShown());
             screen.SwitchMode(StarMapScreen::MODE_DIPLOMACY);
             EXPECT_FALSE(screen.IsAidDialogShown());
+            // The diplomacy panel's give button opens it with its player chosen.
+            screen.GetDiplomacyScreen()->OnNewTurn();
+            qvtest::RunFrames(application, 2);
+            DiplomacyPlayerPanel* diplomacyPanel = screen.GetDiplomacyScreen()->FindPanel(friendPlayer);
+            ASSERT_NE(diplomacyPanel, nullptr);
+            qvtest::ClickPanel(application, diplomacyPanel->GetGiveButton());
+            EXPECT_TRUE(screen.IsAidDialogShown());
+            EXPECT_EQ(aid->GetAidPanel().GetTarget(), friendPlayer);
+            EXPECT_TRUE(row->IsSelected()) << "the row was reused";
+            qvtest::RunFrames(application, 2);
+            qvtest::ClickPanel(application, diplomacyPanel->GetGiveButton());
+            EXPECT_FALSE(screen.IsAidDialogShown()) << "the button toggles";
             others[1]->m_bEliminated = false;
             others[2]->m_bNPC = false;
         },
