@@ -3,6 +3,7 @@
 #include "game/strategy/server/Alliances.h"
 
 #include "engine/core/IDataStream.h"
+#include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetMessage.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -16,6 +17,19 @@
 #include <memory>
 #include <set>
 #include <string>
+
+// The answers of an invitation as the players read them.
+const char* g_strAlresponseAccept = "";
+const char* g_strAlresponseReject = "";
+const char* g_strAlresponseQuitIf = "";
+static LocalizedString s_AlresponseAcceptEntry(&g_strAlresponseAccept, "ALRESPONSETEXT_ACCEPT");
+static LocalizedString s_AlresponseRejectEntry(&g_strAlresponseReject, "ALRESPONSETEXT_REJECT");
+static LocalizedString s_AlresponseQuitIfEntry(&g_strAlresponseQuitIf, "ALRESPONSETEXT_QUITIF");
+
+void RegisterAlliancesLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}
 
 namespace {
 

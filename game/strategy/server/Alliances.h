@@ -24,6 +24,11 @@ class NetMessage;
 class SNMUpdate;
 class StrategyServer;
 
+// The answer texts of ALRESPONSE_ACCEPT, _REJECT and _QUITIF.
+extern const char* g_strAlresponseAccept;
+extern const char* g_strAlresponseReject;
+extern const char* g_strAlresponseQuitIf;
+
 // One player's answer inside an invitation.
 struct AllianceResponse {
     enum Answer : int32_t { ALRESPONSE_ACCEPT = 0, ALRESPONSE_REJECT = 1, ALRESPONSE_QUITIF = 2 };

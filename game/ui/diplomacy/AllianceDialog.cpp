@@ -52,9 +52,6 @@ DECLARE_LOCALIZED_STRING(s_Confirm, "ALLIANCEDLG_CONFIRM");
 DECLARE_LOCALIZED_STRING(s_ResponsesTitle, "ALLIANCEDLG_RESPONSES_TITLE");
 DECLARE_LOCALIZED_STRING(s_AlliesTitle, "ALLIANCEDLG_ALLYNEG_TITLE");
 DECLARE_LOCALIZED_STRING(s_ConfirmedMark, "ALLIANCEDLG_ALLYNEG_CONFIRMED");
-DECLARE_LOCALIZED_STRING(s_AnswerAccept, "ALRESPONSETEXT_ACCEPT");
-DECLARE_LOCALIZED_STRING(s_AnswerReject, "ALRESPONSETEXT_REJECT");
-DECLARE_LOCALIZED_STRING(s_AnswerQuitIf, "ALRESPONSETEXT_QUITIF");
 
 constexpr size_t kNoticeTextCapacity = 255;
 constexpr size_t kInvitationTextCapacity = 511;
@@ -100,11 +97,11 @@ const char* AnswerText(int32_t answer)
 {
     switch (answer) {
     case AllianceResponse::ALRESPONSE_ACCEPT:
-        return s_AnswerAccept;
+        return g_strAlresponseAccept;
     case AllianceResponse::ALRESPONSE_REJECT:
-        return s_AnswerReject;
+        return g_strAlresponseReject;
     case AllianceResponse::ALRESPONSE_QUITIF:
-        return s_AnswerQuitIf;
+        return g_strAlresponseQuitIf;
     default:
         return "";
     }

@@ -19,6 +19,7 @@
 #include "engine/net/NetworkService.h"
 #include "engine/ui/CommandRegistry.h"
 #include "game/app/Application.h"
+#include "game/app/LocalStrategyServer.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/PlayerRelationRecords.h"
 #include "game/strategy/model/StrategyPlayer.h"
