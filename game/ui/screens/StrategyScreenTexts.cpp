@@ -608,7 +608,6 @@ namespace {
 // Surrender dialog and its confirmations.
 // Number spinner panel.
 
-
 } // namespace
 
 // ---- Status box and player status list: registered here until those panels take them. ----
