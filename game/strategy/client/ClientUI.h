@@ -36,6 +36,8 @@ public:
     // The communication screen's rows; the communication screen fills them.
     virtual void OnCommMessageAdded(const CommMessage& message) {}
     virtual void OnCommMessageRemoved(int32_t commId) {}
+    // A chat line about an alliance invitation; the alliance dialog queue keeps it.
+    virtual void OnInvitationChat(int32_t invitationId, int32_t playerId, const std::string& text) {}
 };
 
 class ClientUI {

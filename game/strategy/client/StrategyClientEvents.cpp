@@ -1021,6 +1021,8 @@ void StrategyClient::ReceiveAllianceInviteChat(const SNMAllianceInviteChat& mess
 {
     // Only the star map screen keeps the queued invitations whose chat this
     // line continues; a client without it has nothing to add the line to.
+    if (IClientScreens* screens = m_pUI ? m_pUI->GetScreens() : nullptr)
+        screens->OnInvitationChat(message.m_InvitationId, message.m_SenderId, message.m_Text);
 }
 
 void StrategyClient::ReceiveCommMessage(const SNMCommMessage& message)

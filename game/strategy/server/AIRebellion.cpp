@@ -75,9 +75,6 @@ DECLARE_LOCALIZED_STRING(s_MsgSlaverySystemRegained, "EVENTMSG_AISLAVE_SYSTEMSRE
 DECLARE_LOCALIZED_STRING(s_MsgSlaverySystemsRegained, "EVENTMSG_AISLAVE_SYSTEMSREGAINED");
 DECLARE_LOCALIZED_STRING(s_MsgSlaveryShipWarning, "EVENTMSG_AISLAVE_SHIPWARN");
 DECLARE_LOCALIZED_STRING(s_MsgSlaveryBenefitsEnabled, "EVENTMSG_AISLAVE_BENEFITSENABLED");
-// The alliance negotiation's answers.
-DECLARE_LOCALIZED_STRING(s_AllianceAccepted, "ALRESPONSETEXT_ACCEPT");
-DECLARE_LOCALIZED_STRING(s_AllianceRejected, "ALRESPONSETEXT_REJECT");
 
 constexpr const char* kVirusTech = "CCC_AIVrus";
 constexpr const char* kSlaveryTech = "CCC_AISlv";

@@ -3,6 +3,7 @@
 #include "game/strategy/server/Alliances.h"
 
 #include "engine/core/IDataStream.h"
+#include "engine/core/LocalizedString.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetMessage.h"
 #include "game/strategy/galaxy/StarSystem.h"
@@ -16,6 +17,19 @@
 #include <memory>
 #include <set>
 #include <string>
+
+// The answers of an invitation as the players read them.
+const char* g_strAlresponseAccept = "";
+const char* g_strAlresponseReject = "";
+const char* g_strAlresponseQuitIf = "";
+static LocalizedString s_AlresponseAcceptEntry(&g_strAlresponseAccept, "ALRESPONSETEXT_ACCEPT");
+static LocalizedString s_AlresponseRejectEntry(&g_strAlresponseReject, "ALRESPONSETEXT_REJECT");
+static LocalizedString s_AlresponseQuitIfEntry(&g_strAlresponseQuitIf, "ALRESPONSETEXT_QUITIF");
+
+void RegisterAlliancesLabels()
+{
+    RegisterLabelsDeclaredIn(__FILE__);
+}
 
 namespace {
 
@@ -121,6 +135,77 @@ AllianceResponse* AllianceInvitation::FindResponse(int32_t playerId)
             if (response.m_PlayerId == playerId)
                 return &response;
     return nullptr;
+}
+
+const AllianceResponse* AllianceInvitation::FindResponse(int32_t playerId) const
+{
+    return const_cast<AllianceInvitation*>(this)->FindResponse(playerId);
+}
+
+const std::vector<AllianceResponse>* AllianceInvitation::FindResponseList(int32_t playerId) const
+{
+    for (const AllianceInvitationParty* party : {&m_Inviter, &m_Invitee})
+        for (const AllianceResponse& response : party->m_Responses)
+            if (response.m_PlayerId == playerId)
+                return &party->m_Responses;
+    return nullptr;
+}
+
+bool AllianceInvitation::UsesGroupVote(int32_t playerId) const
+{
+    const std::vector<AllianceResponse>* list = FindResponseList(playerId);
+    return m_Kind == ALINVITE_ALLIANCE && list && list->size() >= 2;
+}
+
+bool AllianceInvitation::IsInParty(const AllianceInvitationParty& party, int32_t playerId, uint32_t playerBit)
+{
+    return party.m_PlayerId == playerId || (party.m_AllianceId != -1 && (party.m_Members & playerBit) != 0);
+}
+
+int32_t AllianceInvitation::RoleFor(int32_t playerId, uint32_t playerBit, int32_t* counterpart,
+                                    uint32_t* otherSide) const
+{
+    if (counterpart)
+        *counterpart = 0;
+    if (otherSide)
+        *otherSide = 0;
+    if (playerId == 0)
+        return -1;
+    const bool inviterPlayer = m_Inviter.m_PlayerId == playerId;
+    const bool inviteePlayer = m_Invitee.m_PlayerId == playerId;
+    const bool inInviter = IsInParty(m_Inviter, playerId, playerBit);
+    const bool inInvitee = IsInParty(m_Invitee, playerId, playerBit);
+    int32_t role = -1;
+    switch (m_JoinCase) {
+    case ALJOIN_NONE:
+        role = inviterPlayer || inviteePlayer ? 0 : -1;
+        break;
+    case ALJOIN_NEW:
+        role = inviterPlayer || inviteePlayer ? 1 : -1;
+        break;
+    case ALJOIN_INVITER_JOINS:
+        role = inviterPlayer ? 2 : inInvitee ? 4 : -1;
+        break;
+    case ALJOIN_INVITEE_JOINS:
+        role = inInviter ? 4 : inviteePlayer ? 2 : -1;
+        break;
+    case ALJOIN_MERGE:
+        role = inInviter || inInvitee ? 3 : -1;
+        break;
+    default:
+        break;
+    }
+    // The other side: the other party's player, with its alliance's members
+    // when the invitation is about alliances.
+    const AllianceInvitationParty* other = inInviter ? &m_Invitee : inInvitee ? &m_Inviter : nullptr;
+    if (other) {
+        uint32_t mask = m_JoinCase != ALJOIN_NONE && other->m_AllianceId != -1 ? other->m_Members : 0;
+        if (counterpart)
+            *counterpart = other->m_PlayerId;
+        if (otherSide)
+            *otherSide = mask;
+    }
+    return role;
 }
 
 bool AllianceInvitation::AllConfirmed() const

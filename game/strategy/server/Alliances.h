@@ -24,6 +24,11 @@ class NetMessage;
 class SNMUpdate;
 class StrategyServer;
 
+// The answer texts of ALRESPONSE_ACCEPT, _REJECT and _QUITIF.
+extern const char* g_strAlresponseAccept;
+extern const char* g_strAlresponseReject;
+extern const char* g_strAlresponseQuitIf;
+
 // One player's answer inside an invitation.
 struct AllianceResponse {
     enum Answer : int32_t { ALRESPONSE_ACCEPT = 0, ALRESPONSE_REJECT = 1, ALRESPONSE_QUITIF = 2 };
@@ -64,7 +69,23 @@ public:
     // The response of the player (network id), in the inviter's party first;
     // null when the player is no responder.
     AllianceResponse* FindResponse(int32_t playerId);
+    const AllianceResponse* FindResponse(int32_t playerId) const;
     bool AllConfirmed() const;
+    // The response list of the party that holds the player's response; null
+    // when the player is no responder.
+    const std::vector<AllianceResponse>* FindResponseList(int32_t playerId) const;
+    // An alliance invitation on which the player's side votes together: its
+    // party's response list holds two or more responses.
+    bool UsesGroupVote(int32_t playerId) const;
+    // Whether the player (network id, with its index bit) is the party's
+    // player or a member of the party's alliance.
+    static bool IsInParty(const AllianceInvitationParty& party, int32_t playerId, uint32_t playerBit);
+    // How the invitation reads for the player: text case 0-4, -1 for none.
+    // counterpart (may be null) gets the other party's player (0 for none),
+    // otherSide the index mask of that party's alliance members when the
+    // invitation is about alliances; the caller adds the counterpart's own
+    // bit, which only the players' list knows.
+    int32_t RoleFor(int32_t playerId, uint32_t playerBit, int32_t* counterpart, uint32_t* otherSide) const;
 
     int32_t m_JoinCase = -1;
     bool m_bAnnounced = false;

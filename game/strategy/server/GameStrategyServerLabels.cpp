@@ -4,6 +4,7 @@
 
 // The files whose functions no header declares.
 void RegisterAIRebellionLabels();
+void RegisterAlliancesLabels();
 void RegisterBankruptcyLabels();
 void RegisterColonizationLabels();
 void RegisterColonyLossLabels();
@@ -30,6 +31,7 @@ void RegisterStrategyHostLabels();
 void RegisterGameStrategyServerLabels()
 {
     RegisterAIRebellionLabels();
+    RegisterAlliancesLabels();
     RegisterBankruptcyLabels();
     RegisterColonizationLabels();
     RegisterColonyLossLabels();

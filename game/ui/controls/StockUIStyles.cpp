@@ -535,6 +535,12 @@ AppearanceSet* GetScreenBarButtonStyleByIcon(const char* icon)
     return nullptr;
 }
 
+const float* GetIconButtonIconColour(int32_t state, bool checked)
+{
+    const int32_t at = state >= 0 && state < CONTROL_STATE_COUNT ? state : CONTROL_STATE_IDLE;
+    return checked ? s_IconCheckedColours[at] : s_IconColours[at];
+}
+
 const float* GetIconButtonBackgroundColour(int32_t state)
 {
     return s_BackgroundColours[state >= 0 && state < CONTROL_STATE_COUNT ? state : CONTROL_STATE_IDLE];

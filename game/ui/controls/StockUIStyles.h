@@ -74,6 +74,9 @@ AppearanceSet* GetScreenBarButtonStyleByIcon(const char* icon);
 // The icon buttons' background colour of a control state (ICONBUTTON_BG_COLOR_*);
 // the idle one outside the range.
 const float* GetIconButtonBackgroundColour(int32_t state);
+// The icon colour of a control state (ICONBUTTON_ICON_COLOR_*, the _CHECKED
+// ones when checked); the idle one outside the range.
+const float* GetIconButtonIconColour(int32_t state, bool checked);
 // index 0 alliance, 1 combat, 2 military; null outside the range.
 AppearanceSet* GetPoliticalMapButtonStyle(int32_t index);
 AppearanceSet* GetLeftArrowButtonStyle();

@@ -29,6 +29,8 @@ void RegisterTechSummaryLabels();
 void RegisterResearchPanelLabels();
 void RegisterRelationActionPanelLabels();
 void RegisterAllianceManagerPanelLabels();
+void RegisterAllianceDialogLabels();
+void RegisterAllianceAidDialogLabels();
 void RegisterSaveGameTextsLabels();
 void RegisterCombatReportBodyLabels();
 void RegisterDiplomacyPlayerPanelLabels();
@@ -69,6 +71,8 @@ void RegisterGameUiScreensLabels()
     RegisterResearchPanelLabels();
     RegisterRelationActionPanelLabels();
     RegisterAllianceManagerPanelLabels();
+    RegisterAllianceDialogLabels();
+    RegisterAllianceAidDialogLabels();
     RegisterSaveGameTextsLabels();
     RegisterCombatReportBodyLabels();
     RegisterDiplomacyPlayerPanelLabels();

@@ -5,12 +5,15 @@
 // through its record and deletes it in the record's close function.
 #include "engine/ui/Dialog.h"
 #include "engine/ui/MessageDialog.h"
+#include "game/strategy/client/ChatLog.h"
+#include "game/strategy/server/Alliances.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class AllianceInvitationDialog;
 class IStrategyScreenHost;
 class StarFleet;
 class StarMapNode;
@@ -30,6 +33,23 @@ struct MainScreenDialogRecord {
     Dialog::ResultCallback m_Close = nullptr;
 
     static constexpr int32_t kFitInset = 32;
+};
+
+// An invitation the alliance dialog queue holds: the latest record, the
+// chat lines about it, its open dialog and whether the player answered.
+struct QueuedAllianceInvitation {
+    AllianceInvitation m_Invitation;
+    std::vector<ChatLine> m_ChatLines;
+    AllianceInvitationDialog* m_pDialog = nullptr; // owned by its dialog record
+    bool m_bAnswered = false;
+};
+
+// A notice of the alliance dialog queue: its kind (the notice codes), the
+// other player's network id and whether its speech plays when shown.
+struct QueuedAllianceNotice {
+    int32_t m_Kind = -1;
+    int32_t m_PlayerId = 0;
+    bool m_bSpeech = false;
 };
 
 // Asks whether to leave the game for the main menu. The host of a networked

@@ -87,13 +87,9 @@ public:
 
 // The research screen (mode 1) is game/ui/screens/ResearchScreen.h.
 
-// The diplomacy screen (mode 8) is game/ui/diplomacy/DiplomacyScreen.h; the
-// aid dialog and the political map refresh at each new turn.
+// The diplomacy screen (mode 8) is game/ui/diplomacy/DiplomacyScreen.h.
+// The aid dialog is game/ui/diplomacy/AllianceAidDialog.h.
 // The intelligence screen is game/ui/diplomacy/IntelScreen.h.
-class AllianceAidDialog : public MainScreenSidePanel {
-public:
-    AllianceAidDialog() : MainScreenSidePanel(360, 240) {}
-};
 
 // The shared detail dialog that widgets toggle: it shows the details of a
 // key (what is described) and an argument; the strategy panels fill it in.

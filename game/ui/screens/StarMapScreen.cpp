@@ -1,5 +1,6 @@
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/ui/diplomacy/AllianceAidDialog.h"
 #include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/panels/PagedTextPanel.h"
 #include "game/ui/panels/SlaveManagerPanel.h"
@@ -168,7 +169,7 @@ StarMapScreen::StarMapScreen(StrategyClient& client, IStrategyScreenHost& host)
     // Only a species that may keep slaves has the slave manager.
     if (local && SpeciesInfo::Get(local->GetSpeciesIndex()).HasTraits2())
         m_pSlaveManager = std::make_unique<SlaveManagerPanel>(client);
-    m_pAidDialog = std::make_unique<AllianceAidDialog>();
+    m_pAidDialog = AllianceAidDialog::Create(client);
     // 10.
     AttachChild(m_pSystemButtonBar.get(), this);
     AttachChild(m_pSystemInfoPanel.get(), this);
@@ -238,6 +239,9 @@ StarMapScreen::~StarMapScreen()
     m_OpenDialogs.clear();
     m_pExitDialog = nullptr;
     m_pActionDialog = nullptr;
+    m_QueuedInvitations.clear();
+    m_QueuedResponses.clear();
+    m_QueuedNotices.clear();
     m_DialogRecords.clear();
     m_PendingSplashes.clear();
     for (NotePanel* panel : m_NotePanels)
@@ -489,9 +493,9 @@ void StarMapScreen::Update(float frameSeconds)
     // The combat setup answers on its own when its time is up (it may close itself: last).
     if (m_pCombatSetupFrame && m_pCombatSetupFrame->GetCombatSetup())
         m_pCombatSetupFrame->GetCombatSetup()->Update();
-    // 7. One waiting splash at a time; the alliance dialog queue comes with the
-    // diplomacy screens.
+    // 7. One waiting splash at a time, then the alliance dialog queue.
     ShowNextSplash();
+    ShowNextAllianceDialog();
     UpdateEndTurnButton();
 }
 

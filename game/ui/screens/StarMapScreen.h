@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-class AllianceAidDialog;
+class IAllianceAidDialog;
 class BuildQueue;
 class BuildScreen;
 class ChatOverlay;
@@ -257,6 +257,29 @@ public:
     void ClearPendingEvents();
     bool HasPendingEvents() const { return m_bEventsPending; }
 
+    // The alliance dialog queue (StarMapScreenAlliances.cpp): client events
+    // 26 and 27 and the invitation chat fill it; one dialog opens at a time,
+    // invitations first, in modes 2 and 8 while no other dialog is up.
+    void QueueAllianceNotice(int32_t kind, int32_t playerId);
+    void UpdateAllianceInvitation(const AllianceInvitation& invitation);
+    void AddInvitationChat(int32_t invitationId, int32_t playerId, const std::string& text);
+    void OnInvitationChat(int32_t invitationId, int32_t playerId, const std::string& text) override
+    {
+        AddInvitationChat(invitationId, playerId, text);
+    }
+    void ShowNextAllianceDialog();
+    // The notice kind's speech in the other player's voice; the speech event
+    // played, -1 for none (one's own action, an unknown player, kind 6).
+    int32_t PlayAllianceSpeech(const QueuedAllianceNotice& notice);
+    static void InvitationClosed(Dialog* dialog, int32_t result, void* screen);
+    static void NoticeClosed(Dialog* dialog, int32_t result, void* screen);
+    const std::vector<std::unique_ptr<QueuedAllianceInvitation>>& GetQueuedInvitations() const
+    {
+        return m_QueuedInvitations;
+    }
+    const std::deque<QueuedAllianceNotice>& GetQueuedResponses() const { return m_QueuedResponses; }
+    const std::deque<QueuedAllianceNotice>& GetQueuedNotices() const { return m_QueuedNotices; }
+
     // Turn flow.
     void OnClientEvent(int32_t kind, const StrategyEvent* data) override;
     void OnNewTurn();
@@ -338,6 +361,7 @@ public:
     bool IsObjectivesShown() const;
     bool IsRankingsShown() const;
     bool IsAidDialogShown() const;
+    IAllianceAidDialog* GetAidDialog() const { return m_pAidDialog.get(); }
     bool IsEventsPanelShown() const;
     bool IsSlavesShown() const;
 
@@ -428,7 +452,7 @@ private:
     std::unique_ptr<StatisticsPage> m_pStatisticsPage;
     std::unique_ptr<RankingsPanel> m_pRankingsPanel;
     std::unique_ptr<ObjectivesPanel> m_pObjectivesPanel;
-    std::unique_ptr<AllianceAidDialog> m_pAidDialog;
+    std::unique_ptr<IAllianceAidDialog> m_pAidDialog;
     std::unique_ptr<FadedEdgePanel> m_pFadedEdge;
     std::unique_ptr<ScreenBar> m_pScreenBar;
     std::unique_ptr<ChatOverlay> m_pChatOverlay;
@@ -478,6 +502,10 @@ private:
     StarFleet* m_pRemovingFleet = nullptr;
     std::map<int32_t, int32_t> m_PendingEvents;
     bool m_bEventsPending = false;
+    // The alliance dialog queue.
+    std::vector<std::unique_ptr<QueuedAllianceInvitation>> m_QueuedInvitations;
+    std::deque<QueuedAllianceNotice> m_QueuedResponses;
+    std::deque<QueuedAllianceNotice> m_QueuedNotices;
 };
 
 // Whether a click on the event ticker plays its event's sound: more than half

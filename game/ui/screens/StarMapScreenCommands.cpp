@@ -23,6 +23,7 @@
 #include "game/ui/controls/FleetActionDialogs.h"
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/controls/StockUIStyles.h"
+#include "game/ui/diplomacy/AllianceAidDialog.h"
 #include "game/ui/diplomacy/DiplomacyScreen.h"
 #include "game/ui/panels/SaveGameDialog.h"
 #include "game/ui/panels/FleetManager.h"
@@ -38,14 +39,10 @@
 #include "game/ui/panels/EmpirePanel.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/EventsPanel.h"
-#include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/RankingsPanel.h"
 #include "game/ui/panels/SlaveManagerPanel.h"
 #include "game/ui/panels/StatusBox.h"
-#include "game/ui/panels/SupportPanel.h"
 #include "game/ui/panels/SurrenderDialog.h"
-#include "game/ui/panels/SysInfoButtonBar.h"
-#include "game/ui/panels/SystemInfoPanel.h"
 #include "game/ui/screens/BuildScreen.h"
 #include "game/ui/screens/CombatSetupFrame.h"
 #include "game/ui/screens/DesignScreen.h"
@@ -245,8 +242,8 @@ void StarMapScreen::GetCommandState(int32_t id, uint32_t* state)
         SetBit(state, kEnabled, starMap && HasEnemyNodePathCapability(local));
         return;
     case UIC_TOGGLE_TRADE:
-        // The aid dialog's count of players to aid comes with the diplomacy screens.
-        SetBit(state, kEnabled, false);
+        // Only while the aid dialog lists someone to aid.
+        SetBit(state, kEnabled, starMap && m_pAidDialog->GetPlayerCount() > 0);
         return;
     case UIC_TOGGLE_SLAVES:
         SetBit(state, kEnabled, starMap && m_pSlaveManager != nullptr);
@@ -722,19 +719,23 @@ bool StarMapScreen::IsAidDialogShown() const
 
 void StarMapScreen::ToggleAidDialog(bool on, const StrategyPlayer* player)
 {
-    if (IsAidDialogShown() != on) {
-        if (!on) {
+    if (!on) {
+        if (IsAidDialogShown()) {
             m_pAidDialog->SetParent(nullptr);
-        } else {
-            m_pAidDialog->SetParent(this);
-            const Rect& rect = GetRect();
-            const int32_t width = m_pAidDialog->GetPreferredWidth();
-            const int32_t height = m_pAidDialog->GetPreferredHeight();
-            m_pAidDialog->SetRect(
-                Rect{rect.x + (rect.width - width) / 2, rect.y + (rect.height - height) / 2, width, height});
+            m_pAidDialog->OnClosed();
         }
+        return;
     }
-    // The aid dialog's player comes with the diplomacy screens.
+    if (!IsAidDialogShown()) {
+        m_pAidDialog->SetParent(this);
+        m_pAidDialog->OnOpened();
+        const Rect& rect = GetRect();
+        const int32_t width = m_pAidDialog->GetPreferredWidth();
+        const int32_t height = m_pAidDialog->GetPreferredHeight();
+        m_pAidDialog->SetRect(
+            Rect{rect.x + (rect.width - width) / 2, rect.y + (rect.height - height) / 2, width, height});
+    }
+    m_pAidDialog->SelectPlayer(player);
 }
 
 bool StarMapScreen::IsEventsPanelShown() const

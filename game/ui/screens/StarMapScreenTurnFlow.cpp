@@ -5,20 +5,21 @@
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/ChatEventMessages.h"
+#include "game/strategy/model/DiplomacyMessages.h"
 #include "game/strategy/model/StarShip.h"
 #include "game/strategy/model/StrategyEvents.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/ui/controls/BalancePulse.h"
 #include "game/ui/controls/PanelHelpers.h"
 #include "game/ui/controls/ScreenBar.h"
+#include "game/ui/diplomacy/AllianceAidDialog.h"
 #include "game/ui/diplomacy/DiplomacyScreen.h"
+#include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/panels/EventTicker.h"
 #include "game/ui/panels/FleetInfoPanel.h"
 #include "game/ui/panels/SysInfoButtonBar.h"
 #include "game/ui/panels/SystemInfoPanel.h"
-#include "game/ui/panels/FleetInfoPanel.h"
-#include "game/ui/panels/EventTicker.h"
-#include "game/ui/diplomacy/IntelScreen.h"
 #include "game/ui/screens/MainScreenPanels.h"
 #include "game/ui/screens/ProcessingPanel.h"
 #include "game/ui/screens/ResearchScreen.h"
@@ -52,8 +53,16 @@ void StarMapScreen::OnClientEvent(int32_t kind, const StrategyEvent* data)
         m_pFleetInfoPanel->OnClientEvent(kind, data);
         break;
     case SEAllianceNotify:
+        if (const auto* notice = dynamic_cast<const AllianceNoticeEventRecord*>(data))
+            if (const auto* message = dynamic_cast<const SNMAllianceNotify*>(notice->m_pMessage))
+                QueueAllianceNotice(message->m_Kind, message->m_OtherId);
+        break;
     case SEAllianceInviteProgress:
-        // The alliance dialog queue comes with the main screen's dialogs.
+        if (const auto* notice = dynamic_cast<const AllianceNoticeEventRecord*>(data))
+            if (const auto* progress = dynamic_cast<const SNMAllianceInviteProgress*>(notice->m_pMessage))
+                if (const auto* invitation =
+                        dynamic_cast<const AllianceInvitation*>(progress->m_pInvitation.get()))
+                    UpdateAllianceInvitation(*invitation);
         break;
     case SEAllianceUpdate:
         m_pDiplomacyScreen->Refresh();
@@ -100,6 +109,7 @@ void StarMapScreen::RefreshForNewTurn()
     else
         m_pPoliticalMapView->MarkStale();
     m_pIntelScreen->Refresh();
+    m_pAidDialog->RefreshPlayers();
     // 4. The objectives come with the scenario panels.
     // 5.
     BalancePulse::Get().Reset();

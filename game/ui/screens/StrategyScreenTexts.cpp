@@ -191,6 +191,8 @@ float g_PopupBorderColor[4] = {};
 float g_PopupHighlightColor[4] = {};
 float g_PopupFillColor[4] = {};
 float g_TradeBorderColor[4] = {};
+float g_TradeFillColor[4] = {};
+float g_TradeFillhlColor[4] = {};
 int32_t g_DesignSidebarWidth = {};
 int32_t g_DesignDesignlistWidth = {};
 int32_t g_DesignPanelsep = {};
@@ -498,6 +500,9 @@ GlobalConstEntry s_PopupHighlightColorEntry(g_PopupHighlightColor, "POPUP_HIGHLI
 GlobalConstEntry s_PopupFillColorEntry(g_PopupFillColor, "POPUP_FILL_COLOR", ParseConstColor, kGlobalsFile);
 GlobalConstEntry s_TradeBorderColorEntry(g_TradeBorderColor, "TRADE_BORDER_COLOR", ParseConstColor,
                                          kGlobalsFile);
+GlobalConstEntry s_TradeFillColorEntry(g_TradeFillColor, "TRADE_FILL_COLOR", ParseConstColor, kGlobalsFile);
+GlobalConstEntry s_TradeFillhlColorEntry(g_TradeFillhlColor, "TRADE_FILLHL_COLOR", ParseConstColor,
+                                         kGlobalsFile);
 GlobalConstEntry s_DesignSidebarWidthEntry(&g_DesignSidebarWidth, "DESIGN_SIDEBAR_WIDTH", ParseConstInt,
                                            kGlobalsFile);
 GlobalConstEntry s_DesignDesignlistWidthEntry(&g_DesignDesignlistWidth, "DESIGN_DESIGNLIST_WIDTH",
@@ -602,13 +607,6 @@ namespace {
 // Slave management panel.
 // Surrender dialog and its confirmations.
 // Number spinner panel.
-
-// Alliance aid dialog panels.
-float s_TradeFillColor[4] = {};
-GlobalConstEntry s_TradeFillColorEntry(s_TradeFillColor, "TRADE_FILL_COLOR", ParseConstColor, kGlobalsFile);
-float s_TradeFillhlColor[4] = {};
-GlobalConstEntry s_TradeFillhlColorEntry(s_TradeFillhlColor, "TRADE_FILLHL_COLOR", ParseConstColor,
-                                         kGlobalsFile);
 
 } // namespace
 

@@ -256,6 +256,8 @@ extern float g_PopupBorderColor[4];
 extern float g_PopupHighlightColor[4];
 extern float g_PopupFillColor[4];
 extern float g_TradeBorderColor[4];
+extern float g_TradeFillColor[4];
+extern float g_TradeFillhlColor[4];
 
 // Widths and gaps of the design, build and research screens (pixels).
 extern int32_t g_DesignSidebarWidth;

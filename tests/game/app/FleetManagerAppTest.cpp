@@ -17,6 +17,7 @@
 #include "engine/ui/PanelManager.h"
 #include "engine/ui/TextInputDialog.h"
 #include "game/app/Application.h"
+#include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarFleet.h"

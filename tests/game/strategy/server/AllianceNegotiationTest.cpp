@@ -436,3 +436,86 @@ TEST_F(AllianceNegotiation, BreakingAPactThatIsNotThereDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Players 1-5 at indexes 0-4; alliance 7 holds players 1 and 2, alliance 8
+// players 4 and 5; player 3 is in none.
+AllianceInvitationParty Party(int32_t player, int32_t alliance, uint32_t members, std::vector<int32_t> voters)
+{
+    AllianceInvitationParty party;
+    party.m_PlayerId = player;
+    party.m_AllianceId = alliance;
+    party.m_Members = members;
+    for (const int32_t voter : voters) {
+        AllianceResponse response;
+        response.m_PlayerId = voter;
+        party.m_Responses.push_back(response);
+    }
+    return party;
+}
+
+uint32_t BitOf(int32_t player)
+{
+    return 1u << (player - 1);
+}
+
+} // namespace
+
+TEST(AllianceInvitationRoles, EachJoinCaseReadsForItsPartiesAndNobodyElse)
+{
+    struct Case {
+        int32_t joinCase;
+        int32_t kind;
+        AllianceInvitationParty inviter;
+        AllianceInvitationParty invitee;
+        int32_t player;
+        int32_t role;
+        int32_t counterpart;
+        uint32_t otherSide;
+        bool groupVote;
+    };
+    const AllianceInvitationParty lone1 = Party(1, -1, 0, {});
+    const AllianceInvitationParty lone3 = Party(3, -1, 0, {3});
+    const AllianceInvitationParty allied1 = Party(1, 7, BitOf(1) | BitOf(2), {1, 2});
+    const AllianceInvitationParty allied4 = Party(4, 8, BitOf(4) | BitOf(5), {4, 5});
+    const AllianceInvitationParty lone3Inviter = Party(3, -1, 0, {});
+    const Case cases[] = {
+        // A pact between two: both read case 0; a fellow member of the
+        // inviter has no text case, though the other side is named.
+        {0, 1, Party(1, -1, 0, {}), Party(3, -1, 0, {}), 1, 0, 3, 0, false},
+        {0, 1, Party(1, -1, 0, {}), Party(3, -1, 0, {}), 3, 0, 1, 0, false},
+        {0, 1, Party(1, 7, BitOf(1) | BitOf(2), {}), Party(3, -1, 0, {}), 2, -1, 3, 0, false},
+        // A new alliance: case 1, alone.
+        {1, 2, lone1, lone3, 3, 1, 1, 0, false},
+        // An allied player invites a lone one: the fellow member is asked to
+        // allow it (case 4) and votes with the inviter; the invitee joins (2).
+        {3, 2, allied1, lone3, 2, 4, 3, 0, true},
+        {3, 2, allied1, lone3, 3, 2, 1, BitOf(1) | BitOf(2), false},
+        // A lone player asks to join an alliance: its members allow it (4).
+        {2, 2, lone3Inviter, allied4, 5, 4, 3, 0, true},
+        {2, 2, lone3Inviter, allied4, 3, 2, 4, BitOf(4) | BitOf(5), false},
+        // Two alliances merge: every member reads case 3 and sees the other side.
+        {4, 2, allied1, allied4, 2, 3, 4, BitOf(4) | BitOf(5), true},
+        {4, 2, allied1, allied4, 5, 3, 1, BitOf(1) | BitOf(2), true},
+        // Unknown join case and no player.
+        {9, 2, allied1, allied4, 1, -1, 4, BitOf(4) | BitOf(5), true},
+        {1, 2, lone1, lone3, 0, -1, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        AllianceInvitation invitation;
+        invitation.m_JoinCase = c.joinCase;
+        invitation.m_Kind = c.kind;
+        invitation.m_Inviter = c.inviter;
+        invitation.m_Invitee = c.invitee;
+        int32_t counterpart = -5;
+        uint32_t otherSide = 0xFFFFFFFFu;
+        const uint32_t bit = c.player > 0 ? BitOf(c.player) : 0;
+        EXPECT_EQ(invitation.RoleFor(c.player, bit, &counterpart, &otherSide), c.role)
+            << "join case " << c.joinCase << ", player " << c.player;
+        EXPECT_EQ(counterpart, c.counterpart) << "join case " << c.joinCase << ", player " << c.player;
+        EXPECT_EQ(otherSide, c.otherSide) << "join case " << c.joinCase << ", player " << c.player;
+        EXPECT_EQ(invitation.UsesGroupVote(c.player), c.groupVote)
+            << "join case " << c.joinCase << ", player " << c.player;
+    }
+}
