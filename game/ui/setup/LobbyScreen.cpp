@@ -9,6 +9,7 @@
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/UIEventSounds.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/defs/SharedLabels.h"
 #include "game/defs/SpeciesInfo.h"
@@ -134,6 +135,7 @@ LobbyScreen::~LobbyScreen()
     if (m_pPasswordDialog && m_pPasswordDialog->GetParent())
         m_pPasswordDialog->Close(0);
     m_pPasswordDialog.reset();
+    ClosePasswordRequest();
     if (m_pSetup)
         m_pSetup->SetParent(nullptr);
     m_pSetup.reset();
@@ -226,15 +228,23 @@ bool LobbyScreen::HandleMessage(NetMessage* message)
     }
     if (NetMessageAs<SNMSlotPWAccepted>(message)) {
         m_App.ShowMessage(s_PassAccepted, std::string());
+        ClosePasswordRequest();
         return true;
     }
     if (NetMessageAs<SNMSlotPWRejected>(message)) {
         m_App.ShowMessage(s_PassRejected, std::string());
+        if (m_pPasswordRequest)
+            m_pPasswordRequest->SetSubmitting(false);
         return true;
     }
-    // The password request and attempt dialogs plug in here (slot password dialogs).
-    if (NetMessageAs<SNMSlotReqPW>(message) || NetMessageAs<SNMSlotCancelPWReq>(message))
+    if (auto* request = NetMessageAs<SNMSlotReqPW>(message)) {
+        OpenPasswordRequest(*request);
         return true;
+    }
+    if (NetMessageAs<SNMSlotCancelPWReq>(message)) {
+        ClosePasswordRequest();
+        return true;
+    }
     if (auto* chat = NetMessageAs<SNMLobbyChat>(message)) {
         const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         AddChatLine(chat->m_Speaker + ": " + chat->m_Text, white);
@@ -425,6 +435,35 @@ void LobbyScreen::OpenPasswordDialog(int32_t slot)
     m_pPasswordDialog->Show(Rect{r.x + (r.width - kDialogWidth) / 2, r.y + (r.height - kDialogHeight) / 2,
                                  kDialogWidth, kDialogHeight},
                             true, this);
+}
+
+void LobbyScreen::OpenPasswordRequest(const SNMSlotReqPW& request)
+{
+    // A second request while one is open keeps the open panel.
+    if (!m_pPasswordRequest) {
+        m_pPasswordRequest = std::make_unique<SlotPasswordRequestDialog>([this](NetMessage& message) {
+            if (m_pClient)
+                m_pClient->SendToServer(message);
+        });
+        m_pPasswordRequest->SetParent(this);
+    }
+    m_RequestSlot = m_Slots.FindLocalSlot();
+    m_RequestClient = m_Slots.GetLocalClientId();
+    m_RequestTime = m_App.GetSeconds();
+    m_pPasswordRequest->SetDeadline(request.m_TimeLimit, SlotPasswordRequestDialog::kNoTurns);
+    m_pPasswordRequest->SetSubmitting(false);
+    OnResize(GetRect());
+    if (PanelManager* panels = PanelManager::GetCurrent())
+        panels->SetFocus(&m_pPasswordRequest->GetEdit());
+}
+
+void LobbyScreen::ClosePasswordRequest()
+{
+    if (m_pPasswordRequest)
+        m_pPasswordRequest->SetParent(nullptr);
+    m_pPasswordRequest.reset();
+    m_RequestSlot = -1;
+    m_RequestClient = -1;
 }
 
 // ---------------------------------------------------------------- requests
@@ -695,6 +734,7 @@ bool LobbyScreen::OnMouseButton(const MouseButtonEventData& data)
             panel->SetPopup(true);
             if (PanelManager* panels = PanelManager::GetCurrent())
                 panels->SetCapture(this);
+            PlayUIEvent("UI_DRAG_START");
             break;
         }
         return true;
@@ -741,6 +781,7 @@ void LobbyScreen::EndDrag(bool drop)
     m_DragStartRect = Rect{};
     if (PanelManager* panels = PanelManager::GetCurrent(); panels && panels->GetCapture() == this)
         panels->ReleaseCapture();
+    PlayUIEvent("UI_DRAG_STOP");
 }
 
 void LobbyScreen::RestoreDropped()
@@ -826,6 +867,14 @@ void LobbyScreen::OnResize(const Rect& rect)
         constexpr int32_t kStatusWidth = 300;
         m_Status.SetRect(
             Rect{rect.x + s, rect.y + s, kStatusWidth, m_Status.GetPreferredHeight(kStatusWidth)});
+    }
+    // A password request in the status area, below the species title's top.
+    if (m_pPasswordRequest) {
+        const Rect area{rect.x, rect.y + 15, rect.width, H - 15};
+        constexpr int32_t kRequestWidth = 600;
+        const int32_t height = std::max(0, area.height - 2 * s);
+        m_pPasswordRequest->SetRect(Rect{area.x + (area.width - kRequestWidth) / 2,
+                                         area.y + (area.height - height) / 2, kRequestWidth, height});
     }
     if (IsPlayerSetupOpen()) {
         const int32_t areaHeight = m_SlotArea.y + m_SlotArea.height - rect.y;

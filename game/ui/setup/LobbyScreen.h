@@ -26,6 +26,8 @@ class LobbySlotPanel;
 class NetMessage;
 class PlayerSetupPanel;
 class SlotPasswordDialog;
+class SlotPasswordRequestDialog;
+class SNMSlotReqPW;
 class StrategyNetworkClient;
 class TurnPhaseInfo;
 
@@ -84,6 +86,10 @@ public:
     // with its password given), else the attempt dialog; one at a time.
     void OpenPasswordDialog(int32_t slot);
     SlotPasswordDialog* GetPasswordDialog() const { return m_pPasswordDialog.get(); }
+    // The panel asking for the local slot's password (the host's SNMSlotReqPW),
+    // null when none is open.
+    SlotPasswordRequestDialog* GetPasswordRequest() const { return m_pPasswordRequest.get(); }
+    int32_t GetPasswordRequestSlot() const { return m_RequestSlot; }
     // The client stops serving the lobby (its network game is going).
     void DetachClient();
 
@@ -140,6 +146,8 @@ private:
     void EndDrag(bool drop);
     // A panel left at its drop place goes back to its layout rectangle.
     void RestoreDropped();
+    void OpenPasswordRequest(const SNMSlotReqPW& request);
+    void ClosePasswordRequest();
     void ShowMotd(bool show);
     void LayoutPanels();
     bool IsSlotMessage(const NetMessage& message) const;
@@ -152,6 +160,11 @@ private:
     std::array<Rect, kMaxPanels> m_PanelRects{};
     std::unique_ptr<PlayerSetupPanel> m_pSetup;
     std::unique_ptr<SlotPasswordDialog> m_pPasswordDialog;
+    std::unique_ptr<SlotPasswordRequestDialog> m_pPasswordRequest;
+    // The request's slot and client and when it came (the lobby's clock).
+    int32_t m_RequestSlot = -1;
+    int32_t m_RequestClient = -1;
+    double m_RequestTime = 0.0;
     LCRButton m_Launch;
     LCRButton m_Cancel;
     LCRButton m_Leave;

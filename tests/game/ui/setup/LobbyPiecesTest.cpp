@@ -4,11 +4,15 @@
 // of a lobby without a connection.
 #include "SetupPanelsRig.h"
 #include "TestSupport.h"
+#include "engine/net/MessageRegistration.h"
+#include "game/strategy/model/SlotMessages.h"
+#include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/TurnPhaseInfo.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
 #include "game/ui/setup/IconPickerStrip.h"
 #include "game/ui/setup/LobbyScreen.h"
 #include "game/ui/setup/PlayerSlotCard.h"
+#include "game/ui/setup/SlotPasswordDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +170,49 @@ TEST_F(LobbyPiecesTest, ChatWithoutAConnectionShowsTheErrorLineAndAnEmptyLineNot
     EXPECT_FALSE(lobby.CanLaunch()) << "a client never launches";
     EXPECT_EQ(lobby.GetLaunchButton().GetParent(), nullptr);
     EXPECT_EQ(lobby.GetLeaveButton().GetParent(), &lobby);
+}
+
+TEST_F(LobbyPiecesTest, TheHostsPasswordRequestOpensOnceAndClosesOnCancelOrAcceptance)
+{
+    // The lobby tells its messages apart by their registered types.
+    static const bool s_Registered = [] {
+        OfferStrategyMessages();
+        RegisterAllMessages();
+        return true;
+    }();
+    (void)s_Registered;
+    QuietLobbyHost host;
+    LobbyScreen lobby(false, nullptr, host);
+    lobby.SetRect(Rect{0, 0, 1024, 768});
+    SNMSlotReqPW request;
+    request.m_TimeLimit = 180.0f;
+    request.m_Attempts = 3;
+    EXPECT_TRUE(lobby.HandleMessage(&request));
+    SlotPasswordRequestDialog* shown = lobby.GetPasswordRequest();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetParent(), &lobby);
+    EXPECT_EQ(shown->GetRect().width, 600);
+    EXPECT_NE(shown->BuildText().find("3:00"), std::string::npos) << shown->BuildText();
+    EXPECT_TRUE(lobby.HandleMessage(&request));
+    EXPECT_EQ(lobby.GetPasswordRequest(), shown) << "a second request reuses the open panel";
+
+    // A refused attempt lets the player submit again.
+    shown->GetEdit().SetTextAndValue("guess", false);
+    shown->Submit();
+    EXPECT_TRUE(shown->IsSubmitting());
+    SNMSlotPWRejected rejected;
+    rejected.m_AttemptsLeft = 2;
+    EXPECT_TRUE(lobby.HandleMessage(&rejected));
+    EXPECT_FALSE(shown->IsSubmitting());
+
+    SNMSlotCancelPWReq cancel;
+    EXPECT_TRUE(lobby.HandleMessage(&cancel));
+    EXPECT_EQ(lobby.GetPasswordRequest(), nullptr);
+    EXPECT_TRUE(lobby.HandleMessage(&request));
+    ASSERT_NE(lobby.GetPasswordRequest(), nullptr);
+    SNMSlotPWAccepted accepted;
+    EXPECT_TRUE(lobby.HandleMessage(&accepted));
+    EXPECT_EQ(lobby.GetPasswordRequest(), nullptr) << "accepted: the panel goes";
 }
 
 } // namespace lobbypiecestest
