@@ -25,6 +25,7 @@
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
 #include "game/ui/setup/LobbySlotPanel.h"
+#include "game/ui/setup/MotdDialog.h"
 #include "game/ui/setup/PlayerSetupPanel.h"
 #include "game/ui/setup/SlotPasswordDialogs.h"
 
@@ -37,7 +38,6 @@ namespace {
 DECLARE_LOCALIZED_STRING(s_SlotOpen, "LOBBY_SLOTOPEN");
 DECLARE_LOCALIZED_STRING(s_SlotClosed, "LOBBY_SLOTCLOSED");
 DECLARE_LOCALIZED_STRING(s_Launch, "LOBBY_LAUNCH");
-DECLARE_LOCALIZED_STRING(s_Motd, "COMMON_MOTD");
 DECLARE_LOCALIZED_STRING(s_Cancel, "LOBBY_CANCEL");
 DECLARE_LOCALIZED_STRING(s_Leave, "LOBBY_LEAVE");
 DECLARE_LOCALIZED_STRING(s_Ready, "LOBBY_READY");
@@ -92,7 +92,7 @@ LobbyScreen* LobbyScreen::GetCurrent()
 
 LobbyScreen::LobbyScreen(bool host, StrategyNetworkClient* client, ILobbyScreenHost& app)
     : m_bHost(host), m_pClient(client), m_App(app), m_Launch(s_Launch), m_Cancel(s_Cancel), m_Leave(s_Leave),
-      m_MotdButton(s_Motd), m_Send(g_strCommonSend)
+      m_MotdButton(MotdDialog::GetTitleText()), m_Send(g_strCommonSend)
 {
     s_pCurrent = this;
     m_Slots.SetHost(host);
@@ -541,6 +541,8 @@ void LobbyScreen::Update(float seconds)
     // A closed password dialog is forgotten.
     if (m_pPasswordDialog && !m_pPasswordDialog->GetParent())
         m_pPasswordDialog.reset();
+    if (m_pMotd && !m_pMotd->GetParent())
+        m_pMotd.reset();
     if (!m_Launch.IsHidden() && m_Launch.GetParent() == this)
         m_Launch.SetEnabled(CanLaunch());
     m_Ready.SetHidden(true);
@@ -602,23 +604,32 @@ void LobbyScreen::SetMOTD(const std::string& text)
         return;
     m_Motd = text;
     m_MotdButton.SetHidden(false);
+    // The button column takes the shown button's width.
+    OnResize(GetRect());
 }
 
 void LobbyScreen::ShowMotd(bool show)
 {
     if (m_pMotd) {
-        m_pMotd->SetParent(nullptr);
+        if (m_pMotd->GetParent())
+            m_pMotd->Close(0);
         m_pMotd.reset();
     }
     if (!show || m_Motd.empty())
         return;
-    // The message of the day over the lobby, at most 700 wide.
-    m_pMotd = std::make_unique<TextBox>();
-    m_pMotd->GetTextBlock().SetAlignment(
-        TextAlign(0, 0, TextAlign::FLAG_MULTILINE | TextAlign::FLAG_WORDWRAP));
-    m_pMotd->SetText(m_Motd);
-    m_pMotd->SetParent(this);
-    OnResize(GetRect());
+    m_pMotd = std::make_unique<MotdDialog>(m_Motd);
+    m_pMotd->Show(MotdRect(), true, this);
+}
+
+Rect LobbyScreen::MotdRect() const
+{
+    // Its own size within 700 wide and the lobby's height less 50, centred.
+    const Rect& r = GetRect();
+    int32_t w = 0;
+    int32_t h = 0;
+    if (m_pMotd)
+        m_pMotd->GetPreferredSize(std::min(MotdDialog::kMaxWidth, r.width), r.height - 50, w, h);
+    return Rect{r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
 }
 
 std::string LobbyScreen::GetLocalPlayerName() const
@@ -882,9 +893,6 @@ void LobbyScreen::OnResize(const Rect& rect)
                                rect.y + std::max(0, (areaHeight - PlayerSetupPanel::kHeight) / 2),
                                PlayerSetupPanel::kWidth, PlayerSetupPanel::kHeight});
     }
-    if (m_pMotd) {
-        const int32_t w = std::min(700, rect.width);
-        const int32_t h = std::min(m_pMotd->GetPreferredHeight(w), rect.height - 50);
-        m_pMotd->SetRect(Rect{rect.x + (rect.width - w) / 2, rect.y + (rect.height - h) / 2, w, h});
-    }
+    if (m_pMotd && m_pMotd->GetParent())
+        m_pMotd->SetRect(MotdRect());
 }

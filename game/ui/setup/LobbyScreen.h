@@ -15,6 +15,7 @@
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/ui/diplomacy/ChatInputLine.h"
 #include "game/ui/diplomacy/ChatLogPanel.h"
+#include "game/ui/setup/MotdDialog.h"
 
 #include <array>
 #include <cstdint>
@@ -119,7 +120,9 @@ public:
     LCRButton& GetLeaveButton() { return m_Leave; }
     LabeledCheckbox& GetReadyBox() { return m_Ready; }
     LCRButton& GetMotdButton() { return m_MotdButton; }
-    bool IsMotdOpen() const { return m_pMotd != nullptr; }
+    bool IsMotdOpen() const { return m_pMotd && m_pMotd->GetParent(); }
+    MotdDialog* GetMotdDialog() const { return IsMotdOpen() ? m_pMotd.get() : nullptr; }
+    void ShowMotd(bool show);
     const Rect& GetSlotArea() const { return m_SlotArea; }
 
     // Drag state, for the draw and for tests.
@@ -148,7 +151,7 @@ private:
     void RestoreDropped();
     void OpenPasswordRequest(const SNMSlotReqPW& request);
     void ClosePasswordRequest();
-    void ShowMotd(bool show);
+    Rect MotdRect() const;
     void LayoutPanels();
     bool IsSlotMessage(const NetMessage& message) const;
 
@@ -176,7 +179,7 @@ private:
     TextBox m_Status;
     std::string m_StatusText;
     std::string m_Motd;
-    std::unique_ptr<TextBox> m_pMotd;
+    std::unique_ptr<MotdDialog> m_pMotd;
     // The chat box: the lines shown (also kept as text), the log and the input line.
     std::vector<std::string> m_ChatLines;
     ChatLogPanel m_ChatLog;

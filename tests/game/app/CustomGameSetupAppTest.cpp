@@ -238,6 +238,20 @@ TEST(CustomGameSetupAppTest, TheMainMenuOpensTheScreenAndItsConfirmationHostsThe
                 qvtest::RunFrames(application, 3);
                 qvtest::ReadBackBuffer(device);
                 KeepCustomShot("custom_game_lobby.tga");
+                // The message of the day over the lobby, closed by its button.
+                if (LobbyScreen* lobby = qvtest::ActiveLobby(application)) {
+                    lobby->SetMOTD("Welcome, commander. Fill the empty seats and launch when ready.");
+                    qvtest::ClickPanel(application, lobby->GetMotdButton());
+                    qvtest::RunFrames(application, 3);
+                    EXPECT_EQ(lobby->GetMotdButton().GetCaption(), "Message of the Day");
+                    EXPECT_TRUE(lobby->IsMotdOpen());
+                    qvtest::ReadBackBuffer(device);
+                    KeepCustomShot("custom_game_motd.tga");
+                    if (MotdDialog* motd = lobby->GetMotdDialog())
+                        qvtest::ClickPanel(application, motd->GetCloseButton());
+                    qvtest::RunFrames(application, 3);
+                    EXPECT_FALSE(lobby->IsMotdOpen());
+                }
                 EXPECT_TRUE(qvtest::PressLobbyLaunch(application));
                 EXPECT_TRUE(qvtest::RunFramesUntil(
                     application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 60.0));
