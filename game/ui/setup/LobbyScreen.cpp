@@ -24,6 +24,7 @@
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
+#include "game/ui/setup/GameSetupLabels.h"
 #include "game/ui/setup/LobbySlotPanel.h"
 #include "game/ui/setup/MotdDialog.h"
 #include "game/ui/setup/PlayerSetupPanel.h"
@@ -825,6 +826,20 @@ void LobbyScreen::Draw()
     for (int32_t i = 0; i < kMaxPanels; ++i)
         if (m_Panels[i])
             m_Panels[i]->GetPortrait().SetSlotColor(GetPanelColour(i));
+    // The chat box: its background and border around the log, the line and
+    // the send button, and black behind the log and the line.
+    const Rect& log = m_ChatLog.GetRect();
+    const Rect& send = m_Send.GetRect();
+    if (log.width > 0 && log.height > 0) {
+        const FrameStyle& border = GetThinBorderFrame();
+        Rect box;
+        border.GetOuterRect(box, Rect{log.x, log.y, log.width, send.y + send.height - log.y});
+        GetThinBorderFillFrame(0).Draw(box, g_GamebrowserServerbgColor);
+        border.Draw(box, g_GameSetupBorderColor);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        GetThinBorderFillFrame(0).Draw(log, black);
+        GetThinBorderFillFrame(0).Draw(m_ChatInput.GetRect(), black);
+    }
 }
 
 void LobbyScreen::LayoutPanels()

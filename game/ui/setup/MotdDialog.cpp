@@ -11,11 +11,12 @@
 #include <algorithm>
 #include <vector>
 
+float g_GamebrowserServerbgColor[4] = {};
+
 namespace {
 DECLARE_LOCALIZED_STRING(s_Title, "COMMON_MOTD");
 constexpr const char* kGlobalsFile = "Data/globals.txt";
-float s_GamebrowserServerbgColor[4] = {};
-GlobalConstEntry s_GamebrowserServerbgColorEntry(s_GamebrowserServerbgColor, "GAMEBROWSER_SERVERBG_COLOR",
+GlobalConstEntry s_GamebrowserServerbgColorEntry(g_GamebrowserServerbgColor, "GAMEBROWSER_SERVERBG_COLOR",
                                                  ParseConstColor, kGlobalsFile);
 constexpr int32_t kBodyFontHeight = 16;
 const float kBodyColour[4] = {0.0f, 0.0f, 0.0f, 0.8f};
@@ -101,7 +102,7 @@ void MotdDialog::OnResize(const Rect& rect)
 void MotdDialog::Draw()
 {
     const Rect& r = GetRect();
-    GetThinBorderFillFrame(0).Draw(r, s_GamebrowserServerbgColor);
+    GetThinBorderFillFrame(0).Draw(r, g_GamebrowserServerbgColor);
     DrawHorizontalBar(Rect{r.x, m_Title.GetRect().y + m_Title.GetRect().height, r.width, GetGap()});
     GetThinBorderFrame().Draw(r, g_GameSetupBorderColor);
     GetThinBorderFillFrame(0).Draw(m_BodyRect, kBodyColour);

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string>
 
+// GAMEBROWSER_SERVERBG_COLOR: the background of the message of the day and
+// of the lobby's chat box.
+extern float g_GamebrowserServerbgColor[4];
+
 class MotdDialog : public Dialog {
 public:
     static constexpr int32_t kTitleFontHeight = 32;
