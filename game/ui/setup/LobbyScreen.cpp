@@ -858,8 +858,11 @@ void LobbyScreen::OnResize(const Rect& rect)
 {
     const int32_t s = GetPanelSeparation();
     const int32_t H = std::max(SpriteHeight("LOBBY_SPECIES_RANDOM"), kSpeciesFontHeight);
-    m_SpeciesLabel.SetRect(Rect{rect.x, rect.y + (H - kSpeciesFontHeight) / 2,
-                                rect.width - kSpeciesFontHeight, kSpeciesFontHeight});
+    // The species name beside its picture, not over it.
+    const SpriteEntry* picture = SpriteTable::Find("LOBBY_SPECIES_RANDOM");
+    const int32_t beside = picture ? picture->m_Width + s : 0;
+    m_SpeciesLabel.SetRect(Rect{rect.x + beside, rect.y + (H - kSpeciesFontHeight) / 2,
+                                std::max(0, rect.width - kSpeciesFontHeight - beside), kSpeciesFontHeight});
     m_SlotArea = Rect{rect.x, rect.y + H + s, rect.width, 2 * g_SlotDefaultHeight + 45};
     LayoutPanels();
     const int32_t width =
