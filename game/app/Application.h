@@ -258,10 +258,6 @@ public:
     // The lobby of the strategy game just hosted or joined becomes the active
     // screen (none without an interface).
     void OpenLobbyScreen(bool host);
-    // A single-player game from the custom set-up still launches by itself as
-    // soon as this machine's own player holds its slot (over its lobby).
-    void LaunchWhenSeated() { m_bLaunchWhenSeated = true; }
-    bool IsLaunchWhenSeated() const { return m_bLaunchWhenSeated; }
     void SubmitEncounterChoices(const CombatParticipantList& choices);
     bool StartStrategyGame(const GameSetupParams& launch, int32_t localPlayerIndex);
     static void FillConnectRequest(ConnectRequestPacket& packet, const std::string& password);
@@ -383,7 +379,6 @@ private:
     std::unique_ptr<StrategyNetworkServer> m_pStrategyServer;
     std::unique_ptr<StrategyAppNetworkHost> m_pStrategyNetworkHost;
     std::unique_ptr<LobbyScreenAppLink> m_pLobbyLink;
-    bool m_bLaunchWhenSeated = false;
     std::unique_ptr<StrategyNetworkClient> m_pStrategyClient;
     // The service and the application's side for the matchmaking host; they
     // outlive it.

@@ -137,14 +137,6 @@ void Application::UpdateNetworkGames()
         m_pStrategyServer->Update();
     if (m_pStrategyClient && m_pStrategyClient->IsStarted())
         m_pStrategyClient->Update();
-    if (m_bLaunchWhenSeated && !m_pStrategyServer)
-        m_bLaunchWhenSeated = false;
-    if (m_bLaunchWhenSeated && m_pStrategyServer->GetClients().size() == 1 &&
-        m_pStrategyServer->GetSlotList() &&
-        m_pStrategyServer->GetSlotList()->FindSlotByOwner(m_pStrategyServer->GetClients()[0]->m_ID) != -1) {
-        m_bLaunchWhenSeated = false;
-        LaunchStrategyGame();
-    }
 }
 
 void Application::ReleaseNetworkGames()

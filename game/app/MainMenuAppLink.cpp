@@ -80,13 +80,9 @@ std::string MainMenuAppLink::GetProfileSettingsFile()
 bool MainMenuAppLink::StartSetupGame(int32_t multiplayer, bool localNetwork, const GameSetupParams& setup)
 {
     const int32_t mode = multiplayer ? SyncServer::MODE_NETWORK : SyncServer::MODE_LOCAL;
-    if (!m_Application.CreateMatchmakingHost(mode, localNetwork, setup))
-        return false;
-    // Hosting opened the lobby; a single-player game still starts by itself as
-    // soon as its player is seated (the lobby's Launch is the networked games').
-    if (!multiplayer)
-        m_Application.LaunchWhenSeated();
-    return true;
+    // Hosting opens the lobby, a single-player game's too: its player fills
+    // the open slots with computer players there and launches.
+    return m_Application.CreateMatchmakingHost(mode, localNetwork, setup);
 }
 
 void MainMenuAppLink::OpenGameBrowser(bool lanOnly)

@@ -10,6 +10,8 @@
 #include "game/combat/session/CombatNetworkServer.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/combat/session/TimeLimitCondition.h"
+#include "game/strategy/client/ChatLog.h"
+#include "game/strategy/client/ClientUI.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/model/ChatEventMessages.h"
 #include "game/strategy/model/DiplomacyMessages.h"
@@ -188,6 +190,13 @@ void StrategyAppNetworkHost::RunAI(const SNMRunAI& message)
                               ? s_FixedAISeedBase ^ (static_cast<uint32_t>(message.m_PlayerId) * 0x9E3779B9u)
                               : MakeRandomSeed();
     m_App.RunAI(message, seed);
+}
+
+void StrategyAppNetworkHost::ShowLobbyChat(const SNMLobbyChat& chat)
+{
+    IStrategyClient* client = m_App.GetClient();
+    if (ClientUI* ui = client ? client->GetClientUI() : nullptr)
+        ui->GetChatLog().ReceiveLobbyChat(chat);
 }
 
 void StrategyAppNetworkHost::AddChatLine(const std::string& text)

@@ -64,6 +64,8 @@ public:
     static void SetFixedAISeeds(bool fixed, uint32_t gameSeed);
 
     void AddChatLine(const std::string& text) override;
+    // A lobby line heard with no lobby open goes to this machine's chat log.
+    void ShowLobbyChat(const SNMLobbyChat& chat) override;
     // The name of the local slot in the open lobby; "" without one.
     std::string GetLobbySlotName() const override;
     // No message box exists yet: the texts go to the log.

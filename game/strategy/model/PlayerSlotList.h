@@ -79,6 +79,9 @@ public:
     int32_t CountActiveNonState1() const;
     // Whether the lobby may drag the client of one slot to another.
     bool CanMoveClient(int32_t from, int32_t to) const;
+    // The same rule for a given mover: a client may move its own client into
+    // an open slot or onto a computer player's; the host anything movable.
+    bool CanMoveClientFor(int32_t mover, bool host, int32_t from, int32_t to) const;
     // The slot the local client holds, -1 when none.
     int32_t FindLocalSlot() const;
     bool IsLocal(const PlayerSlotInfo& slot) const;

@@ -25,6 +25,11 @@ int32_t PlayerSlotList::CountActiveNonState1() const
 
 bool PlayerSlotList::CanMoveClient(int32_t from, int32_t to) const
 {
+    return CanMoveClientFor(m_LocalClientId, m_bHost, from, to);
+}
+
+bool PlayerSlotList::CanMoveClientFor(int32_t mover, bool host, int32_t from, int32_t to) const
+{
     const PlayerSlotInfo* source = GetSlot(from);
     const PlayerSlotInfo* target = GetSlot(to);
     if (from == to || !source || !target)
@@ -33,10 +38,11 @@ bool PlayerSlotList::CanMoveClient(int32_t from, int32_t to) const
         return false;
     if (target->GetState() == PlayerSlotInfo::STATE_PLAYING)
         return false;
-    if (source->GetOwner() == m_LocalClientId && (target->GetState() == PlayerSlotInfo::STATE_OPEN ||
-                                                  target->GetOccupant() == PlayerSlotInfo::OCCUPANT_COMPUTER))
+    if (mover >= 0 && source->GetOwner() == mover &&
+        (target->GetState() == PlayerSlotInfo::STATE_OPEN ||
+         target->GetOccupant() == PlayerSlotInfo::OCCUPANT_COMPUTER))
         return true;
-    return m_bHost;
+    return host;
 }
 
 bool CanEditSlot(const PlayerSlotList* list, int32_t index)

@@ -14,13 +14,15 @@ bool IsReadyToggle(int32_t state)
 
 } // namespace
 
-// The host's lobby sends the forced species and moves; a client may ask for a
-// state change of the slot it holds, and the slot list lets it change only its
-// ready state; everything else comes from the server.
+// The host's lobby sends the forced species; a client may ask for a state
+// change of the slot it holds, and the slot list lets it change only its ready
+// state; a client may move itself out of the slot it holds, into an open slot
+// or onto a computer player's, the host's own client anyone anywhere movable;
+// everything else comes from the server.
 DEFINE_NET_MESSAGE_TYPE(SNMSlotSetForcedSpecies, SENDER_HOST_CLIENT)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotSetState, SENDER_SLOT_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotRemoveClient, SENDER_HOST)
-DEFINE_NET_MESSAGE_TYPE(SNMSlotMoveClient, SENDER_HOST_CLIENT)
+DEFINE_NET_MESSAGE_TYPE(SNMSlotMoveClient, SENDER_SLOT_OWNER)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotReqPW, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotCancelPWReq, SENDER_HOST)
 DEFINE_NET_MESSAGE_TYPE(SNMSlotPWAccepted, SENDER_HOST)
@@ -104,8 +106,11 @@ bool SNMSlotMoveClient::Apply(PlayerSlotList* slots, int32_t sender) const
 {
     if (!slots)
         return false;
-    if (!slots->HasHostAuthority(sender)) {
-        LogWarningLevel(2, "SNMSlotMoveClient: client %d may not move client %d.\n", sender, m_ClientId);
+    const bool ownMove =
+        sender >= 0 && sender == m_ClientId && slots->CanMoveClientFor(sender, false, m_From, m_To);
+    if (!slots->HasHostAuthority(sender) && !ownMove) {
+        LogWarningLevel(2, "SNMSlotMoveClient: client %d may not move client %d from slot %d to slot %d.\n",
+                        sender, m_ClientId, m_From, m_To);
         return false;
     }
     return slots->MoveClient(m_ClientId, m_From, m_To);

@@ -58,7 +58,8 @@ public:
     int32_t m_ClientId = -1;
 };
 
-// The host drags a client from one slot to another.
+// A lobby drags a client from one slot to another: the host anyone, a
+// client itself (into an open slot or onto a computer player's).
 class SNMSlotMoveClient : public NetMessage {
     NET_MESSAGE_TYPE(SNMSlotMoveClient)
 public:
@@ -66,6 +67,8 @@ public:
     void Save(IDataStream& stream) override;
     template <class F> void Fields(F& f);
     bool Apply(PlayerSlotList* slots, int32_t sender) const;
+    // The sender must hold the slot it moves from (the host's own client any).
+    int32_t GetActingSlot() const override { return m_From; }
 
     int32_t m_ClientId = -1;
     int32_t m_From = -1;

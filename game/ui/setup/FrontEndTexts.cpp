@@ -31,9 +31,6 @@ GlobalConstEntry s_PlayersetupEditbgDisabledEntry(s_PlayersetupEditbgDisabled, "
 float s_GameinfoBorderColor[4] = {};
 GlobalConstEntry s_GameinfoBorderColorEntry(s_GameinfoBorderColor, "GAMEINFO_BORDER_COLOR", ParseConstColor,
                                             kGlobalsFile);
-float s_GamebrowserServerbgColor[4] = {};
-GlobalConstEntry s_GamebrowserServerbgColorEntry(s_GamebrowserServerbgColor, "GAMEBROWSER_SERVERBG_COLOR",
-                                                 ParseConstColor, kGlobalsFile);
 
 // Key binding screen; its title also captions the options menu's input button.
 

@@ -9,6 +9,7 @@ void RegisterProfileManagerLabels();
 void RegisterProfileDetailsLabels();
 void RegisterLobbyScreenLabels();
 void RegisterLobbySlotPanelLabels();
+void RegisterMotdDialogLabels();
 void RegisterPlayerSetupPanelLabels();
 void RegisterSlotPasswordDialogsLabels();
 void RegisterProfileDialogsLabels();
@@ -23,6 +24,7 @@ void RegisterGameUiSetupLabels()
     RegisterProfileDetailsLabels();
     RegisterLobbyScreenLabels();
     RegisterLobbySlotPanelLabels();
+    RegisterMotdDialogLabels();
     RegisterPlayerSetupPanelLabels();
     RegisterSlotPasswordDialogsLabels();
     RegisterProfileDialogsLabels();

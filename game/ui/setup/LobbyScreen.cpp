@@ -9,6 +9,7 @@
 #include "engine/ui/DialogManager.h"
 #include "engine/ui/FrameStyle.h"
 #include "engine/ui/PanelManager.h"
+#include "engine/ui/UIEventSounds.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/defs/SharedLabels.h"
 #include "game/defs/SpeciesInfo.h"
@@ -23,7 +24,9 @@
 #include "game/ui/controls/StockUIStyles.h"
 #include "game/ui/controls/TextLabel.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
+#include "game/ui/setup/GameSetupLabels.h"
 #include "game/ui/setup/LobbySlotPanel.h"
+#include "game/ui/setup/MotdDialog.h"
 #include "game/ui/setup/PlayerSetupPanel.h"
 #include "game/ui/setup/SlotPasswordDialogs.h"
 
@@ -36,7 +39,6 @@ namespace {
 DECLARE_LOCALIZED_STRING(s_SlotOpen, "LOBBY_SLOTOPEN");
 DECLARE_LOCALIZED_STRING(s_SlotClosed, "LOBBY_SLOTCLOSED");
 DECLARE_LOCALIZED_STRING(s_Launch, "LOBBY_LAUNCH");
-DECLARE_LOCALIZED_STRING(s_Motd, "COMMON_MOTD");
 DECLARE_LOCALIZED_STRING(s_Cancel, "LOBBY_CANCEL");
 DECLARE_LOCALIZED_STRING(s_Leave, "LOBBY_LEAVE");
 DECLARE_LOCALIZED_STRING(s_Ready, "LOBBY_READY");
@@ -91,7 +93,7 @@ LobbyScreen* LobbyScreen::GetCurrent()
 
 LobbyScreen::LobbyScreen(bool host, StrategyNetworkClient* client, ILobbyScreenHost& app)
     : m_bHost(host), m_pClient(client), m_App(app), m_Launch(s_Launch), m_Cancel(s_Cancel), m_Leave(s_Leave),
-      m_MotdButton(s_Motd), m_Send(g_strCommonSend)
+      m_MotdButton(MotdDialog::GetTitleText()), m_Send(g_strCommonSend)
 {
     s_pCurrent = this;
     m_Slots.SetHost(host);
@@ -134,6 +136,7 @@ LobbyScreen::~LobbyScreen()
     if (m_pPasswordDialog && m_pPasswordDialog->GetParent())
         m_pPasswordDialog->Close(0);
     m_pPasswordDialog.reset();
+    ClosePasswordRequest();
     if (m_pSetup)
         m_pSetup->SetParent(nullptr);
     m_pSetup.reset();
@@ -226,15 +229,23 @@ bool LobbyScreen::HandleMessage(NetMessage* message)
     }
     if (NetMessageAs<SNMSlotPWAccepted>(message)) {
         m_App.ShowMessage(s_PassAccepted, std::string());
+        ClosePasswordRequest();
         return true;
     }
     if (NetMessageAs<SNMSlotPWRejected>(message)) {
         m_App.ShowMessage(s_PassRejected, std::string());
+        if (m_pPasswordRequest)
+            m_pPasswordRequest->SetSubmitting(false);
         return true;
     }
-    // The password request and attempt dialogs plug in here (slot password dialogs).
-    if (NetMessageAs<SNMSlotReqPW>(message) || NetMessageAs<SNMSlotCancelPWReq>(message))
+    if (auto* request = NetMessageAs<SNMSlotReqPW>(message)) {
+        OpenPasswordRequest(*request);
         return true;
+    }
+    if (NetMessageAs<SNMSlotCancelPWReq>(message)) {
+        ClosePasswordRequest();
+        return true;
+    }
     if (auto* chat = NetMessageAs<SNMLobbyChat>(message)) {
         const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
         AddChatLine(chat->m_Speaker + ": " + chat->m_Text, white);
@@ -427,6 +438,35 @@ void LobbyScreen::OpenPasswordDialog(int32_t slot)
                             true, this);
 }
 
+void LobbyScreen::OpenPasswordRequest(const SNMSlotReqPW& request)
+{
+    // A second request while one is open keeps the open panel.
+    if (!m_pPasswordRequest) {
+        m_pPasswordRequest = std::make_unique<SlotPasswordRequestDialog>([this](NetMessage& message) {
+            if (m_pClient)
+                m_pClient->SendToServer(message);
+        });
+        m_pPasswordRequest->SetParent(this);
+    }
+    m_RequestSlot = m_Slots.FindLocalSlot();
+    m_RequestClient = m_Slots.GetLocalClientId();
+    m_RequestTime = m_App.GetSeconds();
+    m_pPasswordRequest->SetDeadline(request.m_TimeLimit, SlotPasswordRequestDialog::kNoTurns);
+    m_pPasswordRequest->SetSubmitting(false);
+    OnResize(GetRect());
+    if (PanelManager* panels = PanelManager::GetCurrent())
+        panels->SetFocus(&m_pPasswordRequest->GetEdit());
+}
+
+void LobbyScreen::ClosePasswordRequest()
+{
+    if (m_pPasswordRequest)
+        m_pPasswordRequest->SetParent(nullptr);
+    m_pPasswordRequest.reset();
+    m_RequestSlot = -1;
+    m_RequestClient = -1;
+}
+
 // ---------------------------------------------------------------- requests
 
 void LobbyScreen::SendSlotState(int32_t slot, int32_t state)
@@ -502,6 +542,8 @@ void LobbyScreen::Update(float seconds)
     // A closed password dialog is forgotten.
     if (m_pPasswordDialog && !m_pPasswordDialog->GetParent())
         m_pPasswordDialog.reset();
+    if (m_pMotd && !m_pMotd->GetParent())
+        m_pMotd.reset();
     if (!m_Launch.IsHidden() && m_Launch.GetParent() == this)
         m_Launch.SetEnabled(CanLaunch());
     m_Ready.SetHidden(true);
@@ -563,23 +605,32 @@ void LobbyScreen::SetMOTD(const std::string& text)
         return;
     m_Motd = text;
     m_MotdButton.SetHidden(false);
+    // The button column takes the shown button's width.
+    OnResize(GetRect());
 }
 
 void LobbyScreen::ShowMotd(bool show)
 {
     if (m_pMotd) {
-        m_pMotd->SetParent(nullptr);
+        if (m_pMotd->GetParent())
+            m_pMotd->Close(0);
         m_pMotd.reset();
     }
     if (!show || m_Motd.empty())
         return;
-    // The message of the day over the lobby, at most 700 wide.
-    m_pMotd = std::make_unique<TextBox>();
-    m_pMotd->GetTextBlock().SetAlignment(
-        TextAlign(0, 0, TextAlign::FLAG_MULTILINE | TextAlign::FLAG_WORDWRAP));
-    m_pMotd->SetText(m_Motd);
-    m_pMotd->SetParent(this);
-    OnResize(GetRect());
+    m_pMotd = std::make_unique<MotdDialog>(m_Motd);
+    m_pMotd->Show(MotdRect(), true, this);
+}
+
+Rect LobbyScreen::MotdRect() const
+{
+    // Its own size within 700 wide and the lobby's height less 50, centred.
+    const Rect& r = GetRect();
+    int32_t w = 0;
+    int32_t h = 0;
+    if (m_pMotd)
+        m_pMotd->GetPreferredSize(std::min(MotdDialog::kMaxWidth, r.width), r.height - 50, w, h);
+    return Rect{r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
 }
 
 std::string LobbyScreen::GetLocalPlayerName() const
@@ -695,6 +746,7 @@ bool LobbyScreen::OnMouseButton(const MouseButtonEventData& data)
             panel->SetPopup(true);
             if (PanelManager* panels = PanelManager::GetCurrent())
                 panels->SetCapture(this);
+            PlayUIEvent("UI_DRAG_START");
             break;
         }
         return true;
@@ -741,6 +793,7 @@ void LobbyScreen::EndDrag(bool drop)
     m_DragStartRect = Rect{};
     if (PanelManager* panels = PanelManager::GetCurrent(); panels && panels->GetCapture() == this)
         panels->ReleaseCapture();
+    PlayUIEvent("UI_DRAG_STOP");
 }
 
 void LobbyScreen::RestoreDropped()
@@ -773,6 +826,20 @@ void LobbyScreen::Draw()
     for (int32_t i = 0; i < kMaxPanels; ++i)
         if (m_Panels[i])
             m_Panels[i]->GetPortrait().SetSlotColor(GetPanelColour(i));
+    // The chat box: its background and border around the log, the line and
+    // the send button, and black behind the log and the line.
+    const Rect& log = m_ChatLog.GetRect();
+    const Rect& send = m_Send.GetRect();
+    if (log.width > 0 && log.height > 0) {
+        const FrameStyle& border = GetThinBorderFrame();
+        Rect box;
+        border.GetOuterRect(box, Rect{log.x, log.y, log.width, send.y + send.height - log.y});
+        GetThinBorderFillFrame(0).Draw(box, g_GamebrowserServerbgColor);
+        border.Draw(box, g_GameSetupBorderColor);
+        const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        GetThinBorderFillFrame(0).Draw(log, black);
+        GetThinBorderFillFrame(0).Draw(m_ChatInput.GetRect(), black);
+    }
 }
 
 void LobbyScreen::LayoutPanels()
@@ -791,8 +858,11 @@ void LobbyScreen::OnResize(const Rect& rect)
 {
     const int32_t s = GetPanelSeparation();
     const int32_t H = std::max(SpriteHeight("LOBBY_SPECIES_RANDOM"), kSpeciesFontHeight);
-    m_SpeciesLabel.SetRect(Rect{rect.x, rect.y + (H - kSpeciesFontHeight) / 2,
-                                rect.width - kSpeciesFontHeight, kSpeciesFontHeight});
+    // The species name beside its picture, not over it.
+    const SpriteEntry* picture = SpriteTable::Find("LOBBY_SPECIES_RANDOM");
+    const int32_t beside = picture ? picture->m_Width + s : 0;
+    m_SpeciesLabel.SetRect(Rect{rect.x + beside, rect.y + (H - kSpeciesFontHeight) / 2,
+                                std::max(0, rect.width - kSpeciesFontHeight - beside), kSpeciesFontHeight});
     m_SlotArea = Rect{rect.x, rect.y + H + s, rect.width, 2 * g_SlotDefaultHeight + 45};
     LayoutPanels();
     const int32_t width =
@@ -827,15 +897,20 @@ void LobbyScreen::OnResize(const Rect& rect)
         m_Status.SetRect(
             Rect{rect.x + s, rect.y + s, kStatusWidth, m_Status.GetPreferredHeight(kStatusWidth)});
     }
+    // A password request in the status area, below the species title's top.
+    if (m_pPasswordRequest) {
+        const Rect area{rect.x, rect.y + 15, rect.width, H - 15};
+        constexpr int32_t kRequestWidth = 600;
+        const int32_t height = std::max(0, area.height - 2 * s);
+        m_pPasswordRequest->SetRect(Rect{area.x + (area.width - kRequestWidth) / 2,
+                                         area.y + (area.height - height) / 2, kRequestWidth, height});
+    }
     if (IsPlayerSetupOpen()) {
         const int32_t areaHeight = m_SlotArea.y + m_SlotArea.height - rect.y;
         m_pSetup->SetRect(Rect{rect.x + (rect.width - PlayerSetupPanel::kWidth) / 2,
                                rect.y + std::max(0, (areaHeight - PlayerSetupPanel::kHeight) / 2),
                                PlayerSetupPanel::kWidth, PlayerSetupPanel::kHeight});
     }
-    if (m_pMotd) {
-        const int32_t w = std::min(700, rect.width);
-        const int32_t h = std::min(m_pMotd->GetPreferredHeight(w), rect.height - 50);
-        m_pMotd->SetRect(Rect{rect.x + (rect.width - w) / 2, rect.y + (rect.height - h) / 2, w, h});
-    }
+    if (m_pMotd && m_pMotd->GetParent())
+        m_pMotd->SetRect(MotdRect());
 }

@@ -15,6 +15,7 @@
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/ui/diplomacy/ChatInputLine.h"
 #include "game/ui/diplomacy/ChatLogPanel.h"
+#include "game/ui/setup/MotdDialog.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,8 @@ class LobbySlotPanel;
 class NetMessage;
 class PlayerSetupPanel;
 class SlotPasswordDialog;
+class SlotPasswordRequestDialog;
+class SNMSlotReqPW;
 class StrategyNetworkClient;
 class TurnPhaseInfo;
 
@@ -84,6 +87,10 @@ public:
     // with its password given), else the attempt dialog; one at a time.
     void OpenPasswordDialog(int32_t slot);
     SlotPasswordDialog* GetPasswordDialog() const { return m_pPasswordDialog.get(); }
+    // The panel asking for the local slot's password (the host's SNMSlotReqPW),
+    // null when none is open.
+    SlotPasswordRequestDialog* GetPasswordRequest() const { return m_pPasswordRequest.get(); }
+    int32_t GetPasswordRequestSlot() const { return m_RequestSlot; }
     // The client stops serving the lobby (its network game is going).
     void DetachClient();
 
@@ -113,7 +120,9 @@ public:
     LCRButton& GetLeaveButton() { return m_Leave; }
     LabeledCheckbox& GetReadyBox() { return m_Ready; }
     LCRButton& GetMotdButton() { return m_MotdButton; }
-    bool IsMotdOpen() const { return m_pMotd != nullptr; }
+    bool IsMotdOpen() const { return m_pMotd && m_pMotd->GetParent(); }
+    MotdDialog* GetMotdDialog() const { return IsMotdOpen() ? m_pMotd.get() : nullptr; }
+    void ShowMotd(bool show);
     const Rect& GetSlotArea() const { return m_SlotArea; }
 
     // Drag state, for the draw and for tests.
@@ -140,7 +149,9 @@ private:
     void EndDrag(bool drop);
     // A panel left at its drop place goes back to its layout rectangle.
     void RestoreDropped();
-    void ShowMotd(bool show);
+    void OpenPasswordRequest(const SNMSlotReqPW& request);
+    void ClosePasswordRequest();
+    Rect MotdRect() const;
     void LayoutPanels();
     bool IsSlotMessage(const NetMessage& message) const;
 
@@ -152,6 +163,11 @@ private:
     std::array<Rect, kMaxPanels> m_PanelRects{};
     std::unique_ptr<PlayerSetupPanel> m_pSetup;
     std::unique_ptr<SlotPasswordDialog> m_pPasswordDialog;
+    std::unique_ptr<SlotPasswordRequestDialog> m_pPasswordRequest;
+    // The request's slot and client and when it came (the lobby's clock).
+    int32_t m_RequestSlot = -1;
+    int32_t m_RequestClient = -1;
+    double m_RequestTime = 0.0;
     LCRButton m_Launch;
     LCRButton m_Cancel;
     LCRButton m_Leave;
@@ -163,7 +179,7 @@ private:
     TextBox m_Status;
     std::string m_StatusText;
     std::string m_Motd;
-    std::unique_ptr<TextBox> m_pMotd;
+    std::unique_ptr<MotdDialog> m_pMotd;
     // The chat box: the lines shown (also kept as text), the log and the input line.
     std::vector<std::string> m_ChatLines;
     ChatLogPanel m_ChatLog;

@@ -19,6 +19,8 @@
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/setup/LobbyScreen.h"
+#include "game/ui/setup/LobbySlotPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qvtest {
 
@@ -123,6 +126,64 @@ inline bool PressCommandKey(Application& application, int32_t id)
     SetModifierStateSource([] { return s_HeldModifiers; });
     PressKey(application, command->m_Key);
     SetModifierStateSource(nullptr);
+    return true;
+}
+
+// The lobby when it is the application's active screen, else null.
+inline LobbyScreen* ActiveLobby(Application& application)
+{
+    LobbyScreen* lobby = LobbyScreen::GetCurrent();
+    return lobby && application.GetActivePanelRoot() == lobby ? lobby : nullptr;
+}
+
+// On the host's lobby, presses the computer-player button of every open slot
+// that offers one, as a player does, until the host's answers show them all
+// as computer players; the number of slots so filled, -1 when the lobby went
+// or the answers did not come.
+inline int32_t AddComputerPlayersInLobby(Application& application, double seconds = 30.0)
+{
+    LobbyScreen* lobby = ActiveLobby(application);
+    if (!lobby)
+        return -1;
+    std::vector<int32_t> pressed;
+    for (int32_t i = 0; i < lobby->GetSlots().GetSlotCount(); ++i) {
+        LobbySlotPanel* panel = lobby->GetSlotPanel(i);
+        if (!panel || panel->GetAIButton().IsHidden())
+            continue;
+        ClickPanel(application, panel->GetAIButton());
+        application.RunFrame();
+        pressed.push_back(i);
+    }
+    const bool answered = RunFramesUntil(
+        application,
+        [&] {
+            LobbyScreen* shown = ActiveLobby(application);
+            if (!shown)
+                return true;
+            for (int32_t i : pressed) {
+                const PlayerSlotInfo* slot = shown->GetSlots().GetSlot(i);
+                if (!slot || !slot->IsComputer())
+                    return false;
+            }
+            return true;
+        },
+        seconds);
+    return answered && ActiveLobby(application) ? static_cast<int32_t>(pressed.size()) : -1;
+}
+
+// Waits until the host's lobby enables Launch and presses it, as a player
+// does; false when no lobby showed or Launch stayed disabled.
+inline bool PressLobbyLaunch(Application& application, double seconds = 30.0)
+{
+    if (!RunFramesUntil(
+            application,
+            [&] {
+                LobbyScreen* lobby = ActiveLobby(application);
+                return lobby && lobby->CanLaunch() && lobby->GetLaunchButton().IsEnabled();
+            },
+            seconds))
+        return false;
+    ClickPanel(application, ActiveLobby(application)->GetLaunchButton());
     return true;
 }
 

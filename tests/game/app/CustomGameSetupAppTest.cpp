@@ -2,8 +2,10 @@
 // the main menu's single-player button opens it over the menu with the
 // profile's remembered choices, the preview follows the player count, create
 // asks for the name, and the confirmed screen goes, its choices saved in the
-// profile, while the application hosts the game it composed, which (until
-// there is a lobby) launches once its player is seated, on that galaxy. The preview with the
+// profile, while the application hosts the game it composed in its lobby:
+// the player fills the open slots with computer players there and launches,
+// and the game starts on that galaxy with its rivals, who end their turns
+// as the player ends his. The preview with the
 // scenario screens' colouring is read back from the window. QV_TEST_SHOTS=
 // <folder> keeps a picture of the screen.
 #include "AppDriving.h"
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -220,14 +223,77 @@ TEST(CustomGameSetupAppTest, TheMainMenuOpensTheScreenAndItsConfirmationHostsThe
                 EXPECT_EQ(hosted.m_TeamCount, 4);
                 EXPECT_FLOAT_EQ(hosted.m_SystemSettings[0], 2.0f);
                 EXPECT_EQ(hosted.m_Setting6, StarMapShape::SHAPE_RING);
-                // Until there is a lobby, the single-player game launches as soon
-                // as its player is seated: it starts on the composed galaxy.
+                // The game waits in its lobby: the player fills the open slots
+                // with computer players there and launches.
+                EXPECT_TRUE(qvtest::RunFramesUntil(
+                    application, [&] { return qvtest::ActiveLobby(application) != nullptr; }, 10.0));
+                qvtest::RunFrames(application, 30);
+                EXPECT_EQ(StarMapScreen::GetCurrent(), nullptr) << "nothing starts by itself";
+                EXPECT_GT(qvtest::AddComputerPlayersInLobby(application), 0);
+                int32_t computers = 0;
+                if (LobbyScreen* lobby = qvtest::ActiveLobby(application))
+                    for (const PlayerSlotInfo& slot : lobby->GetSlots().GetSlots())
+                        computers += slot.IsComputer() ? 1 : 0;
+                EXPECT_EQ(computers, playerCount - 1) << "every other slot a computer player";
+                qvtest::RunFrames(application, 3);
+                qvtest::ReadBackBuffer(device);
+                KeepCustomShot("custom_game_lobby.tga");
+                // The message of the day over the lobby, closed by its button.
+                if (LobbyScreen* lobby = qvtest::ActiveLobby(application)) {
+                    lobby->SetMOTD("Welcome, commander. Fill the empty seats and launch when ready.");
+                    qvtest::ClickPanel(application, lobby->GetMotdButton());
+                    qvtest::RunFrames(application, 3);
+                    EXPECT_EQ(lobby->GetMotdButton().GetCaption(), "Message of the Day");
+                    EXPECT_TRUE(lobby->IsMotdOpen());
+                    qvtest::ReadBackBuffer(device);
+                    KeepCustomShot("custom_game_motd.tga");
+                    if (MotdDialog* motd = lobby->GetMotdDialog())
+                        qvtest::ClickPanel(application, motd->GetCloseButton());
+                    qvtest::RunFrames(application, 3);
+                    EXPECT_FALSE(lobby->IsMotdOpen());
+                }
+                EXPECT_TRUE(qvtest::PressLobbyLaunch(application));
                 EXPECT_TRUE(qvtest::RunFramesUntil(
                     application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 60.0));
                 LocalStrategyServer* game = application.GetStrategyApp()->GetStrategyServer();
                 EXPECT_NE(game, nullptr);
                 if (game)
                     EXPECT_EQ(game->GetSystemCount(), 40);
+                // The computer players play: they run on this machine, and
+                // every turn the local player ends, theirs end too.
+                auto* client = dynamic_cast<StrategyClient*>(application.GetStrategyApp()->GetClient());
+                EXPECT_NE(client, nullptr);
+                std::vector<uint32_t> rivals;
+                if (client)
+                    for (int32_t i = 0; i < client->GetPlayerCount(); ++i)
+                        if (StrategyPlayer* player = client->GetPlayer(i))
+                            if (!player->IsNPC() && player != client->GetLocalPlayer())
+                                rivals.push_back(player->GetID());
+                EXPECT_EQ(static_cast<int32_t>(rivals.size()), computers)
+                    << "the galaxy holds the lobby's computer players";
+                EXPECT_TRUE(qvtest::RunFramesUntil(
+                    application,
+                    [&] {
+                        for (uint32_t id : rivals)
+                            if (!application.GetStrategyApp()->FindAIClient(id))
+                                return false;
+                        return true;
+                    },
+                    60.0))
+                    << "each computer player runs on this machine";
+                for (int round = 0; client && round < 2; ++round) {
+                    EXPECT_TRUE(qvtest::RunFramesUntil(
+                        application, [&] { return !client->AreOrdersClosed(); }, 60.0));
+                    const int32_t turn = client->GetCurrentTurn();
+                    client->EndTurn(true);
+                    EXPECT_TRUE(qvtest::RunFramesUntil(
+                        application,
+                        [&] { return client->GetCurrentTurn() > turn && !client->AreOrdersClosed(); }, 120.0))
+                        << "round " << round;
+                    for (uint32_t id : rivals)
+                        if (StrategyClient* computer = application.GetStrategyApp()->FindAIClient(id))
+                            EXPECT_EQ(computer->GetCurrentTurn(), client->GetCurrentTurn()) << id;
+                }
                 application.RequestLeaveStrategyGame();
                 EXPECT_TRUE(qvtest::RunFramesUntil(application,
                                                    [&] { return StarMapScreen::GetCurrent() == nullptr; }));

@@ -1,10 +1,11 @@
 // The lobby over ENet: three processes of the game on 127.0.0.1. The host's
 // hosting and the two guests' joins each open the lobby screen. The mover
 // drags its own slot onto the computer player's (one request; the panel stays
-// where it was dropped until the host's answer moves the slot), then tries to
-// drag the other guest's slot (refused in the no-move colour, nothing sent),
-// opens its player setup (not ready) and presses Done (ready again), sends an
-// empty chat line (nothing) and a line the host reads. The other guest ticks
+// where it was dropped until the host's answer moves the slot, which every
+// lobby shows), then tries to drag the other guest's slot (refused in the
+// no-move colour, nothing sent), opens its player setup (not ready) and
+// presses Done (ready again), sends an empty chat line (nothing) and a line
+// the host reads. The host drags the other guest into the slot the mover left. The other guest ticks
 // Ready. The host never shows Ready, its own slot becomes ready by itself,
 // Launch stays disabled while a guest is not ready, and once all are ready
 // the host's Launch brings every machine to the strategy screen.
@@ -118,21 +119,17 @@ int RunMover(Application& application, LobbyScreen& lobby)
     PlayerSlotList& slots = lobby.GetSlots();
     const int32_t from = slots.FindLocalSlot();
     int32_t computer = -1;
-    int32_t other = -1;
-    for (int32_t i = 0; i < slots.GetSlotCount(); ++i) {
+    for (int32_t i = 0; i < slots.GetSlotCount(); ++i)
         if (slots.GetSlot(i)->IsComputer() && computer == -1)
             computer = i;
-        if (slots.GetSlot(i)->IsHuman() && i != from && !slots.IsHostClient(slots.GetSlot(i)->GetOwner()))
-            other = i;
-    }
-    if (from == -1 || computer == -1 || other == -1)
+    if (from == -1 || computer == -1)
         return 40;
     LobbySlotPanel* own = lobby.GetSlotPanel(from);
     LobbySlotPanel* target = lobby.GetSlotPanel(computer);
     if (!own || !target)
         return 41;
     // 1. Onto the computer player's slot: one request leaves and the panel
-    // stays at its drop place until the host's next slot message.
+    // stays at its drop place until the host's answer, which moves the slot.
     const Rect start = own->GetRect();
     DragPanelOver(application, *own, *target);
     if (lobby.GetDraggedSlot() != from || lobby.GetDropTarget() != computer)
@@ -142,15 +139,27 @@ int RunMover(Application& application, LobbyScreen& lobby)
     Release(application, *target);
     if (lobby.GetPendingDropSlot() != from || own->GetRect().x == start.x || lobby.GetMoveRequestCount() != 1)
         return 44;
-    // 2. The other guest's slot onto the computer player's: refused, nothing sent.
+    if (!TickUntil(
+            application, [&] { return slots.FindLocalSlot() == computer; }, kStepSeconds))
+        return 45;
+    if (lobby.GetPendingDropSlot() != -1 || lobby.GetSlotPanel(from)->GetRect().x != start.x)
+        return 46;
+    // 2. The other guest's slot onto this guest's: refused, nothing sent.
+    int32_t other = -1;
+    for (int32_t i = 0; i < slots.GetSlotCount(); ++i)
+        if (slots.GetSlot(i)->IsHuman() && i != computer && !slots.IsHostClient(slots.GetSlot(i)->GetOwner()))
+            other = i;
+    if (other == -1)
+        return 40;
     LobbySlotPanel* theirs = lobby.GetSlotPanel(other);
+    LobbySlotPanel* mineNow = lobby.GetSlotPanel(computer);
     const Rect theirStart = theirs->GetRect();
-    DragPanelOver(application, *theirs, *target);
+    DragPanelOver(application, *theirs, *mineNow);
     if (lobby.GetDraggedSlot() != other || lobby.GetDropTarget() != computer)
         return 47;
     if (!std::equal(g_SlotcolorNomoveA, g_SlotcolorNomoveA + 4, lobby.GetPanelColour(computer)))
         return 48;
-    Release(application, *target);
+    Release(application, *mineNow);
     if (lobby.GetPendingDropSlot() != -1 || theirs->GetRect().x != theirStart.x ||
         theirs->GetRect().y != theirStart.y || lobby.GetDraggedSlot() != -1 ||
         lobby.GetMoveRequestCount() != 1)
@@ -165,10 +174,6 @@ int RunMover(Application& application, LobbyScreen& lobby)
             application, [&] { return LocalSlot(lobby)->GetState() == PlayerSlotInfo::STATE_READY; },
             kStepSeconds))
         return 51;
-    // The host moves this guest onto the computer player's slot.
-    if (!TickUntil(
-            application, [&] { return slots.FindLocalSlot() == computer; }, kStepSeconds))
-        return 45;
     LobbySlotPanel* mine = lobby.GetSlotPanel(slots.FindLocalSlot());
     if (mine->GetSetupButton().IsHidden())
         return 52;
@@ -337,41 +342,52 @@ TEST(LobbyNetworkTest, ThreeMachinesGatherInTheLobbyMoveGetReadyChatAndLaunch)
             EXPECT_EQ(write(moverFd, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
             EXPECT_TRUE(TickUntil(
                 application, [&] { return server && appprocess::Joined(*server, 2); }, kStepSeconds));
-            // The second guest joins once the first one holds its slot.
+            // The first guest and the computer player's slot, before the
+            // second guest joins (the first moves only once all are in).
+            int32_t computer = -1;
+            int32_t moverId = -1;
+            EXPECT_TRUE(TickUntil(
+                application, [&] { return CountHumans(lobby->GetSlots()) == 2; }, kStepSeconds));
+            for (int32_t i = 0; i < lobby->GetSlots().GetSlotCount(); ++i) {
+                const PlayerSlotInfo* slot = lobby->GetSlots().GetSlot(i);
+                if (slot->IsComputer() && computer == -1)
+                    computer = i;
+                if (slot->IsHuman() && i != lobby->GetSlots().FindLocalSlot())
+                    moverId = slot->GetOwner();
+            }
+            ASSERT_NE(computer, -1);
+            ASSERT_NE(moverId, -1);
+            const int32_t moverStart = lobby->GetSlots().FindSlotByOwner(moverId);
             other = appprocess::StartJoiningTest(kEnvironment, (dir.Path() / "other").string() + " other",
                                                  "LobbyNetworkTest.JoiningProcessOfTheLobby", otherFd);
             EXPECT_GE(other, 0);
             EXPECT_EQ(write(otherFd, &port, sizeof(port)), static_cast<ssize_t>(sizeof(port)));
             EXPECT_TRUE(TickUntil(
                 application, [&] { return CountHumans(lobby->GetSlots()) == 3; }, 90.0));
-            // The host moves the first guest (once ready) onto the computer player's slot.
-            int32_t moverSlot = -1;
-            int32_t computer = -1;
+            // The first guest drags itself onto the computer player's slot:
+            // the host takes the move, and its lobby shows the new arrangement.
+            EXPECT_TRUE(TickUntil(
+                application, [&] { return lobby->GetSlots().FindSlotByOwner(moverId) == computer; }, 90.0))
+                << "a guest's own move into a computer player's slot";
+            EXPECT_FALSE(lobby->GetSlots().GetSlot(moverStart)->IsInUse()) << "the slot it left is open";
+            // The host moves the second guest into the slot the first one left.
+            int32_t otherSlot = -1;
             for (int32_t i = 0; i < lobby->GetSlots().GetSlotCount(); ++i) {
                 const PlayerSlotInfo* slot = lobby->GetSlots().GetSlot(i);
-                if (slot->IsComputer() && computer == -1)
-                    computer = i;
-                if (slot->IsHuman() && i != lobby->GetSlots().FindLocalSlot() && moverSlot == -1)
-                    moverSlot = i;
+                if (slot->IsHuman() && i != lobby->GetSlots().FindLocalSlot() && slot->GetOwner() != moverId)
+                    otherSlot = i;
             }
-            ASSERT_NE(moverSlot, -1);
-            ASSERT_NE(computer, -1);
-            const int32_t moverId = lobby->GetSlots().GetSlot(moverSlot)->GetOwner();
-            EXPECT_TRUE(TickUntil(
-                application,
-                [&] {
-                    return lobby->GetSlots().GetSlot(moverSlot)->GetState() == PlayerSlotInfo::STATE_READY;
-                },
-                90.0));
-            DragPanelOver(application, *lobby->GetSlotPanel(moverSlot), *lobby->GetSlotPanel(computer));
+            ASSERT_NE(otherSlot, -1);
+            const int32_t otherId = lobby->GetSlots().GetSlot(otherSlot)->GetOwner();
+            DragPanelOver(application, *lobby->GetSlotPanel(otherSlot), *lobby->GetSlotPanel(moverStart));
             EXPECT_TRUE(
-                std::equal(g_SlotcolorMoveokA, g_SlotcolorMoveokA + 4, lobby->GetPanelColour(computer)));
-            Release(application, *lobby->GetSlotPanel(computer));
+                std::equal(g_SlotcolorMoveokA, g_SlotcolorMoveokA + 4, lobby->GetPanelColour(moverStart)));
+            Release(application, *lobby->GetSlotPanel(moverStart));
             EXPECT_EQ(lobby->GetMoveRequestCount(), 1);
             EXPECT_TRUE(TickUntil(
-                application, [&] { return lobby->GetSlots().FindSlotByOwner(moverId) == computer; },
+                application, [&] { return lobby->GetSlots().FindSlotByOwner(otherId) == moverStart; },
                 kStepSeconds))
-                << "the host's move is its own to make";
+                << "the host's move of a guest";
             // While a guest is not ready Launch stays disabled; the mover's setup shows it again.
             bool sawNotReady = false;
             EXPECT_TRUE(TickUntil(

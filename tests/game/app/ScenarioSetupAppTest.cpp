@@ -1,8 +1,8 @@
 // The main menu's game buttons in the running application: without a profile
 // a game button asks for one over the game type chooser, and closing the
 // manager empty closes the chooser too; the Tutorial button opens the
-// scenario screen on the tutorial's scenarios, whose create starts the game
-// named "Tutorial" at once; the chooser's Scenario tile opens the scenario
+// scenario screen on the tutorial's scenarios, whose create hosts the game
+// named "Tutorial" at once, launched from its lobby; the chooser's Scenario tile opens the scenario
 // screen on the other scenarios, which neither Cancel nor an empty list turns
 // into a game; and Load game continues a saved game from
 // the load panel, by the file's own name. QV_TEST_SHOTS=<folder> keeps
@@ -173,6 +173,8 @@ TEST_F(MenuGamesTest, TheTutorialListsItsOwnScenariosAndCreateStartsItUnnamed)
             EXPECT_EQ(hosted.m_ScenarioName, "Scenarios/Tutorial/Tutorial.txt");
             EXPECT_EQ(hosted.m_SystemCount, 16);
             EXPECT_TRUE(m_Application.IsTutorialGame()) << "the flag stays with the started game";
+            // The tutorial's slots are the scenario's: the player launches from the lobby.
+            EXPECT_TRUE(qvtest::PressLobbyLaunch(m_Application));
             EXPECT_TRUE(qvtest::RunFramesUntil(
                 m_Application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 60.0));
             if (StarMapScreen* map = StarMapScreen::GetCurrent())
@@ -289,6 +291,7 @@ TEST_F(MenuGamesTest, ALoadedGameIsFoundByItsFileNotByTheGameNameItsSummaryHolds
                 const GameSetupVariant& loaded = server->GetSetupParams().m_Game;
                 EXPECT_EQ(loaded.m_Kind, GameSetupVariant::KIND_SAVED_GAME);
                 EXPECT_EQ(loaded.m_SavedGame.m_Text, "Mine");
+                EXPECT_TRUE(qvtest::PressLobbyLaunch(m_Application)) << "the loaded game waits in its lobby";
                 EXPECT_TRUE(qvtest::RunFramesUntil(
                     m_Application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 60.0));
                 LeaveGame();

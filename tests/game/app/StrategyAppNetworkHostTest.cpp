@@ -17,6 +17,8 @@
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/StrategyApp.h"
 #include "game/defs/SpeciesInfo.h"
+#include "game/strategy/client/ChatLog.h"
+#include "game/strategy/client/ClientUI.h"
 #include "game/strategy/client/StrategyAIContext.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
@@ -333,6 +335,17 @@ TEST_F(RunningGameFixture, MessagesForTheLocalPlayerReachItsClient)
     chat.m_Text = "Your fleet is in my system.";
     Send(chat);
     EXPECT_EQ(ai.m_Chat, std::vector<std::string>{"Your fleet is in my system."});
+
+    // A lobby line heard in the game goes to the local player's chat log.
+    SNMLobbyChat lobbyChat;
+    lobbyChat.m_SenderId = 2;
+    lobbyChat.m_Speaker = "Gia";
+    lobbyChat.m_Text = "back in a minute";
+    Send(lobbyChat);
+    ASSERT_NE(m_pLocal->GetClientUI(), nullptr);
+    const std::deque<ChatLine>& recent = m_pLocal->GetClientUI()->GetChatLog().GetRecentLines();
+    ASSERT_FALSE(recent.empty());
+    EXPECT_EQ(recent.back().m_Text, "Gia: back in a minute");
 
     // A comm message from player 1 to the local player (index 0), and its removal.
     std::unique_ptr<CommMessage> comm = CreateCommMessage(0);

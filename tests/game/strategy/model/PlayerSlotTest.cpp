@@ -535,12 +535,15 @@ TEST(PlayerSlotList, ForcedSpeciesRemovalAndMoves)
     move.m_To = 2;
     {
         LogCapture quiet;
-        EXPECT_FALSE(move.Apply(&list, 7)) << "clients do not move themselves";
+        EXPECT_FALSE(move.Apply(&list, 8)) << "a client does not move another";
+        move.m_To = 0;
+        EXPECT_FALSE(move.Apply(&list, 7)) << "nor itself onto another client's slot";
+        move.m_To = 2;
     }
     move.m_ClientId = 8;
     EXPECT_FALSE(move.Apply(&list, kHostClient)) << "the source must be the client's";
     move.m_ClientId = 7;
-    EXPECT_TRUE(move.Apply(&list, kHostClient));
+    EXPECT_TRUE(move.Apply(&list, 7)) << "a client moves itself onto a computer player";
     EXPECT_EQ(list.GetSlots()[2].GetOwner(), 7);
     EXPECT_TRUE(list.GetSlots()[2].IsHuman());
     EXPECT_FALSE(list.GetSlots()[2].m_Runtime.m_bPasswordKnown) << "a password entered for slot 1";

@@ -487,7 +487,7 @@ TEST(StrategyMessages, SenderRulesOfTheFamily)
         {&SNMSlotSetData::s_Type, SENDER_SLOT_OWNER},
         {&SNMSlotSetPW::s_Type, SENDER_SLOT_OWNER},
         {&SNMSlotRemoveClient::s_Type, SENDER_HOST},
-        {&SNMSlotMoveClient::s_Type, SENDER_HOST_CLIENT},
+        {&SNMSlotMoveClient::s_Type, SENDER_SLOT_OWNER},
         {&SNMSlotReqPW::s_Type, SENDER_HOST},
         {&SNMJoinReply::s_Type, SENDER_HOST},
         {&SNMTurnInfo::s_Type, SENDER_HOST},

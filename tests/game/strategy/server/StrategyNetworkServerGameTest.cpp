@@ -569,6 +569,52 @@ TEST_F(LobbyPasswordTest, TheHostIsNeverKickedForWrongPasswords)
     EXPECT_EQ(m_Rig.server.GetClients().size(), 1u);
 }
 
+// A guest moves itself into a free slot: the host applies and relays it. Its
+// move of another client, or of itself onto another client's slot, is refused.
+TEST_F(LobbyPasswordTest, AGuestMovesItselfIntoAFreeSlotButMovesNobodyElse)
+{
+    FakeClient* host = m_Rig.Connect();
+    FakeClient* guest = m_Rig.Connect();
+    const int32_t hostId = m_Rig.Join(*host, "Hal", 1);
+    ASSERT_NE(hostId, -1);
+    const int32_t guestId = m_Rig.Join(*guest, "Gia", 2);
+    ASSERT_NE(guestId, -1);
+    m_Rig.Settle();
+    const int32_t hostSlot = Slots().FindSlotByOwner(hostId);
+    const int32_t guestSlot = Slots().FindSlotByOwner(guestId);
+    int32_t free = -1;
+    for (int32_t i = 0; i < Slots().GetSlotCount() && free == -1; ++i)
+        if (i != hostSlot && i != guestSlot)
+            free = i;
+    ASSERT_NE(free, -1);
+
+    LogCapture quiet;
+    SNMSlotMoveClient other;
+    other.m_ClientId = hostId;
+    other.m_From = hostSlot;
+    other.m_To = free;
+    guest->SendToServer(other);
+    SNMSlotMoveClient onto;
+    onto.m_ClientId = guestId;
+    onto.m_From = guestSlot;
+    onto.m_To = hostSlot;
+    guest->SendToServer(onto);
+    m_Rig.Settle();
+    EXPECT_EQ(host->Count<SNMSlotMoveClient>(), 0u) << "nothing relayed";
+    EXPECT_EQ(Slots().FindSlotByOwner(hostId), hostSlot);
+    EXPECT_EQ(Slots().FindSlotByOwner(guestId), guestSlot);
+
+    SNMSlotMoveClient own;
+    own.m_ClientId = guestId;
+    own.m_From = guestSlot;
+    own.m_To = free;
+    guest->SendToServer(own);
+    ASSERT_TRUE(m_Rig.PumpUntil([&] { return Slots().FindSlotByOwner(guestId) == free; }));
+    ASSERT_TRUE(m_Rig.PumpUntil([&] { return host->Count<SNMSlotMoveClient>() == 1; }));
+    EXPECT_EQ(guest->Count<SNMSlotMoveClient>(), 1u) << "every lobby shows the new arrangement";
+    EXPECT_EQ(m_Rig.server.GetClients().size(), 2u) << "a refused move drops nobody";
+}
+
 TEST_F(LobbyPasswordTest, AnEmptyPasswordNeverAsksAndASatisfiedMarkStaysWithItsHolder)
 {
     FakeClient* host = m_Rig.Connect();

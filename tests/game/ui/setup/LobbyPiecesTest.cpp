@@ -4,11 +4,16 @@
 // of a lobby without a connection.
 #include "SetupPanelsRig.h"
 #include "TestSupport.h"
+#include "engine/net/MessageRegistration.h"
+#include "game/strategy/model/SlotMessages.h"
+#include "game/strategy/model/StrategyMessages.h"
 #include "game/strategy/model/TurnPhaseInfo.h"
 #include "game/ui/panels/PlayerSlotCard.h"
 #include "game/ui/screens/StrategyScreenTexts.h"
 #include "game/ui/setup/IconPickerStrip.h"
 #include "game/ui/setup/LobbyScreen.h"
+#include "game/ui/setup/MotdDialog.h"
+#include "game/ui/setup/SlotPasswordDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +171,93 @@ TEST_F(LobbyPiecesTest, ChatWithoutAConnectionShowsTheErrorLineAndAnEmptyLineNot
     EXPECT_FALSE(lobby.CanLaunch()) << "a client never launches";
     EXPECT_EQ(lobby.GetLaunchButton().GetParent(), nullptr);
     EXPECT_EQ(lobby.GetLeaveButton().GetParent(), &lobby);
+}
+
+TEST_F(LobbyPiecesTest, TheHostsPasswordRequestOpensOnceAndClosesOnCancelOrAcceptance)
+{
+    // The lobby tells its messages apart by their registered types.
+    static const bool s_Registered = [] {
+        OfferStrategyMessages();
+        RegisterAllMessages();
+        return true;
+    }();
+    (void)s_Registered;
+    QuietLobbyHost host;
+    LobbyScreen lobby(false, nullptr, host);
+    lobby.SetRect(Rect{0, 0, 1024, 768});
+    SNMSlotReqPW request;
+    request.m_TimeLimit = 180.0f;
+    request.m_Attempts = 3;
+    EXPECT_TRUE(lobby.HandleMessage(&request));
+    SlotPasswordRequestDialog* shown = lobby.GetPasswordRequest();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetParent(), &lobby);
+    EXPECT_EQ(shown->GetRect().width, 600);
+    EXPECT_NE(shown->BuildText().find("3:00"), std::string::npos) << shown->BuildText();
+    EXPECT_TRUE(lobby.HandleMessage(&request));
+    EXPECT_EQ(lobby.GetPasswordRequest(), shown) << "a second request reuses the open panel";
+
+    // A refused attempt lets the player submit again.
+    shown->GetEdit().SetTextAndValue("guess", false);
+    shown->Submit();
+    EXPECT_TRUE(shown->IsSubmitting());
+    SNMSlotPWRejected rejected;
+    rejected.m_AttemptsLeft = 2;
+    EXPECT_TRUE(lobby.HandleMessage(&rejected));
+    EXPECT_FALSE(shown->IsSubmitting());
+
+    SNMSlotCancelPWReq cancel;
+    EXPECT_TRUE(lobby.HandleMessage(&cancel));
+    EXPECT_EQ(lobby.GetPasswordRequest(), nullptr);
+    EXPECT_TRUE(lobby.HandleMessage(&request));
+    ASSERT_NE(lobby.GetPasswordRequest(), nullptr);
+    SNMSlotPWAccepted accepted;
+    EXPECT_TRUE(lobby.HandleMessage(&accepted));
+    EXPECT_EQ(lobby.GetPasswordRequest(), nullptr) << "accepted: the panel goes";
+}
+
+TEST_F(LobbyPiecesTest, TheMessageOfTheDayFitsItsTextWithinTheLobbyAndCloses)
+{
+    QuietLobbyHost host;
+    LobbyScreen lobby(false, nullptr, host);
+    lobby.SetRect(Rect{0, 0, 1024, 400});
+    lobby.ShowMotd(true);
+    EXPECT_FALSE(lobby.IsMotdOpen()) << "nothing to show yet";
+    EXPECT_TRUE(lobby.GetMotdButton().IsHidden());
+
+    lobby.SetMOTD("Servers restart at noon.");
+    EXPECT_FALSE(lobby.GetMotdButton().IsHidden());
+    lobby.ShowMotd(true);
+    MotdDialog* shown = lobby.GetMotdDialog();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LT(shown->GetRect().width, MotdDialog::kMaxWidth) << "a short message, a narrow dialog";
+    EXPECT_EQ(shown->GetTitle().GetText(), "Message of the Day");
+    lobby.ShowMotd(false);
+    EXPECT_FALSE(lobby.IsMotdOpen());
+
+    // 2000 characters: 700 wide, no higher than the lobby less 50, the body scrolling.
+    std::string text;
+    while (text.size() < 2000)
+        text += "Every slot fills before the launch. ";
+    text.resize(2000);
+    lobby.SetMOTD(text);
+    lobby.ShowMotd(true);
+    shown = lobby.GetMotdDialog();
+    ASSERT_NE(shown, nullptr);
+    const Rect& r = shown->GetRect();
+    EXPECT_EQ(r.width, MotdDialog::kMaxWidth);
+    EXPECT_EQ(r.height, 400 - 50);
+    EXPECT_EQ(r.x, (1024 - r.width) / 2);
+    EXPECT_EQ(r.y, 25);
+    EXPECT_GT(shown->GetBody().GetPreferredHeight(shown->GetBody().GetRect().width),
+              shown->GetBody().GetRect().height)
+        << "the body scrolls";
+    EXPECT_GT(shown->GetCloseButton().GetRect().y, shown->GetBodyRect().y + shown->GetBodyRect().height - 1);
+
+    const int32_t clicked = 0;
+    shown->OnNotify(&shown->GetCloseButton(), &clicked);
+    lobby.Update(0.0f);
+    EXPECT_FALSE(lobby.IsMotdOpen()) << "closed by its button";
 }
 
 } // namespace lobbypiecestest
