@@ -494,6 +494,19 @@ void Model::RebindMaterials()
         }
 }
 
+void Model::SetOverrideEffect(ShaderEffect* effect, EffectParams* block)
+{
+    for (const auto& list : m_MeshLists) {
+        if (!list)
+            continue;
+        list->SetEffect(effect);
+        if (effect)
+            list->SetParamBlock(block);
+    }
+    if (!effect)
+        RebindMaterials();
+}
+
 void Model::DetachForeignChildren()
 {
     std::vector<Frame*> foreign;

@@ -152,6 +152,10 @@ public:
     // A frame's matrix into the root frame's space (the model's own space).
     Mat4 GetFrameToModel(const Frame* frame) const;
     void RebindMaterials();
+    // Every mesh of the model draws with effect and block (the block not
+    // owned); null gives each binding its material's effect and parameter
+    // copy back. Whoever draws the model's parts takes them again after.
+    void SetOverrideEffect(ShaderEffect* effect, EffectParams* block);
     void DetachForeignChildren();
     AnimController* CreateController();
     void BuildAnimOutputs();

@@ -15,11 +15,13 @@
 #include <vector>
 
 class CombatPlayer;
+class EffectParams;
 class Frame;
 class GameCombatSim;
 class ParticleSystem;
 class ParticleSystemHandle;
 class SceneObject;
+class ShaderEffect;
 class ShipDynamics;
 class TrafficAgent;
 class TrafficManager;
@@ -100,6 +102,10 @@ public:
     virtual void Damage(const DamageInfo& info);
     virtual void SetVisible(bool visible);
     virtual void SetFade(float alpha) { m_FadeAlpha = alpha; }
+    // The actor's model parts draw with a shader set from outside (block not
+    // owned, outliving the override); null takes it off again. Ships answer;
+    // the planet keeps its own renderer's shaders and the rest draw no parts.
+    virtual void SetOverrideShader(ShaderEffect* effect, EffectParams* block) {}
     virtual float GetPartDamageModifier(const void* weapon, int32_t part) const { return 0.0f; }
     virtual float GetCollisionDamageFactor(const EntityBase* other) const;
     virtual void ApplyEMP(float amount) {}

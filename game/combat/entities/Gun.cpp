@@ -251,6 +251,15 @@ void Gun::CreateMeshInstances(int32_t sectionLodType)
     }
 }
 
+void Gun::SetOverrideShader(ShaderEffect* effect, EffectParams* block)
+{
+    for (Model* model : {m_pTurretModel, m_pBarrelModel})
+        if (model && model->IsLoaded())
+            model->SetOverrideEffect(effect, block);
+    for (const std::unique_ptr<SceneModelAdapter>& adapter : m_MeshAdapters)
+        adapter->Refresh();
+}
+
 void Gun::CreateMuzzleSound()
 {
     // Sound is for a drawn battle only; it never feeds back into the simulation.

@@ -18,8 +18,10 @@ class GameCombatSim;
 class Frame;
 class Model;
 class PayloadEdict;
+class EffectParams;
 class SceneModelAdapter;
 class SceneObject;
+class ShaderEffect;
 class ShipBase;
 class Sound3D;
 class Weapon;
@@ -131,6 +133,9 @@ public:
     Model* GetTurretModel() const { return m_pTurretModel; }
     Model* GetBarrelModel() const { return m_pBarrelModel; }
     const std::vector<SceneObject*>& GetMeshInstances() const { return m_MeshInstances; }
+    // The turret and barrel draw with effect and block; null gives them
+    // their own materials back.
+    void SetOverrideShader(ShaderEffect* effect, EffectParams* block);
 
     // The angle helpers of aiming: wrap into [-pi, pi) and turn at a limited rate.
     static float WrapAngle(float a);

@@ -438,6 +438,8 @@ public:
     void SetSectionCloakLook(bool on);
     void SetIntangLook(bool on);
     void SetFade(float alpha) override;
+    // On every section's current model and every turret.
+    void SetOverrideShader(ShaderEffect* effect, EffectParams* block) override;
     bool IsGoingCloak() const { return m_bGoingCloak; }
     bool IsDecloaking() const { return m_bDecloaking; }
     bool IsIntangibilityOn() const { return m_bIntangibilityOn; }

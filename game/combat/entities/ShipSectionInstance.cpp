@@ -178,6 +178,19 @@ void ShipSectionInstance::RefreshDrawnParts()
         adapter->Refresh();
 }
 
+void ShipSectionInstance::SetOverrideShader(ShaderEffect* effect, EffectParams* block)
+{
+    // A model shown no longer keeps an earlier override.
+    if (effect && m_pOverrideModel && m_pOverrideModel != m_pCurrentModel)
+        SetOverrideShader(nullptr, nullptr);
+    Model* model = effect ? m_pCurrentModel : m_pOverrideModel;
+    if (!model || !model->IsLoaded())
+        return;
+    model->SetOverrideEffect(effect, block);
+    m_pOverrideModel = effect ? model : nullptr;
+    RefreshDrawnParts();
+}
+
 void ShipSectionInstance::ShowDestroyedModel()
 {
     if (m_bDestroyedShown)

@@ -14,12 +14,14 @@
 #include <vector>
 
 class AnimController;
+class EffectParams;
 class Frame;
 class Model;
 class ParticleSystemHandle;
 class ParticleSystemManager;
 class SceneModelAdapter;
 class SceneObject;
+class ShaderEffect;
 class ShipBase;
 class ShipSectionEntry;
 
@@ -71,6 +73,11 @@ public:
     // The battle takes the drawn parts of the model again, after its meshes
     // were given another effect (a gas cloud's shader).
     void RefreshDrawnParts();
+    // Every part of the current model draws with effect and block (the
+    // block not owned, outliving the override); null gives the parts back
+    // their own materials, on the model the override was put on.
+    void SetOverrideShader(ShaderEffect* effect, EffectParams* block);
+    bool HasOverrideShader() const { return m_pOverrideModel != nullptr; }
     // Once: the destroyed model replaces the normal one.
     void ShowDestroyedModel();
     // Renames the model's socket nodes "fore" and "aft".
@@ -139,4 +146,6 @@ private:
 
     std::vector<SceneObject*> m_ModelInstances;
     std::vector<std::unique_ptr<SceneModelAdapter>> m_Adapters;
+    // The model whose parts draw with an override shader, or null.
+    Model* m_pOverrideModel = nullptr;
 };

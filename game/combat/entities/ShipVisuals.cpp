@@ -15,6 +15,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ShaderEffect.h"
+#include "game/combat/entities/Gun.h"
 #include "game/combat/entities/ShipBase.h"
 
 #include "engine/render/RenderSettings.h"
@@ -359,4 +360,13 @@ void ShipBase::PrepareRender(const Vec3& cameraPosition, const Plane planes[6])
         return;
     UpdateSectionDetail(&cameraPosition, false);
     UpdateVisuals();
+}
+
+void ShipBase::SetOverrideShader(ShaderEffect* effect, EffectParams* block)
+{
+    for (ShipSectionInstance& section : m_Sections)
+        section.SetOverrideShader(effect, block);
+    for (Gun* gun : m_Turrets)
+        if (gun)
+            gun->SetOverrideShader(effect, block);
 }

@@ -4,7 +4,6 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/sim/CombatSim.h"
 #include "engine/render/EffectLibrary.h"
-#include "engine/render/Model.h"
 #include "engine/render/ShaderEffect.h"
 #include "engine/render/Texture.h"
 #include "game/combat/entities/Planet.h"
@@ -138,13 +137,8 @@ GasCloud::~GasCloud()
     m_nav.SetSteering(nullptr);
     // The models let go of the effect and the block before the ship's
     // sections go.
-    for (ShipSectionInstance& section : m_Sections)
-        if (Model* model = section.GetCurrentModel())
-            for (const std::unique_ptr<ModelMeshList>& list : model->GetMeshLists())
-                if (list && m_bLooksBound) {
-                    list->SetEffect(nullptr);
-                    list->SetParamBlock(nullptr);
-                }
+    if (m_bLooksBound)
+        SetOverrideShader(nullptr, nullptr);
     if (m_pEffect)
         m_pEffect->Release();
     m_pEffect = nullptr;
@@ -384,14 +378,6 @@ void GasCloud::UpdateLooks(GameCombatSim& battle)
     }
     if (m_bLooksBound)
         return;
-    for (ShipSectionInstance& section : m_Sections) {
-        if (Model* model = section.GetCurrentModel())
-            for (const std::unique_ptr<ModelMeshList>& list : model->GetMeshLists())
-                if (list) {
-                    list->SetEffect(m_pEffect);
-                    list->SetParamBlock(&m_Params);
-                }
-        section.RefreshDrawnParts();
-    }
+    SetOverrideShader(m_pEffect, &m_Params);
     m_bLooksBound = true;
 }

@@ -105,8 +105,11 @@ void VonNeumannBeam::StartLooks(ShipBase& owner, Frame* attach, const std::strin
             block->AddParam(4, kGlowParams[4], nullptr, EP_VECTOR3, true);
             block->SetValue(1, kGlowColour);
             block->Bind(m_pGlowShader);
+            if (target) {
+                target->SetOverrideShader(m_pGlowShader, block.get());
+                m_bOverridden = true;
+            }
             m_GlowBlocks.push_back(std::move(block));
-            // Drawing the target's parts with it is the combat entities' to fill (custom shader per part).
         }
     }
     // 3. The beam and the target's glow particles.
@@ -146,12 +149,11 @@ void VonNeumannBeam::StartLooks(ShipBase& owner, Frame* attach, const std::strin
 
 VonNeumannBeam::~VonNeumannBeam()
 {
-    Actor* target = LiveActor(m_Target);
     if (m_bLockedTarget)
         if (auto* ship = dynamic_cast<ShipBase*>(m_Target.Get()))
             ship->SetImmobilized(false);
     StopWorldSound(&m_pSound);
-    (void)target;
+    TakeGlowOff();
     m_GlowBlocks.clear();
     if (m_pGlowShader) {
         m_pGlowShader->Release();
@@ -163,6 +165,17 @@ VonNeumannBeam::~VonNeumannBeam()
         ParticleSystemHandle::Stop(&m_pGlowEffect);
     m_Anchor.SetParent(nullptr);
     m_BeamFrame.SetParent(nullptr);
+}
+
+void VonNeumannBeam::TakeGlowOff()
+{
+    // A dying target that is still drawn must not keep the blocks this beam
+    // frees, so the override comes off whether or not it lives.
+    if (!m_bOverridden)
+        return;
+    m_bOverridden = false;
+    if (auto* target = dynamic_cast<Actor*>(m_Target.Get()))
+        target->SetOverrideShader(nullptr, nullptr);
 }
 
 Actor* VonNeumannBeam::GetTarget() const
@@ -179,6 +192,7 @@ void VonNeumannBeam::Update(float dt)
             if (auto* ship = dynamic_cast<ShipBase*>(m_Target.Get()))
                 ship->SetImmobilized(false);
         m_bLockedTarget = false;
+        TakeGlowOff();
         m_Target.Reset();
         return;
     }

@@ -69,10 +69,13 @@ public:
     float GetSavedFade() const { return m_SavedFade; }
     const std::vector<std::unique_ptr<EffectParams>>& GetGlowBlocks() const { return m_GlowBlocks; }
     bool IsLockingTarget() const { return m_bLockedTarget; }
+    // Whether the target's parts draw with the glow shader.
+    bool IsGlowShown() const { return m_bOverridden; }
 
 private:
     void StartLooks(ShipBase& owner, Frame* attach, const std::string& sound);
     void UpdateGlow();
+    void TakeGlowOff();
 
     Frame m_Anchor;
     Frame m_BeamFrame;
@@ -88,5 +91,6 @@ private:
     bool m_bGlow = false;
     float m_SavedFade = 1.0f;
     bool m_bLockedTarget = false;
+    bool m_bOverridden = false;
     Vec3 m_Direction = Vec3(0.0f, 1.0f, 0.0f);
 };

@@ -2,14 +2,7 @@
 // "Render/GasCloud.fx" in the cloud's colour over the black of space, on an
 // offscreen Mesa context.
 #include "engine/core/MathOps.h"
-#include "engine/core/RefCounted.h"
-#include "engine/fx/ParticleSystemManager.h"
-#include "engine/fx/battle/BattleRenderServices.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DrawDevice.h"
-#include "engine/render/EffectLibrary.h"
-#include "engine/render/MeshData.h"
-#include "engine/render/Texture.h"
 #include "game/combat/session/GameCombatSim.h"
 #include "game/defs/GameDefinitions.h"
 #include "game/encounters/EncounterFramework.h"
@@ -17,8 +10,7 @@
 #include "game/encounters/combat/GasCloudEncounter.h"
 #include "game/strategy/model/EncounterKinds.h"
 
-#include "BackBuffer.h"
-#include "HiddenWindow.h"
+#include "BattleDisplay.h"
 #include "TestSupport.h"
 #include "game/combat/session/BattleTestSupport.h"
 
@@ -30,52 +22,14 @@ namespace gascloudrendertest {
 
 constexpr int kSize = 128;
 
-struct CloudDisplay {
-    bool Open()
-    {
-        m_pWindow = qvtest::CreateHiddenWindow("gascloud", kSize, kSize);
-        if (!m_pWindow)
-            return false;
-        m_pDevice = DrawDevice::Create(m_pWindow.get(), kSize, kSize, 0, 0, true, true);
-        m_bOpen = m_pDevice && InitTextureSystem(m_pDevice) && InitEffectLibrary(m_pDevice) &&
-                  InitMeshSystem(m_pDevice) && ParticleSystemManager::StartUp(m_pDevice);
-        return m_bOpen;
-    }
-    ~CloudDisplay()
-    {
-        if (m_bOpen) {
-            ParticleSystemManager::ShutDown();
-            ShutdownMeshSystem();
-            ShutdownEffectLibrary();
-            ShutdownTextureSystem();
-        }
-        SafeRelease(m_pDevice);
-    }
-    qvtest::BackBufferPixels Draw(GameCombatSim& battle, const Camera& camera, const char* file)
-    {
-        EXPECT_TRUE(m_pDevice->BeginScene());
-        const float black[4] = {0, 0, 0, 1};
-        m_pDevice->Clear(black, CLEAR_TARGET | CLEAR_ZBUFFER);
-        SceneRenderContext context;
-        FillSceneRenderContext(context, camera, m_pDevice);
-        battle.Render(context);
-        m_pDevice->EndScene();
-        return qvtest::ReadBackBuffer(m_pDevice, file);
-    }
-
-    std::unique_ptr<platform::Window> m_pWindow;
-    DrawDevice* m_pDevice = nullptr;
-    bool m_bOpen = false;
-};
-
 TEST(GasCloudRender, ACloudIsDrawnInItsColourWithItsOwnShader)
 {
     qvtest::ScopedTempDir scratch;
     std::unique_ptr<GameDefinitions> definitions = battletest::LoadShippedDefinitions(true);
     ASSERT_TRUE(definitions);
     InstallEncounterFramework();
-    CloudDisplay display;
-    ASSERT_TRUE(display.Open());
+    qvtest::BattleDisplay display(kSize);
+    ASSERT_TRUE(display.Open("gascloud"));
     SetCombatSimServicesFactory(&CreateBattleRenderServices);
     CombatLaunchParams launch =
         battletest::MakeLaunchWithoutShips("CombatMissions/Encounter/DeepSpace.combat");
