@@ -2,7 +2,8 @@
 // in process by the real Application (SDL offscreen, Mesa) shows the main
 // screen's map. The home system's marker carries the home ring and the sun;
 // close up their effects draw (the pixels round the system change when they
-// are stopped), far off the system gives way to a glow quad; an attack
+// are stopped), far off the system gives way to a glow quad; the overlay
+// pass draws its sphere; an attack
 // request on the home system, arriving through the client, adds its marker.
 // QV_TEST_SHOTS=<folder> keeps the screenshots.
 #include "AppDriving.h"
@@ -101,6 +102,17 @@ TEST(StarMapMarkersAppTest, TheHomeSystemsMarkersDrawCloseUpGiveWayToAGlowQuadFa
         MarkersShot(application, "starmap-markers-stopped.tga");
         EXPECT_GT(ChangedPixels(with, without, cx, cy, 120), 200)
             << "the home system's effects change the pixels round it";
+
+        // The overlay pass draws a translucent sphere round the system.
+        scene.EditOverlaySpheres().push_back(StarMapScene::OverlaySphere{1.5f, home->GetPosition(), 0});
+        scene.ToggleOverlayPass();
+        qvtest::RunFrames(application, 2);
+        EXPECT_EQ(scene.GetDrawnOverlaySpheres(), 1);
+        const qvtest::BackBufferPixels sphere = qvtest::ReadBackBuffer(device, "markers-sphere.tga");
+        MarkersShot(application, "starmap-markers-sphere.tga");
+        EXPECT_GT(ChangedPixels(sphere, without, cx, cy, 120), 200) << "the overlay sphere shows";
+        scene.ToggleOverlayPass();
+        scene.EditOverlaySpheres().clear();
 
         // An attack request on the home system marks it (through the client's comm hand-over).
         std::unique_ptr<CommMessage> request = CreateCommMessage(StarMapScene::kCommAttack);
