@@ -104,9 +104,17 @@ void SystemMarkerSet::Show(int32_t slot, bool on)
 void SystemMarkerSet::ApplyShown(int32_t slot)
 {
     ParticleSystem* effect = GetEffect(slot);
-    for (int e = 0; effect && e < effect->GetEmitterCount(); ++e)
+    if (!effect)
+        return;
+    for (int e = 0; e < effect->GetEmitterCount(); ++e)
         if (ParticleEmitter* emitter = effect->GetEmitter(e))
             emitter->SetFlag(ParticleEmitter::FLAG_SHOWN, m_bEffectsShown);
+    // A hidden effect stands still (a galaxy's far systems would cost every
+    // frame) and starts afresh when it is shown again.
+    if (!m_bEffectsShown)
+        effect->Stop();
+    else if (!effect->IsPlaying())
+        effect->Restart();
 }
 
 void SystemMarkerSet::SetEffectsShown(bool shown)
