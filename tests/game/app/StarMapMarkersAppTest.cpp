@@ -130,6 +130,8 @@ TEST(StarMapMarkersAppTest, TheHomeSystemsMarkersDrawCloseUpGiveWayToAGlowQuadFa
         view->GetOrbit().Update(10.0f);
         EXPECT_TRUE(qvtest::RunFramesUntil(
             application, [&] { return !marker->AreEffectsShown() && scene.GetGlowQuadCount() > 0; }));
+        qvtest::RunFrames(application, 3); // the shot reads the frame before last
+        EXPECT_FALSE(marker->AreEffectsShown());
         MarkersShot(application, "starmap-markers-far.tga");
     });
 }
