@@ -555,6 +555,7 @@ bool Application::Tick()
     m_pStrategyApp->Update();
     if (StarMapScreen* starMap = GetStarMapScreen()) {
         const FrameClock* clock = GetFrameClock();
+        starMap->SetBattleExists(GameCombatSim::GetInstance() != nullptr);
         starMap->Update(clock ? clock->GetDeltaSeconds() : 0.0f);
     }
     if (auto* screen = dynamic_cast<TopLevelScreen*>(m_pActiveScreen)) {

@@ -335,6 +335,16 @@ void StarMapScreen::OnCommMessageRemoved(int32_t commId)
     m_pCommScreen->RemoveMessage(commId);
 }
 
+void StarMapScreen::RefreshFleet(StarFleet* fleet)
+{
+    m_pStarMapView->OnFleetChanged(fleet);
+}
+
+void StarMapScreen::RefreshCommMarkers()
+{
+    m_pStarMapView->RefreshCommRequests();
+}
+
 void StarMapScreen::SetDiplomacyScreen(std::unique_ptr<DiplomacyScreen> screen)
 {
     if (screen)
@@ -472,10 +482,10 @@ void StarMapScreen::Update(float frameSeconds)
     if (ClientUI* ui = m_Client.GetClientUI())
         ui->AdvanceAnimation(frameSeconds);
     // 6.
+    m_pStarMapView->SetBattleExists(m_bBattleExists);
     m_pStarMapView->Update(frameSeconds);
     FleetShipList::UpdateShownLists(frameSeconds); // every shown fleet list slides open or shut
-    // The screen knows of no battle here; the surfaces keep building.
-    m_pPoliticalMapView->Update(frameSeconds, false);
+    m_pPoliticalMapView->Update(frameSeconds, m_bBattleExists);
     for (MainScreenSidePanel* panel : {static_cast<MainScreenSidePanel*>(m_pSystemInfoPanel.get()),
                                        static_cast<MainScreenSidePanel*>(m_pDesignScreen.get()),
                                        static_cast<MainScreenSidePanel*>(m_pFleetInfoPanel.get()),

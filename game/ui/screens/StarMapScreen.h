@@ -297,6 +297,12 @@ public:
     void RefreshTurnStart() override { RefreshSelection(); }
     void OnCommMessageAdded(const CommMessage& message) override;
     void OnCommMessageRemoved(int32_t commId) override;
+    // A fleet's orders or ships changed: the map draws it anew.
+    void RefreshFleet(StarFleet* fleet) override;
+    // The rally, defend and attack requests mark their systems on the map.
+    void RefreshCommMarkers() override;
+    // Told by the application each frame: the map's surface builds pause while a battle exists.
+    void SetBattleExists(bool exists) { m_bBattleExists = exists; }
     // The client's system-rates order queued new rates for the system.
     void RefreshSystem(StarSystem* system) override { OnSystemRatesChanged(system); }
     // The open fleet manager's edited layouts become orders.
@@ -432,6 +438,7 @@ private:
     std::unique_ptr<StarMapView> m_pStarMapView;
     std::unique_ptr<PoliticalMapPanel> m_pPoliticalMapView;
     bool m_bPoliticalShown = false;
+    bool m_bBattleExists = false;
     Rect m_ViewArea{0, 0, 0, 0};
     std::unique_ptr<SystemInfoPanel> m_pSystemInfoPanel;
     std::unique_ptr<SysInfoButtonBar> m_pSystemButtonBar;

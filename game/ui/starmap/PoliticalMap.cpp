@@ -328,13 +328,14 @@ std::unique_ptr<PoliticalMapJob> PoliticalMap::MakeJob(const StrategyPlayer* pla
     return job;
 }
 
-void PoliticalMap::Submit(std::map<int32_t, Surface>& surfaces, int32_t key, int32_t entry,
+void PoliticalMap::Submit(std::map<int32_t, Surface>& surfaces, int32_t key,
                           std::unique_ptr<PoliticalMapJob> job)
 {
     Surface& surface = surfaces[key];
-    surface.m_Entry = entry;
+    // A newer job replaces one still pending.
+    m_pWorker->CancelJob(surface.m_JobId);
+    surface.m_JobId = m_pWorker->AddJob(std::move(job));
     surface.m_bPending = true;
-    m_pWorker->Queue(entry, std::move(job));
 }
 
 void PoliticalMap::RebuildSurfaces()
@@ -352,27 +353,27 @@ void PoliticalMap::RebuildSurfaces()
         if (!IsShownPlayer(player))
             continue;
         const float iso = m_PlayerSurfaces.count(index) ? m_PlayerSurfaces[index].m_IsoValue : kIsoStart;
-        Submit(m_PlayerSurfaces, index, index, MakeJob(player, false, iso));
+        Submit(m_PlayerSurfaces, index, MakeJob(player, false, iso));
         m_BuiltPlayers.insert(index);
         const int32_t group = index < kSlotCount ? m_Slots[index].m_GroupId : -1;
         if (group >= 0 && !m_BuiltGroups.count(group)) {
             const float groupIso =
                 m_AllianceSurfaces.count(group) ? m_AllianceSurfaces[group].m_IsoValue : kIsoStart;
-            Submit(m_AllianceSurfaces, group, kAllianceEntryBase + group, MakeJob(player, true, groupIso));
+            Submit(m_AllianceSurfaces, group, MakeJob(player, true, groupIso));
             m_BuiltGroups.insert(group);
         }
     }
     // Surfaces of players and groups that are gone go with their jobs.
     for (auto it = m_PlayerSurfaces.begin(); it != m_PlayerSurfaces.end();)
         if (!m_BuiltPlayers.count(it->first)) {
-            m_pWorker->DropEntry(it->second.m_Entry);
+            m_pWorker->CancelJob(it->second.m_JobId);
             it = m_PlayerSurfaces.erase(it);
         } else {
             ++it;
         }
     for (auto it = m_AllianceSurfaces.begin(); it != m_AllianceSurfaces.end();)
         if (!m_BuiltGroups.count(it->first)) {
-            m_pWorker->DropEntry(it->second.m_Entry);
+            m_pWorker->CancelJob(it->second.m_JobId);
             it = m_AllianceSurfaces.erase(it);
         } else {
             ++it;
@@ -384,21 +385,28 @@ void PoliticalMap::Update(float frameSeconds, bool battleExists)
 {
     m_PulseTicks += int64_t(double(frameSeconds) * 1.0e6);
     m_pWorker->SetPaused(battleExists);
-    std::vector<StarMapSurfaceWorker::Result> done;
-    m_pWorker->Pump(done);
-    for (auto& [entry, job] : done) {
-        if (!job)
+    m_pWorker->Dispatch();
+    TakeResults(m_PlayerSurfaces);
+    TakeResults(m_AllianceSurfaces);
+    m_pWorker->UpdatePriority(SecondsSinceDrawn());
+}
+
+void PoliticalMap::TakeResults(std::map<int32_t, Surface>& surfaces)
+{
+    for (auto& [key, surface] : surfaces) {
+        std::unique_ptr<PoliticalMapJob> job;
+        if (!surface.m_JobId || !m_pWorker->TakeResult(surface.m_JobId, job) || !job)
             continue;
-        std::map<int32_t, Surface>& surfaces =
-            entry >= kAllianceEntryBase ? m_AllianceSurfaces : m_PlayerSurfaces;
-        const int32_t key = entry >= kAllianceEntryBase ? entry - kAllianceEntryBase : entry;
-        auto it = surfaces.find(key);
-        if (it == surfaces.end() || it->second.m_Entry != entry)
-            continue;
-        std::swap(it->second.m_Mesh, job->m_Mesh);
-        it->second.m_IsoValue = job->m_IsoValue;
-        it->second.m_bPending = m_pWorker->IsQueued(entry);
+        std::swap(surface.m_Mesh, job->m_Mesh);
+        surface.m_IsoValue = job->m_IsoValue;
+        surface.m_JobId = 0;
+        surface.m_bPending = false;
     }
+}
+
+double PoliticalMap::SecondsSinceDrawn() const
+{
+    return m_LastDrawTicks < 0 ? -1.0 : double(m_PulseTicks - m_LastDrawTicks) / 1.0e6;
 }
 
 void PoliticalMap::PlayerColor(const StrategyPlayer* player, float out[4]) const
@@ -551,6 +559,7 @@ void PoliticalMap::DrawWorldSprite(const Sprite* sprite, const Location& locatio
 
 void PoliticalMap::Draw(const Camera& camera, const Viewport& viewport)
 {
+    m_LastDrawTicks = m_PulseTicks; // the surface thread keeps normal priority for a second
     m_DrawnSurfaces = m_DrawnCores = m_DrawnThreats = 0;
     // 1. Visibility and distance, far to near; the key light.
     const Vec3 eye = camera.GetPosition();

@@ -38,8 +38,6 @@ public:
     static constexpr float kIsoStart = 1.3f;
     static constexpr float kIsoFloor = 0.6f;
     static constexpr float kThreatScale = 100.0f;
-    // Worker entries: a player's surface by its index, an alliance's by this plus its group id.
-    static constexpr int32_t kAllianceEntryBase = 1000;
 
     // One player index's alliance: its group, the player whose colour it takes, its members.
     struct Slot {
@@ -50,7 +48,7 @@ public:
     };
     // A player's or an alliance's surface: pending while its job runs, then the mesh.
     struct Surface {
-        int32_t m_Entry = -1;
+        int32_t m_JobId = 0; // the worker's job for the surface, 0 for none
         bool m_bPending = false;
         float m_IsoValue = kIsoStart;
         IndexedSurface m_Mesh; // world units
@@ -127,6 +125,8 @@ public:
     bool IsDirty() const { return m_bDirty; }
     void ClearDirty() { m_bDirty = false; }
     const StarMapSurfaceWorker& GetWorker() const { return *m_pWorker; }
+    // Seconds since the map was last drawn; negative before the first draw.
+    double SecondsSinceDrawn() const;
     // The job a player or an alliance would get now (for the worker, or a test to run itself).
     std::unique_ptr<PoliticalMapJob> MakeJob(const StrategyPlayer* player, bool alliance,
                                              float isoValue) const;
@@ -138,8 +138,8 @@ private:
     void RefreshSlots();
     bool IsShownPlayer(const StrategyPlayer* player) const;
     uint32_t OwnerMask(const StrategyPlayer* player) const;
-    void Submit(std::map<int32_t, Surface>& surfaces, int32_t key, int32_t entry,
-                std::unique_ptr<PoliticalMapJob> job);
+    void Submit(std::map<int32_t, Surface>& surfaces, int32_t key, std::unique_ptr<PoliticalMapJob> job);
+    void TakeResults(std::map<int32_t, Surface>& surfaces);
     void DrawSurface(const IndexedSurface& mesh, const float colour[4]);
     void DrawWorldSprite(const Sprite* sprite, const Location& location, float size, const float colour[4],
                          const Camera& camera, const Viewport& viewport, int32_t* outRect);
@@ -158,6 +158,7 @@ private:
     int32_t m_HoveredLocation = -1;
     uint32_t m_SubduedMask = 0;
     int64_t m_PulseTicks = 0;
+    int64_t m_LastDrawTicks = -1; // the pulse clock at the last draw, -1 before the first
     std::map<int32_t, Surface> m_PlayerSurfaces;
     std::map<int32_t, Surface> m_AllianceSurfaces;
     std::set<int32_t> m_BuiltPlayers;

@@ -4,18 +4,22 @@
 #include "engine/core/MathOps.h"
 #include "engine/core/Random.h"
 #include "engine/core/RefCounted.h"
+#include "engine/core/app/Application.h"
 #include "engine/fx/CombatStarPainter.h"
 #include "engine/fx/DynamicMeshBuilder.h"
 #include "engine/fx/ParticleSystemManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EffectLibrary.h"
+#include "engine/render/GLFunctions.h"
 #include "engine/render/ShaderEffect.h"
+#include "engine/render/SimplePainter.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/GalaxyTunables.h"
 #include "game/strategy/galaxy/StarFleet.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/strategy/model/CommMessage.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/model/TradeSector.h"
 #include "game/strategy/model/TradeSectorList.h"
@@ -26,6 +30,7 @@
 #include "game/ui/starmap/StarMapLocationList.h"
 #include "game/ui/starmap/StarMapViewAccess.h"
 #include "game/ui/starmap/SystemHudPainter.h"
+#include "game/ui/starmap/SystemMarkerSet.h"
 #include "game/ui/starmap/TradeLine.h"
 #include "game/ui/starmap/TradePainterSet.h"
 
@@ -152,6 +157,7 @@ StarMapScene::StarMapScene(StrategyClient* client, Camera* camera, StarMapViewAc
 
 StarMapScene::~StarMapScene()
 {
+    m_Markers.clear(); // their effects go back to the manager before it is destroyed
     m_HudTrackers.clear();
     m_HudRecords.clear();
     m_pFleetHud.reset();
@@ -197,6 +203,7 @@ void StarMapScene::Rebuild()
     m_Lists.Rebuild(*m_pClient);
     BuildItems();
     BuildHuds();
+    BuildMarkers();
     RefreshCommRequests();
     m_bRebuildNow = true;
 }
@@ -207,9 +214,188 @@ void StarMapScene::OnFleetChanged(StarFleet* fleet)
     Rebuild();
 }
 
+uint32_t StarMapScene::CommMarkerFlag(int32_t kind)
+{
+    switch (kind) {
+    case kCommRally:
+        return MARKER_RALLY;
+    case kCommDefend:
+        return MARKER_DEFEND;
+    case kCommAttack:
+        return MARKER_ATTACK;
+    default:
+        return 0;
+    }
+}
+
 void StarMapScene::RefreshCommRequests()
 {
-    // Filled by the comm markers of the system markers (diplomacy and communications).
+    for (uint32_t& flags : m_MarkerFlags)
+        flags &= ~kCommMarkerFlags;
+    const StrategyPlayer* local = m_pClient ? m_pClient->GetPlayer() : nullptr;
+    if (local) {
+        const CommMessageList& messages = local->m_CommMessages;
+        for (int32_t i = 0; i < messages.GetCount(); ++i) {
+            const CommMessage* message = messages.GetAt(i);
+            const uint32_t flag = message ? CommMarkerFlag(message->GetKind()) : 0u;
+            const uint32_t target = flag ? message->GetTargetSystem() : 0u;
+            if (!target)
+                continue;
+            for (size_t s = 0; s < m_Markers.size(); ++s)
+                if (m_Markers[s]->GetSystem() && m_Markers[s]->GetSystem()->GetID() == target)
+                    m_MarkerFlags[s] |= flag;
+        }
+    }
+    for (size_t s = 0; s < m_Markers.size(); ++s)
+        ShowMarker(s);
+}
+
+void StarMapScene::BuildMarkers()
+{
+    const int32_t count = m_pClient->GetSystemCount();
+    bool same = m_Markers.size() == size_t(count);
+    for (int32_t i = 0; same && i < count; ++i)
+        same = m_Markers[size_t(i)]->GetSystem() == m_pClient->GetSystem(i);
+    if (!same) {
+        m_Markers.clear();
+        for (int32_t i = 0; i < count; ++i) {
+            auto marker = std::make_unique<SystemMarkerSet>(m_Particles[1], m_pClient->GetSystem(i));
+            marker->SetPositionScale(2.0f);
+            marker->SetSunHighlight(AreSystemsDimmed());
+            m_Markers.push_back(std::move(marker));
+        }
+    }
+    m_MarkerFlags.assign(size_t(count), 0u);
+    const StrategyPlayer* local = m_pClient->GetPlayer();
+    for (int32_t i = 0; i < count; ++i) {
+        const StarSystem* system = m_pClient->GetSystem(i);
+        if (!system)
+            continue;
+        uint32_t flags = 0;
+        const StrategyPlayer* owner = system->GetOwner();
+        const bool home = owner && owner->m_pHomeSystem == static_cast<const IStarSystem*>(system);
+        if (owner && owner == local)
+            flags |= home ? MARKER_LOCAL_HOME : MARKER_LOCAL_OWNED;
+        else if (owner)
+            flags |= home ? MARKER_OTHER_HOME : MARKER_OTHER_OWNED;
+        if (local && !system->HasExplored(local))
+            flags |= MARKER_UNEXPLORED;
+        const StarMapLocationList* record =
+            size_t(i) < m_HudRecords.size() ? m_HudRecords[size_t(i)].get() : nullptr;
+        if (record && record->GetSystem() == system && record->GetGateOwner() >= 0)
+            flags |= MARKER_PRIMARY_PLAYER;
+        if (local && system->GetRecentBattle(local) != 0)
+            flags |= MARKER_RECENT_BATTLE;
+        if (local && local->FindNote(static_cast<int32_t>(system->GetID())))
+            flags |= MARKER_NOTE;
+        m_MarkerFlags[size_t(i)] = flags;
+    }
+}
+
+void StarMapScene::ShowMarker(size_t index)
+{
+    SystemMarkerSet& marker = *m_Markers[index];
+    const uint32_t flags = m_MarkerFlags[index];
+    marker.Show(SystemMarkerSet::SLOT_HOME, (flags & MARKER_LOCAL_HOME) != 0);
+    marker.Show(SystemMarkerSet::SLOT_OWNED, (flags & MARKER_LOCAL_OWNED) != 0);
+    marker.Show(SystemMarkerSet::SLOT_ALLY_HOME, (flags & MARKER_OTHER_HOME) != 0);
+    marker.Show(SystemMarkerSet::SLOT_ENEMY, (flags & MARKER_OTHER_OWNED) != 0);
+    // Every system is a sun: close up its effect, far off a glow quad.
+    marker.Show(SystemMarkerSet::SLOT_SUN, marker.GetSystem() != nullptr);
+    const size_t record = index < m_HudRecords.size() ? index : m_HudRecords.size();
+    const bool gate = record < m_HudRecords.size() && m_HudRecords[record]->HasGate();
+    marker.Show(SystemMarkerSet::SLOT_GATE, gate);
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if ((flags & MARKER_PRIMARY_PLAYER) && m_pView && m_pClient)
+        m_pView->GetSystemDisplayColor(m_pClient->GetPlayer(m_HudRecords[record]->GetGateOwner()), colour);
+    marker.SetColor(colour[0], colour[1], colour[2], colour[3]);
+    marker.Show(SystemMarkerSet::SLOT_RECENT_BATTLE, (flags & MARKER_RECENT_BATTLE) != 0);
+    marker.Show(SystemMarkerSet::SLOT_NOTE, (flags & MARKER_NOTE) != 0);
+    marker.Show(SystemMarkerSet::SLOT_RALLY, (flags & MARKER_RALLY) != 0);
+    marker.Show(SystemMarkerSet::SLOT_DEFEND, (flags & MARKER_DEFEND) != 0);
+    marker.Show(SystemMarkerSet::SLOT_ATTACK, (flags & MARKER_ATTACK) != 0);
+}
+
+void StarMapScene::RefreshMarkers()
+{
+    for (size_t s = 0; s < m_Markers.size(); ++s) {
+        m_Markers[s]->RefreshColors();
+        ShowMarker(s);
+    }
+}
+
+int32_t StarMapScene::IndexOfSystem(const StarSystem* system) const
+{
+    if (!system)
+        return -1;
+    // Markers follow the client's system order, which a system's index names.
+    if (system->m_Index >= 0 && size_t(system->m_Index) < m_Markers.size() &&
+        m_Markers[size_t(system->m_Index)]->GetSystem() == system)
+        return system->m_Index;
+    for (size_t i = 0; i < m_Markers.size(); ++i)
+        if (m_Markers[i]->GetSystem() == system)
+            return int32_t(i);
+    return -1;
+}
+
+SystemMarkerSet* StarMapScene::GetMarker(const StarSystem* system) const
+{
+    const int32_t index = IndexOfSystem(system);
+    return index >= 0 ? m_Markers[size_t(index)].get() : nullptr;
+}
+
+uint32_t StarMapScene::GetMarkerFlags(const StarSystem* system) const
+{
+    const int32_t index = IndexOfSystem(system);
+    return index >= 0 ? m_MarkerFlags[size_t(index)] : 0u;
+}
+
+void StarMapScene::ToggleDimmedSystems()
+{
+    m_Options ^= 2u;
+    for (const auto& marker : m_Markers)
+        marker->SetSunHighlight(AreSystemsDimmed());
+}
+
+void StarMapScene::DrawSphereOverlay()
+{
+    m_DrawnOverlaySpheres = 0;
+    IApplication* application = IApplication::Get();
+    SimplePainter* painter = application ? application->GetSimplePainter() : nullptr;
+    if (!m_pDevice || !painter || !m_pCamera || m_OverlaySpheres.empty())
+        return;
+    if (!painter->Begin3D(m_pCamera, nullptr))
+        return;
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    const GLboolean blend = glIsEnabled(GL_BLEND);
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    GLint source = GL_ONE, destination = GL_ZERO, equation = GL_FUNC_ADD, front = GL_CCW;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &equation);
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendEquation(GL_FUNC_ADD);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW); // counter-clockwise faces are the culled ones
+    const float colour[4] = {0.2f, 0.3f, 0.3f, 0.5f};
+    for (const OverlaySphere& sphere : m_OverlaySpheres) {
+        const Vec3 centre = Doubled(sphere.m_Centre);
+        if (!m_pCamera->IsInFront(centre))
+            continue;
+        painter->DrawSphere(centre, sphere.m_Radius * 2.0f, colour, 24, 12);
+        ++m_DrawnOverlaySpheres;
+    }
+    glDepthMask(depthWrites);
+    blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    cull ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    glBlendFunc(GLenum(source), GLenum(destination));
+    glBlendEquation(GLenum(equation));
+    glFrontFace(GLenum(front));
+    painter->End3D();
 }
 
 Mat4 StarMapScene::FleetPlacement(const StarMapDrawItem& item) const
@@ -559,8 +745,20 @@ void StarMapScene::PrepareItems()
             if (m_pView)
                 m_pView->GetSystemDisplayColor(system->GetOwner(), colour);
             std::copy(colour, colour + 4, item.m_Colour);
-            if (ChooseSystemDraw(item.m_Distance, false, false) != StarMapSystemDraw::NONE)
+            SystemMarkerSet* marker = GetMarker(system);
+            const StarMapSystemDraw draw = ChooseSystemDraw(
+                item.m_Distance, marker && marker->IsShown(SystemMarkerSet::SLOT_SUN), false);
+            // Close up the marker's effects draw (the sun sized by distance), far off a glow quad.
+            if (marker) {
+                marker->SetEffectsShown(draw == StarMapSystemDraw::EFFECTS);
+                if (draw == StarMapSystemDraw::EFFECTS)
+                    marker->SetSunParameter(ScaleSystemEffect(item.m_Distance));
+            }
+            if (draw == StarMapSystemDraw::GLOW_QUAD || draw == StarMapSystemDraw::STAR)
                 BuildGlowQuad(item);
+        } else if (first->GetNodeKind() == StarMapNode::KIND_STARSYSTEM) {
+            if (SystemMarkerSet* marker = GetMarker(static_cast<StarSystem*>(first)))
+                marker->SetEffectsShown(false);
         }
     }
     if (m_pGlowQuads)
@@ -665,6 +863,8 @@ void StarMapScene::Render(bool cameraMoved)
 {
     if (!m_pCamera || !m_pClient)
         return;
+    if (m_bMarkersDirty)
+        RefreshMarkers();
     if (m_pView)
         m_Lists.Update(*m_pView, *m_pClient, *m_pCamera);
     PrepareItems();
@@ -682,6 +882,8 @@ void StarMapScene::Render(bool cameraMoved)
     m_SceneParams.SetValue(SceneParams::TIME, &m_Time);
 
     m_pStarPainter->Render(*m_pCamera);
+    if (IsOverlayPassOn())
+        DrawSphereOverlay();
     if (m_Particles[0])
         m_Particles[0]->Render(m_pCamera);
     DrawObjects(cameraMoved);
@@ -742,6 +944,9 @@ void StarMapScene::DrawObjects(bool forceLineUpdate)
             if (!animation->IsStopped())
                 animation->Draw(*m_pCamera);
         }
+    // The near systems' markers: their effects are shown only within the effects band.
+    if (m_Particles[1])
+        m_Particles[1]->Render(m_pCamera);
     DrawGlowQuads();
     if (m_Particles[2])
         m_Particles[2]->Render(m_pCamera);

@@ -38,6 +38,7 @@ class StarSystem;
 class StrategyClient;
 class StrategyPlayer;
 class SystemHudPainter;
+class SystemMarkerSet;
 class Texture;
 struct InputEvent;
 
@@ -97,6 +98,33 @@ public:
     static constexpr const char* kSkyMesh = "Models/Skysphere/Skysphere.x";
     static constexpr const char* kSkyTexture = "Models/Skysphere/StratSkybox.tga";
     static constexpr const char* kSkyEffect = "Models/Skysphere/Skysphere.fx";
+    // The flags of a system's marker, set by every rebuild.
+    enum MarkerFlag : uint32_t {
+        MARKER_LOCAL_HOME = 1u << 0,
+        MARKER_LOCAL_OWNED = 1u << 1,
+        MARKER_OTHER_HOME = 1u << 2,
+        MARKER_OTHER_OWNED = 1u << 3,
+        MARKER_UNEXPLORED = 1u << 4,
+        MARKER_PRIMARY_PLAYER = 1u << 5, // a gate owner ranked first: the gate takes its colour
+        MARKER_RECENT_BATTLE = 1u << 6,
+        MARKER_NOTE = 1u << 7,
+        MARKER_RALLY = 1u << 9,
+        MARKER_DEFEND = 1u << 10,
+        MARKER_ATTACK = 1u << 11,
+    };
+    static constexpr uint32_t kCommMarkerFlags = MARKER_RALLY | MARKER_DEFEND | MARKER_ATTACK;
+    // The comm request kinds that mark their target system.
+    static constexpr int32_t kCommRally = 6;
+    static constexpr int32_t kCommAttack = 7;
+    static constexpr int32_t kCommDefend = 8;
+    // The marker flag a comm request of the kind sets; 0 for other kinds.
+    static uint32_t CommMarkerFlag(int32_t kind);
+    // An overlay sphere (map units).
+    struct OverlaySphere {
+        float m_Radius = 0.0f;
+        Vec3 m_Centre;
+        uint32_t m_Tag = 0;
+    };
 
     // view: where nodes are shown and in which colours (the star map view).
     StarMapScene(StrategyClient* client, Camera* camera, StarMapViewAccess* view, DrawDevice* device,
@@ -176,6 +204,15 @@ public:
     static void GlowQuadColour(const float systemColour[4], bool dimmed, float out[4]);
 
     ParticleSystemManager* GetParticleManager(int32_t index) const;
+    // A system's marker and its flags (null and 0 for a system the scene does not show).
+    SystemMarkerSet* GetMarker(const StarSystem* system) const;
+    uint32_t GetMarkerFlags(const StarSystem* system) const;
+    // Markers shown again from their flags before the next render.
+    void RefreshMarkers();
+    // The optional overlay: translucent spheres, drawn while the overlay pass is on.
+    std::vector<OverlaySphere>& EditOverlaySpheres() { return m_OverlaySpheres; }
+    void DrawSphereOverlay();
+    int32_t GetDrawnOverlaySpheres() const { return m_DrawnOverlaySpheres; }
     StarMapViewLists& GetLists() { return m_Lists; }
     const std::vector<StarMapDrawItem>& GetItems() const { return m_Items; }
     // The system a fleet is displayed at; null without systems.
@@ -215,9 +252,10 @@ public:
     bool GetNodeLineFilter() const { return m_bNodeLineFilter; }
     void SetNodeLineFilter(bool on) { m_bNodeLineFilter = on; }
     void SetMarkersDirty(bool dirty) { m_bMarkersDirty = dirty; }
+    bool AreMarkersDirty() const { return m_bMarkersDirty; }
     void ToggleOverlayPass() { m_Options ^= 1u; }
     bool IsOverlayPassOn() const { return (m_Options & 1u) != 0; }
-    void ToggleDimmedSystems() { m_Options ^= 2u; }
+    void ToggleDimmedSystems();
     bool AreSystemsDimmed() const { return (m_Options & 2u) != 0; }
 
 private:
@@ -227,6 +265,9 @@ private:
     void DrawGlowQuads();
     void DrawNodeLine(StarMapDrawItem& item, int32_t index, bool force);
     void BuildHuds();
+    void BuildMarkers();
+    void ShowMarker(size_t index);
+    int32_t IndexOfSystem(const StarSystem* system) const;
     Mat4 FleetPlacement(const StarMapDrawItem& item) const;
     // A node the pick passes consider under the kind's flag bit (1 systems, 2 fleets, 4 others).
     bool IsPickCandidate(const StarMapNode* node, const StarMapNode* excluded, uint32_t kindBit,
@@ -258,6 +299,12 @@ private:
     std::unique_ptr<MiniMeshPainter> m_pMiniMeshes; // with a device only
     std::vector<std::unique_ptr<StarMapLocationList>> m_HudRecords;
     std::vector<std::unique_ptr<HudTracker>> m_HudTrackers;
+    // One marker per system (in the client's system order) and its flags; the
+    // markers' effects live in the second particle manager.
+    std::vector<std::unique_ptr<SystemMarkerSet>> m_Markers;
+    std::vector<uint32_t> m_MarkerFlags;
+    std::vector<OverlaySphere> m_OverlaySpheres;
+    int32_t m_DrawnOverlaySpheres = 0;
     std::unique_ptr<StarMapLocationList> m_pFleetRecord;
     std::unique_ptr<HudTracker> m_pFleetHud;
     bool m_bFleetHudShown = false;

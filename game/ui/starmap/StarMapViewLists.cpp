@@ -63,7 +63,8 @@ void StarMapViewLists::Rebuild(const StrategyClient& client)
 void StarMapViewLists::Clear()
 {
     for (const PoliticalMapEntry& entry : m_PoliticalMap)
-        m_pWorker->DropEntry(entry.m_Player);
+        m_pWorker->CancelJob(entry.m_JobId);
+    m_pWorker->Dispatch(); // the cancelled jobs leave the queue now
     m_PoliticalMap.clear();
     m_Lines.Clear();
     m_FleetSystems.clear();
@@ -233,7 +234,7 @@ void StarMapViewLists::RefreshPoliticalMap(const StrategyClient& client)
     for (size_t i = 0; i < m_PoliticalMap.size();) {
         const int32_t player = m_PoliticalMap[i].m_Player;
         if (player < 0 || player >= static_cast<int32_t>(anchors.size()) || !anchors[player]) {
-            m_pWorker->DropEntry(player);
+            m_pWorker->CancelJob(m_PoliticalMap[i].m_JobId);
             m_PoliticalMap.erase(m_PoliticalMap.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -258,27 +259,29 @@ void StarMapViewLists::RefreshPoliticalMap(const StrategyClient& client)
         job->m_IsoValue = found->m_IsoValue;
         job->SetRegion(anchors[player]->GetPosition(), player, TeamMaskOf(client.GetPlayer(player)), false);
         job->AddInfluences(objects);
-        m_pWorker->Queue(player, std::move(job));
+        // A newer job replaces one still pending.
+        m_pWorker->CancelJob(found->m_JobId);
+        found->m_JobId = m_pWorker->AddJob(std::move(job));
         found->m_bPending = true;
     }
 }
 
 void StarMapViewLists::CollectSurfaces()
 {
-    std::vector<StarMapSurfaceWorker::Result> done;
-    m_pWorker->Pump(done);
-    for (auto& [player, job] : done) {
-        auto entry =
-            std::find_if(m_PoliticalMap.begin(), m_PoliticalMap.end(),
-                         [player = player](const PoliticalMapEntry& e) { return e.m_Player == player; });
-        if (entry == m_PoliticalMap.end() || !job)
+    m_pWorker->Dispatch();
+    for (PoliticalMapEntry& entry : m_PoliticalMap) {
+        std::unique_ptr<PoliticalMapJob> job;
+        if (!entry.m_JobId || !m_pWorker->TakeResult(entry.m_JobId, job) || !job)
             continue;
         // The new mesh in, the old one out with the finished job.
-        std::swap(entry->m_Mesh, job->m_Mesh);
-        entry->m_Items = std::move(job->m_Points);
-        entry->m_IsoValue = job->m_IsoValue;
-        entry->m_bPending = m_pWorker->IsQueued(player);
+        std::swap(entry.m_Mesh, job->m_Mesh);
+        entry.m_Items = std::move(job->m_Points);
+        entry.m_IsoValue = job->m_IsoValue;
+        entry.m_JobId = 0;
+        entry.m_bPending = false;
     }
+    // These regions are not drawn on their own: the thread stays below normal priority.
+    m_pWorker->UpdatePriority(-1.0);
 }
 
 void StarMapViewLists::CollectSystemColours(const StrategyClient& client, bool politicalMapShown,

@@ -53,6 +53,7 @@ struct PoliticalMapEntry {
     std::vector<PoliticalMapPoint> m_Items; // the influence items of that surface
     float m_IsoValue = 0.6f;                // carried from run to run
     bool m_bPending = false;                // a job for the entry is queued or running
+    int32_t m_JobId = 0;                    // the worker's job for the entry, 0 for none
 };
 
 class StarMapViewLists {

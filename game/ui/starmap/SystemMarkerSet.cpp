@@ -90,14 +90,40 @@ void SystemMarkerSet::Show(int32_t slot, bool on)
         return;
     if (m_pSystem) {
         Vec3 at = m_pSystem->GetPosition();
-        effect->GetToParentMatrix()(3, 0) = at.x;
-        effect->GetToParentMatrix()(3, 1) = at.y;
-        effect->GetToParentMatrix()(3, 2) = at.z;
+        effect->GetToParentMatrix()(3, 0) = at.x * m_PositionScale;
+        effect->GetToParentMatrix()(3, 1) = at.y * m_PositionScale;
+        effect->GetToParentMatrix()(3, 2) = at.z * m_PositionScale;
         effect->UpdateWorld();
     }
     if (IsOwnerColoured(slot))
         ApplyOwnerColour(slot);
     ApplySlotSettings(slot);
+    ApplyShown(slot);
+}
+
+void SystemMarkerSet::ApplyShown(int32_t slot)
+{
+    ParticleSystem* effect = GetEffect(slot);
+    if (!effect)
+        return;
+    for (int e = 0; e < effect->GetEmitterCount(); ++e)
+        if (ParticleEmitter* emitter = effect->GetEmitter(e))
+            emitter->SetFlag(ParticleEmitter::FLAG_SHOWN, m_bEffectsShown);
+    // A hidden effect stands still (a galaxy's far systems would cost every
+    // frame) and starts afresh when it is shown again.
+    if (!m_bEffectsShown)
+        effect->Stop();
+    else if (!effect->IsPlaying())
+        effect->Restart();
+}
+
+void SystemMarkerSet::SetEffectsShown(bool shown)
+{
+    if (shown == m_bEffectsShown)
+        return;
+    m_bEffectsShown = shown;
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        ApplyShown(slot);
 }
 
 void SystemMarkerSet::ApplySlotSettings(int32_t slot)

@@ -48,6 +48,14 @@ public:
     void SetSunHighlight(bool on);
     void SetSunParameter(float value);
     void StopAll();
+    // The scene draws a system's effects only near the camera: hidden effects
+    // keep running but draw nothing (effects spawned later follow the switch).
+    void SetEffectsShown(bool shown);
+    bool AreEffectsShown() const { return m_bEffectsShown; }
+    StarSystem* GetSystem() const { return m_pSystem; }
+    // Effects are placed at the system's position times this (the star map
+    // view draws the galaxy at twice the model's scale).
+    void SetPositionScale(float scale) { m_PositionScale = scale; }
     // Recolours the owner-coloured slots; a system without an owner keeps them.
     void RefreshColors();
 
@@ -60,6 +68,7 @@ private:
     void ApplyOwnershipMarkers(int32_t slot);
     void ApplyGateColour();
     void ApplySunColours();
+    void ApplyShown(int32_t slot);
 
     ParticleSystemManager* m_pManager = nullptr;
     StarSystem* m_pSystem = nullptr;
@@ -69,4 +78,6 @@ private:
     bool m_bSunHighlight = false;
     float m_SunParameter = 1.0f;
     float m_Color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_bEffectsShown = true;
+    float m_PositionScale = 1.0f;
 };

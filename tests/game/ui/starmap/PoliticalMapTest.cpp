@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -95,20 +96,25 @@ TEST(PoliticalMapJobTest, GalaxyJobFinishesOnTheWorkerWhileTheMainThreadRuns)
     std::vector<PoliticalMapObject> galaxy = GeneratedGalaxy(homes);
     ASSERT_EQ(galaxy.size(), 200u);
     StarMapSurfaceWorker worker;
+    std::map<int32_t, int32_t> ids; // job id -> player
     for (int32_t player = 0; player < 2; ++player) {
         auto job = std::make_unique<PoliticalMapJob>();
         job->SetRegion(homes[player], player, 0, false);
         job->AddInfluences(galaxy);
-        worker.Queue(player, std::move(job));
+        ids[worker.AddJob(std::move(job))] = player;
     }
+    EXPECT_EQ(ids.count(1), 1u);
+    EXPECT_EQ(ids.count(2), 1u);
     std::map<int32_t, std::unique_ptr<PoliticalMapJob>> results;
     int32_t frames = 0, busyFrames = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (results.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::vector<StarMapSurfaceWorker::Result> done;
-        worker.Pump(done);
-        for (auto& [entry, job] : done)
-            results[entry] = std::move(job);
+        worker.Dispatch();
+        for (const auto& [id, player] : ids) {
+            std::unique_ptr<PoliticalMapJob> job;
+            if (worker.TakeResult(id, job))
+                results[player] = std::move(job);
+        }
         // A frame of the main thread's own work.
         ++frames;
         busyFrames += worker.IsBusy() ? 1 : 0;
@@ -117,6 +123,8 @@ TEST(PoliticalMapJobTest, GalaxyJobFinishesOnTheWorkerWhileTheMainThreadRuns)
     ASSERT_EQ(results.size(), 2u);
     EXPECT_GT(frames, 2);
     EXPECT_GT(busyFrames, 0);
+    std::unique_ptr<PoliticalMapJob> again;
+    EXPECT_FALSE(worker.TakeResult(1, again)) << "a result is taken once";
     for (auto& [entry, job] : results) {
         EXPECT_GE(job->m_IsoValue, 0.6f);
         ASSERT_FALSE(job->m_Mesh.m_Indices.empty()) << entry;
@@ -133,7 +141,10 @@ TEST(PoliticalMapJobTest, GalaxyJobFinishesOnTheWorkerWhileTheMainThreadRuns)
     }
 }
 
-TEST(PoliticalMapJobTest, DroppedEntriesGiveNoResult)
+// A cancelled job, queued or running, gives no result: its result is refused
+// at once, the queued one leaves at the next dispatch, the running one stops
+// at its next check and is purged once it is back.
+TEST(PoliticalMapJobTest, CancelledJobsGiveNoResult)
 {
     std::vector<Vec3> homes;
     std::vector<PoliticalMapObject> galaxy = GeneratedGalaxy(homes);
@@ -144,21 +155,59 @@ TEST(PoliticalMapJobTest, DroppedEntriesGiveNoResult)
         job->AddInfluences(galaxy);
         return job;
     };
-    worker.Queue(0, makeJob(0));
-    worker.Queue(1, makeJob(1));
-    worker.Queue(1, makeJob(1)); // replaces the queued one
+    const int32_t running = worker.AddJob(makeJob(0));
+    const int32_t queued = worker.AddJob(makeJob(1));
     EXPECT_EQ(worker.GetQueuedCount(), 2u);
-    std::vector<StarMapSurfaceWorker::Result> done;
-    worker.Pump(done); // entry 0 goes to the worker
-    worker.DropEntry(0);
-    worker.DropEntry(1);
+    worker.Dispatch(); // the first goes to the thread
+    EXPECT_EQ(worker.GetQueuedCount(), 1u);
+    EXPECT_TRUE(worker.IsBusy());
+    worker.CancelJob(running);
+    worker.CancelJob(queued);
+    std::unique_ptr<PoliticalMapJob> out;
+    EXPECT_FALSE(worker.TakeResult(queued, out));
+    worker.Dispatch();
     EXPECT_EQ(worker.GetQueuedCount(), 0u);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (worker.IsBusy() && std::chrono::steady_clock::now() < deadline)
+    while (worker.IsBusy() && std::chrono::steady_clock::now() < deadline) {
+        worker.Dispatch();
+        EXPECT_FALSE(worker.TakeResult(running, out));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    worker.Pump(done);
-    EXPECT_TRUE(done.empty());
+    }
     EXPECT_FALSE(worker.IsBusy());
+    EXPECT_FALSE(worker.TakeResult(running, out));
+    EXPECT_EQ(worker.GetFinishedCount(), 0u) << "the stopped job was purged";
+    EXPECT_EQ(out, nullptr);
+}
+
+TEST(PoliticalMapJobTest, JobIdsWrapPastMinusOneToOneAndNeverGiveZero)
+{
+    EXPECT_EQ(StarMapSurfaceWorker::NextId(1), 2);
+    EXPECT_EQ(StarMapSurfaceWorker::NextId(INT32_MAX), INT32_MIN);
+    EXPECT_EQ(StarMapSurfaceWorker::NextId(-2), -1);
+    EXPECT_EQ(StarMapSurfaceWorker::NextId(-1), 1);
+    StarMapSurfaceWorker worker;
+    worker.SetNextId(-1);
+    EXPECT_EQ(worker.AddJob(std::make_unique<PoliticalMapJob>()), -1);
+    EXPECT_EQ(worker.AddJob(std::make_unique<PoliticalMapJob>()), 1);
+}
+
+// Normal only while work is pending and the map was drawn within the second;
+// asking for below normal lowers the thread without privilege.
+TEST(PoliticalMapJobTest, TheThreadRunsBelowNormalUnlessBusyAndTheMapWasJustDrawn)
+{
+    using W = StarMapSurfaceWorker;
+    EXPECT_EQ(W::ChoosePriority(true, 0.5), W::PRIORITY_NORMAL);
+    EXPECT_EQ(W::ChoosePriority(true, 1.0), W::PRIORITY_BELOW_NORMAL);
+    EXPECT_EQ(W::ChoosePriority(false, 0.1), W::PRIORITY_BELOW_NORMAL);
+    EXPECT_EQ(W::ChoosePriority(true, -1.0), W::PRIORITY_BELOW_NORMAL) << "never drawn";
+    StarMapSurfaceWorker worker;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        worker.UpdatePriority(-1.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (!worker.IsPriorityApplied() && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(worker.GetPriority(), W::PRIORITY_BELOW_NORMAL);
+    EXPECT_TRUE(worker.IsPriorityApplied());
 }
 
 } // namespace
@@ -180,28 +229,45 @@ TEST(PoliticalMapJobTest, ABattlePausesTheWorkerAndStoppingDuringItReturnsAtOnce
     {
         StarMapSurfaceWorker worker;
         worker.SetPaused(true);
-        worker.Queue(0, makeJob(0));
-        std::vector<StarMapSurfaceWorker::Result> done;
+        const int32_t id = worker.AddJob(makeJob(0));
         for (int i = 0; i < 20; ++i) {
-            worker.Pump(done);
+            worker.Dispatch();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        EXPECT_FALSE(worker.IsBusy()); // held back while paused
-        EXPECT_EQ(worker.GetQueuedCount(), 1u);
+        EXPECT_EQ(worker.GetQueuedCount(), 1u) << "held back while paused";
         worker.SetPaused(false);
+        std::unique_ptr<PoliticalMapJob> done;
         const auto deadline = Clock::now() + std::chrono::seconds(60);
-        while (done.empty() && Clock::now() < deadline) {
-            worker.Pump(done);
+        while (!done && Clock::now() < deadline) {
+            worker.Dispatch();
+            worker.TakeResult(id, done);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_EQ(done.size(), 1u);
-        EXPECT_FALSE(done.front().second->m_Mesh.m_Indices.empty());
+        ASSERT_NE(done, nullptr);
+        EXPECT_FALSE(done->m_Mesh.m_Indices.empty());
+    }
+    {
+        // Paused while it runs, the job waits in its checks and finishes once the battle is over.
+        StarMapSurfaceWorker worker;
+        const int32_t id = worker.AddJob(makeJob(0));
+        worker.Dispatch();
+        worker.SetPaused(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        worker.Dispatch();
+        std::unique_ptr<PoliticalMapJob> done;
+        worker.SetPaused(false);
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (!done && Clock::now() < deadline) {
+            worker.Dispatch();
+            worker.TakeResult(id, done);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(done, nullptr) << "the paused job resumed when the battle ended";
     }
     {
         StarMapSurfaceWorker worker;
-        worker.Queue(0, makeJob(0));
-        std::vector<StarMapSurfaceWorker::Result> done;
-        worker.Pump(done);
+        worker.AddJob(makeJob(0));
+        worker.Dispatch();
         ASSERT_TRUE(worker.IsBusy());
         worker.SetPaused(true); // the battle begins while the job runs
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

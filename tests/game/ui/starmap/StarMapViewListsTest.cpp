@@ -216,7 +216,6 @@ TEST_F(StarMapViewListsTest, PoliticalMapSurfacesComeFromTheWorkerAndGoWithTheir
     lists.Rebuild(client);
     ASSERT_EQ(lists.GetPoliticalMap().size(), 1u);
     EXPECT_NE(lists.GetPoliticalMap()[0].m_Player, varu->GetPlayerIndex());
-    EXPECT_FALSE(lists.GetSurfaceWorker().IsQueued(varu->GetPlayerIndex()));
     RunUntilSurfaces(lists, client);
     lists.Clear();
     EXPECT_EQ(lists.GetSurfaceWorker().GetQueuedCount(), 0u);
