@@ -47,6 +47,8 @@
 #include "game/app/MusicCues.h"
 #include "game/app/PlayerColors.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/app/InputScript.h"
+#include "engine/core/MersenneTwister.h"
 #include "game/app/Screenshot.h"
 #include "game/app/SessionCombatGameFactory.h"
 #include "game/combat/entities/DamageEffectTables.h"
@@ -183,6 +185,8 @@ Application::Application()
     ReloadNetworkConfig();
     if (const char* frames = getenv("QUORVANE_QUIT_AFTER_FRAMES"))
         m_QuitAfterFrames = strtoull(frames, nullptr, 10);
+    if (const char* script = getenv("QUORVANE_INPUT_SCRIPT"); script && *script)
+        m_pInputScript = std::make_unique<InputScript>(*this, script);
     m_pStrategyApp = std::make_unique<StrategyApp>(*this);
     m_pMainMenuLink = std::make_unique<MainMenuAppLink>(*this);
     m_pHotkeysFactory = MakeHotkeysScreenFactory(*this);
@@ -513,6 +517,9 @@ bool Application::Tick()
     }
     if (m_QuitAfterFrames != 0 && m_FrameCount >= m_QuitAfterFrames)
         m_bQuitRequested = true;
+    // An automated run's input script moves on by a step each frame.
+    if (m_pInputScript && !m_bQuitRequested)
+        m_pInputScript->Update();
 
     // 2-6. The requests, in their fixed order.
     if (m_bOpenMainMenu) {
