@@ -4,6 +4,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EditBox.h"
 #include "engine/ui/ImageCheckbox.h"
 #include "engine/ui/LabeledCheckbox.h"
 #include "engine/ui/Panel.h"
@@ -146,12 +147,21 @@ bool InputScript::Parse(const std::string& text, std::vector<Command>& out)
         const std::string line = Trimmed(raw);
         if (line.empty() || line[0] == '#')
             continue;
-        const size_t space = line.find_first_of(" \t");
-        const std::string verb = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? std::string() : Trimmed(line.substr(space));
+        // "maybe" before a wait or click lets it run out without failing.
+        const bool optional = line.rfind("maybe ", 0) == 0;
+        const std::string body = optional ? Trimmed(line.substr(6)) : line;
+        const size_t space = body.find_first_of(" \t");
+        const std::string verb = body.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : Trimmed(body.substr(space));
         std::vector<std::string> words = Words(rest);
         Command command;
         command.m_Line = number;
+        command.m_bOptional = optional;
+        if (optional && verb != "wait" && verb != "click" && verb != "rightclick" && verb != "edit") {
+            LogWarning("InputScript: line %d \"%s\": only a wait or a click may be a maybe\n", number,
+                       line.c_str());
+            return false;
+        }
         auto bad = [&](const char* why) {
             LogWarning("InputScript: line %d \"%s\": %s\n", number, line.c_str(), why);
             return false;
@@ -165,14 +175,30 @@ bool InputScript::Parse(const std::string& text, std::vector<Command>& out)
             }
             return words.size() == least;
         };
-        if (verb == "wait" || verb == "click" || verb == "rightclick") {
-            const bool screen = verb == "wait" && !words.empty() && words[0] == "screen";
+        if (verb == "edit") {
+            if (!takeSeconds(1))
+                return bad("expected a label, then at most a number of seconds");
+            command.m_Kind = Command::EDIT;
+            command.m_Argument = words.back();
+        } else if (verb == "wait" || verb == "click" || verb == "rightclick") {
+            const bool screen =
+                verb == "wait" && !words.empty() && (words[0] == "screen" || words[0] == "turn");
             const bool system = verb != "wait" && !words.empty() && words[0] == "system";
             if (!takeSeconds(screen || system ? 2 : 1))
                 return bad("expected a label or a class or system name, then at most a number of seconds");
             command.m_Argument = words.back();
             command.m_Button =
                 verb == "rightclick" ? platform::SYNTHETIC_BUTTON_RIGHT : platform::SYNTHETIC_BUTTON_LEFT;
+            if (screen && words[0] == "turn") {
+                char* end = nullptr;
+                const long turn = strtol(command.m_Argument.c_str(), &end, 10);
+                if (*end != '\0' || turn < 0 || turn > 1000000)
+                    return bad("expected a turn number");
+                command.m_Frames = int32_t(turn);
+                command.m_Kind = Command::WAIT_TURN;
+                out.push_back(command);
+                continue;
+            }
             command.m_Kind = screen           ? Command::WAIT_SCREEN
                              : system         ? Command::CLICK_SYSTEM
                              : verb == "wait" ? Command::WAIT
@@ -180,7 +206,20 @@ bool InputScript::Parse(const std::string& text, std::vector<Command>& out)
         } else if (verb == "key") {
             command.m_Kind = Command::KEY;
             command.m_Argument = rest;
-            if (rest.empty() || !ParseChord(rest, command.m_Keys))
+            command.m_Frames = 1;
+            // "key Backspace 4" presses it four times.
+            const size_t last = rest.find_last_of(" \t");
+            if (last != std::string::npos && words.size() > 1) {
+                char* end = nullptr;
+                const long times = strtol(words.back().c_str(), &end, 10);
+                if (*end == '\0') {
+                    if (times < 1 || times > 1000)
+                        return bad("a key is pressed from 1 to 1000 times");
+                    command.m_Frames = int32_t(times);
+                    command.m_Argument = Trimmed(rest.substr(0, last));
+                }
+            }
+            if (command.m_Argument.empty() || !ParseChord(command.m_Argument, command.m_Keys))
                 return bad("unknown key");
         } else if (verb == "type") {
             command.m_Kind = Command::TYPE;
@@ -235,6 +274,16 @@ std::string InputScript::GetClassName(const Panel& panel)
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
     const size_t colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+bool InputScript::RunOut(const Command& command, const char* why)
+{
+    if (!command.m_bOptional) {
+        Fail(command, why);
+        return false;
+    }
+    LogPrint(1, "InputScript: line %d: skipped, %s\n", command.m_Line, why);
+    return true;
 }
 
 void InputScript::Fail(const Command& command, const char* why)
@@ -302,7 +351,7 @@ bool InputScript::Run(Command& command)
         if (FindControl(command.m_Argument))
             return true;
         if (timedOut)
-            Fail(command, ("no shown control captioned " + command.m_Argument + " in time").c_str());
+            return RunOut(command, ("no shown control captioned " + command.m_Argument + " in time").c_str());
         return false;
     case Command::WAIT_SCREEN: {
         bool found = false;
@@ -315,15 +364,28 @@ bool InputScript::Run(Command& command)
         if (found)
             return true;
         if (timedOut)
-            Fail(command, ("no shown " + command.m_Argument + " in time").c_str());
+            return RunOut(command, ("no shown " + command.m_Argument + " in time").c_str());
+        return false;
+    }
+    case Command::WAIT_TURN: {
+        auto* client = dynamic_cast<StrategyClient*>(m_Application.GetStrategyApp()->GetClient());
+        if (client && StarMapScreen::GetCurrent() && client->GetCurrentTurn() >= command.m_Frames &&
+            !client->AreOrdersClosed())
+            return true;
+        if (timedOut)
+            return RunOut(command, ("turn " + command.m_Argument + " did not open in time").c_str());
         return false;
     }
     case Command::CLICK:
     case Command::CLICK_SYSTEM:
+    case Command::EDIT:
         if (stage == 0) {
             bool found = false;
-            if (command.m_Kind == Command::CLICK) {
-                if (Panel* control = FindControl(command.m_Argument)) {
+            if (command.m_Kind != Command::CLICK_SYSTEM) {
+                Panel* control = FindControl(command.m_Argument);
+                if (control && command.m_Kind == Command::EDIT)
+                    control = FindEditBox(*control);
+                if (control) {
                     const Rect& rect = control->GetRect();
                     m_X = rect.x + rect.width / 2;
                     m_Y = rect.y + rect.height / 2;
@@ -335,7 +397,8 @@ bool InputScript::Run(Command& command)
             if (!found) {
                 m_Stage = 0;
                 if (timedOut)
-                    Fail(command, ("nothing to click for " + command.m_Argument + " in time").c_str());
+                    return RunOut(command,
+                                  ("nothing to click for " + command.m_Argument + " in time").c_str());
                 return false;
             }
             if (!platform::PushMouseMove(*window, m_X, m_Y))
@@ -351,9 +414,10 @@ bool InputScript::Run(Command& command)
     case Command::KEY: {
         // Down in chord order, then up in reverse order.
         const int32_t count = int32_t(command.m_Keys.size());
-        if (stage < 2 * count) {
-            const bool down = stage < count;
-            const int32_t key = command.m_Keys[size_t(down ? stage : 2 * count - 1 - stage)];
+        if (stage < 2 * count * command.m_Frames) {
+            const int32_t step = stage % (2 * count);
+            const bool down = step < count;
+            const int32_t key = command.m_Keys[size_t(down ? step : 2 * count - 1 - step)];
             if (!platform::PushKey(*window, key, down))
                 Fail(command, "the key was refused");
             return false;
@@ -395,9 +459,25 @@ Panel* InputScript::FindControl(const std::string& label) const
         if (!IsShown(panel) || !panel.IsEnabled() || strcasecmp(GetCaption(panel).c_str(), text.c_str()) != 0)
             return false;
         // Only a control the mouse reaches at its centre: not one under a
-        // dialog, nor one still sliding in from outside the window.
+        // dialog, nor one still sliding in from outside the window. A
+        // caption's click may land on its element's own box (a tile's text
+        // under the tile's check box).
         const Rect& rect = panel.GetRect();
-        if (IsWithin(root->FindPanelAt(rect.x + rect.width / 2, rect.y + rect.height / 2), &panel))
+        const Panel* hit = root->FindPanelAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
+        const bool text = dynamic_cast<const TextBox*>(&panel) || dynamic_cast<const Label*>(&panel);
+        const Panel* element = text ? panel.GetDisplayParent() : nullptr;
+        if (IsWithin(hit, &panel) || (element && element != root && IsWithin(hit, element)))
+            found = &panel;
+        return found != nullptr;
+    });
+    return found;
+}
+
+Panel* InputScript::FindEditBox(const Panel& caption) const
+{
+    Panel* found = nullptr;
+    VisitShown(caption.GetDisplayParent(), 0, [&](Panel& panel, int32_t) {
+        if (dynamic_cast<EditBox*>(&panel) && IsShown(panel) && panel.IsEnabled())
             found = &panel;
         return found != nullptr;
     });

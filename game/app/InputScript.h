@@ -4,17 +4,21 @@
 // real system events pushed through the platform layer. Lines:
 //   wait LABEL [seconds]            a shown control captioned with the label's text
 //   wait screen CLASS [seconds]     a shown panel of that class (MainMenu, StarMapScreen)
+//   wait turn NUMBER [seconds]      the main screen with that turn (or a later one) open for orders
 //   click LABEL [seconds]           waits for the control, then clicks its centre
 //   rightclick LABEL [seconds]
 //   click system NAME [seconds]     the star system of that name on the star map
 //   rightclick system NAME [seconds]
-//   key CHORD                       "Return", "F6", "Ctrl+O", "Shift+Left Ctrl"
+//   edit LABEL [seconds]            clicks the edit box beside the captioned text
+//   key CHORD [times]               "Return", "F6", "Ctrl+O", "Backspace 4"
 //   type TEXT                       the rest of the line, typed
 //   screenshot NAME                 Screenshots/NAME.tga and NAME.panels, the
 //                                   shown panels' classes, rectangles and captions
 //   frames COUNT                    lets that many frames pass
 //   quit                            ends the program with exit code 0
-// Blank lines and lines starting with '#' are skipped; waits give up after 30
+// "maybe " before a wait, click or edit moves on when it runs out (a screen
+// that only some versions of a flow show). Blank lines and lines starting
+// with '#' are skipped; waits give up after 30
 // seconds unless they say otherwise. A line that cannot be read, or a wait
 // that runs out, is logged and ends the program with exit code 1.
 #include <cstdint>
@@ -38,14 +42,27 @@ public:
     bool HasFailed() const { return m_bFailed; }
 
     struct Command {
-        enum Kind : int32_t { WAIT, WAIT_SCREEN, CLICK, CLICK_SYSTEM, KEY, TYPE, SCREENSHOT, FRAMES, QUIT };
+        enum Kind : int32_t {
+            WAIT,
+            WAIT_SCREEN,
+            WAIT_TURN,
+            CLICK,
+            CLICK_SYSTEM,
+            EDIT,
+            KEY,
+            TYPE,
+            SCREENSHOT,
+            FRAMES,
+            QUIT
+        };
         Kind m_Kind = WAIT;
         std::string m_Argument;
         std::vector<int32_t> m_Keys; // a chord's keys, modifiers first
         int32_t m_Button = 1;
         double m_Seconds = kDefaultWaitSeconds;
-        int32_t m_Frames = 0;
+        int32_t m_Frames = 0; // frames to let pass; a key's presses
         int32_t m_Line = 0;
+        bool m_bOptional = false; // "maybe": running out moves on
     };
     // The script's commands; false (logged with the line's number) at the
     // first line that is not one.
@@ -63,9 +80,14 @@ private:
     // The shown, enabled panel captioned so whose centre the mouse reaches;
     // null when there is none yet.
     Panel* FindControl(const std::string& label) const;
+    // The first shown edit box of the caption's element (a slider row's).
+    Panel* FindEditBox(const Panel& caption) const;
     bool FindSystemPoint(const std::string& name, int32_t& x, int32_t& y) const;
     bool WriteScreenshot(const std::string& name);
     void Fail(const Command& command, const char* why);
+    // A wait that ran out: fails the script, or moves on past a "maybe"
+    // (true then).
+    bool RunOut(const Command& command, const char* why);
 
     Application& m_Application;
     std::string m_Path;
