@@ -4,6 +4,7 @@
 #include "engine/core/StringTable.h"
 #include "engine/render/DrawDevice.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Control.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/ImageCheckbox.h"
 #include "engine/ui/LabeledCheckbox.h"
@@ -14,6 +15,7 @@
 #include "game/app/Application.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
+#include "game/ui/panels/SavedGameList.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/starmap/StarMapView.h"
 #include "platform/SyntheticInput.h"
@@ -157,7 +159,8 @@ bool InputScript::Parse(const std::string& text, std::vector<Command>& out)
         Command command;
         command.m_Line = number;
         command.m_bOptional = optional;
-        if (optional && verb != "wait" && verb != "click" && verb != "rightclick" && verb != "edit") {
+        if (optional && verb != "wait" && verb != "click" && verb != "rightclick" && verb != "edit" &&
+            verb != "clicktext") {
             LogWarning("InputScript: line %d \"%s\": only a wait or a click may be a maybe\n", number,
                        line.c_str());
             return false;
@@ -175,7 +178,14 @@ bool InputScript::Parse(const std::string& text, std::vector<Command>& out)
             }
             return words.size() == least;
         };
-        if (verb == "edit") {
+        if (verb == "clicktext") {
+            // A name the player gave (a saved game's): the rest of the line.
+            command.m_Kind = Command::CLICK;
+            command.m_bLiteral = true;
+            command.m_Argument = rest;
+            if (rest.empty())
+                return bad("nothing to click");
+        } else if (verb == "edit") {
             if (!takeSeconds(1))
                 return bad("expected a label, then at most a number of seconds");
             command.m_Kind = Command::EDIT;
@@ -258,6 +268,8 @@ std::string InputScript::GetCaption(const Panel& panel)
         return box->GetCaption();
     if (auto* box = dynamic_cast<const ImageCheckbox*>(&panel))
         return box->GetCaption();
+    if (auto* summary = dynamic_cast<const SavedGameSummaryPanel*>(&panel))
+        return summary->GetColumnText(0);
     if (auto* label = dynamic_cast<const Label*>(&panel))
         return label->GetText();
     if (auto* text = dynamic_cast<const TextBox*>(&panel))
@@ -348,7 +360,7 @@ bool InputScript::Run(Command& command)
     const int32_t stage = m_Stage++;
     switch (command.m_Kind) {
     case Command::WAIT:
-        if (FindControl(command.m_Argument))
+        if (FindControl(command))
             return true;
         if (timedOut)
             return RunOut(command, ("no shown control captioned " + command.m_Argument + " in time").c_str());
@@ -382,7 +394,7 @@ bool InputScript::Run(Command& command)
         if (stage == 0) {
             bool found = false;
             if (command.m_Kind != Command::CLICK_SYSTEM) {
-                Panel* control = FindControl(command.m_Argument);
+                Panel* control = FindControl(command);
                 if (control && command.m_Kind == Command::EDIT)
                     control = FindEditBox(*control);
                 if (control) {
@@ -447,26 +459,30 @@ bool InputScript::Run(Command& command)
     return true;
 }
 
-Panel* InputScript::FindControl(const std::string& label) const
+Panel* InputScript::FindControl(const Command& command) const
 {
     PanelManager* panels = m_Application.GetPanelManager();
     Panel* root = panels ? panels->GetRootPanel() : nullptr;
-    std::string text;
-    if (!root || !StringTable::Find(text, label.c_str()) || text.empty())
+    std::string text = command.m_Argument;
+    if (!root || (!command.m_bLiteral && !StringTable::Find(text, command.m_Argument.c_str())) ||
+        text.empty())
         return nullptr;
     Panel* found = nullptr;
     VisitShown(root, 0, [&](Panel& panel, int32_t) {
         if (!IsShown(panel) || !panel.IsEnabled() || strcasecmp(GetCaption(panel).c_str(), text.c_str()) != 0)
             return false;
         // Only a control the mouse reaches at its centre: not one under a
-        // dialog, nor one still sliding in from outside the window. A
-        // caption's click may land on its element's own box (a tile's text
-        // under the tile's check box).
+        // dialog, nor one still sliding in from outside the window (a
+        // caption the mouse passes through to its own parent counts). A
+        // caption that is no control itself may take its click on its
+        // element (a tile's text under the tile's check box, a saved game's
+        // title on its row).
         const Rect& rect = panel.GetRect();
         const Panel* hit = root->FindPanelAt(rect.x + rect.width / 2, rect.y + rect.height / 2);
-        const bool text = dynamic_cast<const TextBox*>(&panel) || dynamic_cast<const Label*>(&panel);
-        const Panel* element = text ? panel.GetDisplayParent() : nullptr;
-        if (IsWithin(hit, &panel) || (element && element != root && IsWithin(hit, element)))
+        const bool control = dynamic_cast<const Control*>(&panel) != nullptr;
+        const Panel* element = control ? nullptr : panel.GetDisplayParent();
+        if (IsWithin(hit, &panel) || IsWithin(&panel, hit) ||
+            (element && element != root && IsWithin(hit, element)))
             found = &panel;
         return found != nullptr;
     });

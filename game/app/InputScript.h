@@ -7,6 +7,7 @@
 //   wait turn NUMBER [seconds]      the main screen with that turn (or a later one) open for orders
 //   click LABEL [seconds]           waits for the control, then clicks its centre
 //   rightclick LABEL [seconds]
+//   clicktext TEXT                  the control captioned TEXT (a saved game's name)
 //   click system NAME [seconds]     the star system of that name on the star map
 //   rightclick system NAME [seconds]
 //   edit LABEL [seconds]            clicks the edit box beside the captioned text
@@ -63,13 +64,14 @@ public:
         int32_t m_Frames = 0; // frames to let pass; a key's presses
         int32_t m_Line = 0;
         bool m_bOptional = false; // "maybe": running out moves on
+        bool m_bLiteral = false;  // the argument is the caption itself, not its label
     };
     // The script's commands; false (logged with the line's number) at the
     // first line that is not one.
     static bool Parse(const std::string& text, std::vector<Command>& out);
 
     // The caption a panel shows (a button's, a check box's, a label's or a
-    // text box's text); empty for other panels.
+    // text box's text, a saved game's title); empty for other panels.
     static std::string GetCaption(const Panel& panel);
     // The panel's class name, without namespaces.
     static std::string GetClassName(const Panel& panel);
@@ -79,7 +81,7 @@ private:
     bool Run(Command& command);
     // The shown, enabled panel captioned so whose centre the mouse reaches;
     // null when there is none yet.
-    Panel* FindControl(const std::string& label) const;
+    Panel* FindControl(const Command& command) const;
     // The first shown edit box of the caption's element (a slider row's).
     Panel* FindEditBox(const Panel& caption) const;
     bool FindSystemPoint(const std::string& name, int32_t& x, int32_t& y) const;
