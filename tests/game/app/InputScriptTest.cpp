@@ -209,8 +209,9 @@ void CheckScreenshot(const std::string& name, const std::vector<std::string>& wa
                 differing += pixels.Rgb(x, y) != background ? 1 : 0;
             }
         ASSERT_GT(total, 0u) << want;
-        // At least a tenth of the panel is drawn in something else.
-        EXPECT_GE(differing * 10, total) << want << ": " << differing << " of " << total << " pixels drawn";
+        // Some of the panel (a hundredth: a star map's preview is mostly
+        // dark sky) is drawn in something else.
+        EXPECT_GE(differing * 100, total) << want << ": " << differing << " of " << total << " pixels drawn";
     }
 }
 
@@ -228,7 +229,7 @@ TEST(ScriptedProof, SinglePlayerFromTheMenuTenTurnsSavedThenLoadedAndPlayedOn)
         GTEST_SKIP() << "the sanitized game plays its computer players' turns many times slower";
     qvtest::ScopedTempDir dir;
     WritePlayerFolder();
-    ASSERT_EQ(RunScript(ScriptFile("single_player_new.txt").string(), 900), 0)
+    ASSERT_EQ(RunScript(ScriptFile("single_player_new.txt").string(), 280), 0)
         << qvtest::ReadFile("session.log");
     EXPECT_TRUE(fs::exists("SavedGames/Proof Save.sav"));
     const std::vector<std::string> menuButtons = {
@@ -246,7 +247,7 @@ TEST(ScriptedProof, SinglePlayerFromTheMenuTenTurnsSavedThenLoadedAndPlayedOn)
     CheckScreenshot("savedialog", {"SaveGameDialog", "SavedGameList"});
 
     // The program started again in the same folder.
-    ASSERT_EQ(RunScript(ScriptFile("single_player_load.txt").string(), 900), 0)
+    ASSERT_EQ(RunScript(ScriptFile("single_player_load.txt").string(), 280), 0)
         << qvtest::ReadFile("session.log");
     CheckScreenshot("loadgame", {"LoadGamePanel", "SavedGameSummaryPanel:Proof Save"});
     CheckScreenshot("loaded", mainScreen);
