@@ -160,7 +160,7 @@ bool InputScript::Parse(const std::string& text, std::vector<Command>& out)
         command.m_Line = number;
         command.m_bOptional = optional;
         if (optional && verb != "wait" && verb != "click" && verb != "rightclick" && verb != "edit" &&
-            verb != "clicktext") {
+            verb != "clicktext" && verb != "waittext") {
             LogWarning("InputScript: line %d \"%s\": only a wait or a click may be a maybe\n", number,
                        line.c_str());
             return false;
@@ -178,13 +178,20 @@ bool InputScript::Parse(const std::string& text, std::vector<Command>& out)
             }
             return words.size() == least;
         };
-        if (verb == "clicktext") {
-            // A name the player gave (a saved game's): the rest of the line.
-            command.m_Kind = Command::CLICK;
+        if (verb == "clicktext" || verb == "waittext") {
+            // A name the player gave (a saved game's, a player's): the rest
+            // of the line.
+            command.m_Kind = verb == "clicktext" ? Command::CLICK : Command::WAIT;
             command.m_bLiteral = true;
             command.m_Argument = rest;
-            if (rest.empty())
-                return bad("nothing to click");
+            // A last word that is a number is the deadline.
+            double seconds = 0.0;
+            if (words.size() > 1 && ParseSeconds(words.back(), seconds)) {
+                command.m_Seconds = seconds;
+                command.m_Argument = Trimmed(rest.substr(0, rest.find_last_of(" \t")));
+            }
+            if (command.m_Argument.empty())
+                return bad("no text");
         } else if (verb == "edit") {
             if (!takeSeconds(1))
                 return bad("expected a label, then at most a number of seconds");

@@ -7,7 +7,8 @@
 //   wait turn NUMBER [seconds]      the main screen with that turn (or a later one) open for orders
 //   click LABEL [seconds]           waits for the control, then clicks its centre
 //   rightclick LABEL [seconds]
-//   clicktext TEXT                  the control captioned TEXT (a saved game's name)
+//   clicktext TEXT [seconds]        the control captioned TEXT (a saved game's name)
+//   waittext TEXT [seconds]         a shown control captioned TEXT (a player's name)
 //   click system NAME [seconds]     the star system of that name on the star map
 //   rightclick system NAME [seconds]
 //   edit LABEL [seconds]            clicks the edit box beside the captioned text

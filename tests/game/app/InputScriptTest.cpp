@@ -33,6 +33,7 @@ TEST(InputScript, ReadsEveryCommandAndItsDeadline)
                                    "rightclick system Puorom 5\n"
                                    "edit GAMESETUP_SYSTEM_COUNT\n"
                                    "clicktext Proof Save\n"
+                                   "waittext Player 2 180\n"
                                    "key Ctrl+Shift+F6\n"
                                    "key Backspace 4\n"
                                    "type Proof Game\n"
@@ -41,7 +42,7 @@ TEST(InputScript, ReadsEveryCommandAndItsDeadline)
                                    "maybe click LOBBY_LAUNCH 15\n"
                                    "quit\n",
                                    commands));
-    ASSERT_EQ(commands.size(), 14u);
+    ASSERT_EQ(commands.size(), 15u);
     using C = InputScript::Command;
     EXPECT_EQ(commands[0].m_Kind, C::WAIT);
     EXPECT_EQ(commands[0].m_Argument, "MAINMENU_BTN_PROFILES");
@@ -60,6 +61,12 @@ TEST(InputScript, ReadsEveryCommandAndItsDeadline)
     EXPECT_EQ(commands[6].m_Kind, C::CLICK);
     EXPECT_TRUE(commands[6].m_bLiteral);
     EXPECT_EQ(commands[6].m_Argument, "Proof Save");
+    // A literal wait's last number is its deadline.
+    EXPECT_EQ(commands[7].m_Kind, C::WAIT);
+    EXPECT_TRUE(commands[7].m_bLiteral);
+    EXPECT_EQ(commands[7].m_Argument, "Player 2");
+    EXPECT_EQ(commands[7].m_Seconds, 180.0);
+    commands.erase(commands.begin() + 7);
     EXPECT_EQ(commands[7].m_Keys.size(), 3u);
     EXPECT_EQ(commands[7].m_Frames, 1);
     EXPECT_EQ(commands[8].m_Keys.size(), 1u);
