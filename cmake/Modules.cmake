@@ -178,10 +178,10 @@ function(qv_add_module_tests)
       get_property(one_process GLOBAL PROPERTY QV_TEST_ONE_PROCESS_${target})
       if(one_process AND folder STREQUAL first_folder AND NOT QV_SANITIZE)
         add_test(NAME ${test_target}.OneProcessShuffled
-          COMMAND ${test_target} --gtest_shuffle --gtest_random_seed=1 --gtest_filter=-EncounterProof.*
+          COMMAND ${test_target} --gtest_shuffle --gtest_random_seed=1 --gtest_filter=-EncounterProof.*:ScriptedProof.*
           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
         # The networked games of a program like test_game_app take minutes
-        # together in one process. The encounter proofs stay their own tests:
+        # together in one process. The encounter and scripted proofs stay their own tests:
         # each starts a second process and waits its turn on the machine.
         set_tests_properties(${test_target}.OneProcessShuffled PROPERTIES TIMEOUT 1500)
       endif()

@@ -46,6 +46,8 @@ int main(int argc, char** argv)
     if (instance.ListenForRaise(windowClass))
         application->SetSingleInstance(&instance);
     application->Run();
+    // A failed automated run says so in its exit code.
+    const int code = application->GetExitCode();
     ExitHandler();
-    return 0;
+    return code;
 }

@@ -1,6 +1,7 @@
 #include "platform/KeyState.h"
 
 #include "platform/SdlSupport.h"
+#include "platform/SyntheticInput.h"
 
 #include <SDL2/SDL.h>
 
@@ -8,6 +9,9 @@ namespace platform {
 
 bool IsVirtualKeyDown(int virtualKey)
 {
+    // Presses the program pushed itself are not in SDL's own key state.
+    if (IsSyntheticKeyHeld(virtualKey))
+        return true;
     if (virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON || virtualKey == VK_MBUTTON) {
         if (!SDL_WasInit(SDL_INIT_VIDEO))
             return false;

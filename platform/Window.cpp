@@ -252,6 +252,7 @@ public:
     {
         SDL_GL_GetDrawableSize(m_Window, &width, &height);
     }
+    uint32_t GetSystemWindowId() const override { return m_Events.windowId; }
     bool IsHeadless() const override { return m_Headless; }
     int GetRefreshRate() const override
     {

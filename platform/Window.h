@@ -95,6 +95,8 @@ public:
     // Size in pixels of the window's default framebuffer.
     virtual void GetDrawableSize(int& width, int& height) const { GetClientSize(width, height); }
 
+    // The system window's id for events sent to it; 0 without a system window.
+    virtual uint32_t GetSystemWindowId() const { return 0; }
     // True when nobody can see the window (offscreen or dummy video, or no system window).
     virtual bool IsHeadless() const { return true; }
     // The refresh rate of the display the window is on, in hertz; 0 when unknown.

@@ -22,12 +22,10 @@ struct BackBufferPixels {
     uint32_t Rgb(int x, int y) const { return Argb(x, y) & 0xFFFFFFu; }
 };
 
-// Empty when the device cannot write the file or the file is cut short.
-inline BackBufferPixels ReadBackBuffer(DrawDevice* device, const char* fileName = "frame.tga")
+// A 32-bit TGA as the device's writer makes it; empty when the file is cut short.
+inline BackBufferPixels ReadTgaFile(const std::string& fileName)
 {
     BackBufferPixels pixels;
-    if (!device->SaveBackBufferToTGA(0, fileName, false))
-        return pixels;
     const std::string bytes = ReadFile(fileName);
     if (bytes.size() < 18)
         return pixels;
@@ -47,6 +45,14 @@ inline BackBufferPixels ReadBackBuffer(DrawDevice* device, const char* fileName 
                 (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
         }
     return pixels;
+}
+
+// Empty when the device cannot write the file or the file is cut short.
+inline BackBufferPixels ReadBackBuffer(DrawDevice* device, const char* fileName = "frame.tga")
+{
+    if (!device->SaveBackBufferToTGA(0, fileName, false))
+        return BackBufferPixels();
+    return ReadTgaFile(fileName);
 }
 
 } // namespace qvtest

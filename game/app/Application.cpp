@@ -10,6 +10,7 @@
 #include "engine/core/GlobalConsts.h"
 #include "engine/core/IniSettings.h"
 #include "engine/core/Log.h"
+#include "engine/core/MersenneTwister.h"
 #include "engine/core/StringTable.h"
 #include "engine/core/app/FrameClock.h"
 #include "engine/core/sim/CombatSim.h"
@@ -37,6 +38,7 @@
 #include "game/app/AppVersion.h"
 #include "game/app/DefinitionLabels.h"
 #include "game/app/GameMessages.h"
+#include "game/app/InputScript.h"
 #include "game/app/LobbyScreenAppLink.h"
 #include "game/app/LocalStrategyServer.h"
 #include "game/app/MainMenuAppLink.h"
@@ -183,6 +185,8 @@ Application::Application()
     ReloadNetworkConfig();
     if (const char* frames = getenv("QUORVANE_QUIT_AFTER_FRAMES"))
         m_QuitAfterFrames = strtoull(frames, nullptr, 10);
+    if (const char* script = getenv("QUORVANE_INPUT_SCRIPT"); script && *script)
+        m_pInputScript = std::make_unique<InputScript>(*this, script);
     m_pStrategyApp = std::make_unique<StrategyApp>(*this);
     m_pMainMenuLink = std::make_unique<MainMenuAppLink>(*this);
     m_pHotkeysFactory = MakeHotkeysScreenFactory(*this);
@@ -513,6 +517,9 @@ bool Application::Tick()
     }
     if (m_QuitAfterFrames != 0 && m_FrameCount >= m_QuitAfterFrames)
         m_bQuitRequested = true;
+    // An automated run's input script moves on by a step each frame.
+    if (m_pInputScript && !m_bQuitRequested)
+        m_pInputScript->Update();
 
     // 2-6. The requests, in their fixed order.
     if (m_bOpenMainMenu) {

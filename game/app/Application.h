@@ -42,6 +42,8 @@ class MessageBoxQueue;
 class OptionsMenuAppLink;
 class Panel;
 class ScreenshotKey;
+class InputScript;
+class MersenneTwister;
 class StarMapScreen;
 class StrategyAIRunner;
 class StrategyScreenLink;
@@ -184,6 +186,12 @@ public:
     // Ends the program after that many frames; 0 runs until the window closes.
     // Set from QUORVANE_QUIT_AFTER_FRAMES, for automated runs.
     void SetQuitAfterFrames(uint64_t frames) { m_QuitAfterFrames = frames; }
+    // What the program returns once the frame loop ends: 0 unless an
+    // automated run's input script failed.
+    int GetExitCode() const { return m_ExitCode; }
+    void SetExitCode(int code) { m_ExitCode = code; }
+    // The script named by QUORVANE_INPUT_SCRIPT; null without one.
+    InputScript* GetInputScript() const { return m_pInputScript.get(); }
     // The lock of the one running copy; a second copy asks it to raise the window.
     void SetSingleInstance(platform::SingleInstance* instance) { m_pSingleInstance = instance; }
     StrategyApp* GetStrategyApp() const { return m_pStrategyApp.get(); }
@@ -364,6 +372,8 @@ private:
     // Whether the running game's local client is on the script client stack.
     bool m_bScriptClientPushed = false;
     std::unique_ptr<ScreenshotKey> m_pScreenshotKey;
+    std::unique_ptr<InputScript> m_pInputScript;
+    int m_ExitCode = 0;
     std::unique_ptr<CombatCommandThrottle> m_pCommandThrottle = std::make_unique<CombatCommandThrottle>();
     // The combat session's factory of the battle objects below.
     std::unique_ptr<ICombatGameFactory> m_pCombatFactory;
@@ -376,6 +386,9 @@ private:
     std::unique_ptr<Dialog> m_pHotkeysScreen;
     bool m_bLeaveGameRequested = false;
     int32_t m_StrategyNetworkMode = 0;
+    // The new games' seeds of an automated run (QUORVANE_TEST_SEED); it
+    // outlives the server that draws from it.
+    std::unique_ptr<MersenneTwister> m_pTestLaunchRandom;
     std::unique_ptr<StrategyNetworkServer> m_pStrategyServer;
     std::unique_ptr<StrategyAppNetworkHost> m_pStrategyNetworkHost;
     std::unique_ptr<LobbyScreenAppLink> m_pLobbyLink;

@@ -4,6 +4,7 @@
 #include "game/app/Application.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MersenneTwister.h"
 #include "engine/core/app/FrameClock.h"
 #include "engine/net/NetClientRecord.h"
 #include "engine/net/NetResult.h"
@@ -29,9 +30,33 @@
 #include "platform/system/NetworkInterfaces.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// QUORVANE_TEST_SEED: every new game of an automated run draws its seed (and
+// its species) from a generator started from that number, so the same script
+// meets the same galaxy each time.
+void UseTestSeed(std::unique_ptr<MersenneTwister>& random, StrategyNetworkServer& server)
+{
+    const char* text = getenv("QUORVANE_TEST_SEED");
+    if (!text || !*text)
+        return;
+    char* end = nullptr;
+    const unsigned long seed = strtoul(text, &end, 10);
+    if (*end != '\0' || seed > 0xFFFFFFFFul) {
+        LogWarning(
+            "UseTestSeed: QUORVANE_TEST_SEED \"%s\" is no number from 0 to 4294967295; seeds stay random\n",
+            text);
+        return;
+    }
+    if (!random)
+        random = std::make_unique<MersenneTwister>();
+    random->Seed(static_cast<uint32_t>(seed));
+    server.SetLaunchRandom(random.get());
+}
+
 // The application whose handler the network layer's errors reach.
 Application* s_pNetworkErrorApplication = nullptr;
 
@@ -215,6 +240,7 @@ bool Application::HostStrategyGame(int32_t mode, bool flag, const GameSetupParam
     m_pStrategyServer->SetLocalGameSource(
         [this]() -> StrategyServer* { return m_pStrategyApp->GetStrategyServer(); });
     m_pStrategyServer->SetDialogScreen(GetRootPanelRect(), GetDialogManager());
+    UseTestSeed(m_pTestLaunchRandom, *m_pStrategyServer);
     // The computer players this machine runs answer their encounter queries.
     m_pStrategyApp->InstallAIEncounterDecider(*m_pStrategyServer);
     const int32_t port = GetNetworkConfig().m_HostPort;

@@ -7,6 +7,7 @@
 #include "game/strategy/server/StrategyServerLabels.h"
 
 #include "DeclaredEntries.h"
+#include "GameProcess.h"
 #include "TestSupport.h"
 
 #include <signal.h>
@@ -28,10 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path GameBinary()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "run" / "quorvane";
-}
+using qvtest::GameBinary;
+using qvtest::RunGame;
+using qvtest::StartGame;
+using qvtest::WaitGame;
 
 // Settings that mount the repository's data tree beside the folder itself.
 void WriteSettings(const std::string& config)
@@ -39,49 +40,6 @@ void WriteSettings(const std::string& config)
     qvtest::WriteFile("qvne.ini", "[Modules]\nMount0=.\nMount1=" + qvtest::DataDir().string() + "\n");
     if (!config.empty())
         qvtest::WriteFile("qvne.cfg", config);
-}
-
-// Starts the game in the current folder; the lock file lives there too, so
-// tests running side by side never meet. Its stderr goes to errorFile when one
-// is named.
-pid_t StartGame(const std::vector<std::pair<std::string, std::string>>& environment,
-                const fs::path& gameBinary = GameBinary(), const std::string& errorFile = "")
-{
-    std::string binary = gameBinary.string();
-    std::string errors = errorFile.empty() ? std::string("/dev/null") : errorFile;
-    std::string runtime = fs::current_path().string();
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        // Mesa's unloaded drivers leave leaks the sanitizers cannot attribute.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        for (const auto& [name, value] : environment)
-            setenv(name.c_str(), value.c_str(), 1);
-        freopen("/dev/null", "w", stdout);
-        freopen(errors.c_str(), "w", stderr);
-        execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// The exit code, or -1000 - signal when the game was killed by a signal.
-int WaitGame(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -2000;
-    if (WIFEXITED(status))
-        return int(int8_t(WEXITSTATUS(status)));
-    return -1000 - WTERMSIG(status);
-}
-
-int RunGame(const std::vector<std::pair<std::string, std::string>>& environment,
-            const fs::path& gameBinary = GameBinary(), const std::string& errorFile = "")
-{
-    return WaitGame(StartGame(environment, gameBinary, errorFile));
 }
 
 // Waits until the session log holds text (or gives up after 30 seconds).
