@@ -17,6 +17,7 @@
 #include "engine/ui/LCRButton.h"
 #include "engine/ui/UIMetrics.h"
 #include "game/app/StrategyApp.h"
+#include "game/app/LocalStrategyServer.h"
 #include "game/strategy/model/PlayerStats.h"
 #include "game/strategy/model/StrategyPlayer.h"
 #include "game/strategy/server/StrategyServer.h"
