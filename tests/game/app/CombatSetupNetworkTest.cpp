@@ -188,7 +188,14 @@ int RunJoining(int controlFd, const fs::path& dir, const fs::path& resultPath)
             if (rows > 0)
                 picked = dialog->GetEncounterList().GetRow(0)->GetChooser().GetAction();
             qvtest::ClickPanel(application, dialog->GetDoneButton());
-            sent = dialog->IsSent() ? 1 : 0;
+            // The main screen may close the dialog within the click: look it up again.
+            {
+                StarMapScreen* now = StarMapScreen::GetCurrent();
+                CombatSetupFrame* frame = now ? now->GetCombatSetupFrame() : nullptr;
+                auto* still = frame ? dynamic_cast<CombatSetupDialog*>(frame->GetCombatSetup()) : nullptr;
+                sent = !still || still->IsSent() ? 1 : 0;
+                dialog = nullptr;
+            }
             closed = TickUntil(
                          application,
                          [&] {

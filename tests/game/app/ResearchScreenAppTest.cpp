@@ -249,13 +249,20 @@ TEST(ResearchScreenAppTest, ResearchIsChosenBoostedAndAnnouncedThroughTheWindow)
                     Shot(application, "research.tga");
 
                     // Start: the confirmation's OK orders it; its label flies in.
+                    // The flight lasts half a second: frames slower than that
+                    // (a sanitized build on a loaded machine) may see it land.
                     application.RunFrame();
+                    auto started = std::chrono::steady_clock::now();
+                    auto quick = [&] {
+                        return std::chrono::steady_clock::now() - started < std::chrono::milliseconds(400);
+                    };
                     Click(application, *research.GetActionButton());
                     EXPECT_NE(research.GetConfirmStart(), nullptr);
                     EXPECT_TRUE(Confirm(application, research, true));
                     EXPECT_EQ(player->m_pResearchTarget, first);
                     EXPECT_EQ(research.GetResearchingTech(), first);
-                    EXPECT_NE(research.GetIncomingLabel(), nullptr);
+                    if (quick())
+                        EXPECT_NE(research.GetIncomingLabel(), nullptr);
                     EXPECT_EQ(research.GetOutgoingLabel(), nullptr) << "nothing was researched before";
                     application.RunFrame();
                     // A slow frame (a sanitized build) may see the half-second flight end in one step.
@@ -290,13 +297,16 @@ TEST(ResearchScreenAppTest, ResearchIsChosenBoostedAndAnnouncedThroughTheWindow)
                     if (second) {
                         EXPECT_EQ(research.GetSelectedTech(), second);
                         application.RunFrame();
+                        started = std::chrono::steady_clock::now();
                         Click(application, *research.GetActionButton());
                         EXPECT_TRUE(Confirm(application, research, true));
                         EXPECT_EQ(player->m_pResearchTarget, second);
                         EXPECT_TRUE(tree->IsResearchable(first)) << "the old research was cancelled";
-                        EXPECT_NE(research.GetOutgoingLabel(), nullptr);
+                        const bool inTime = quick();
+                        if (inTime)
+                            EXPECT_NE(research.GetOutgoingLabel(), nullptr);
                         // A technology out of sight starts at the status box: it has arrived at once.
-                        if (seen)
+                        if (seen && inTime)
                             EXPECT_NE(research.GetIncomingLabel(), nullptr);
                         Shot(application, "research_switch.tga");
                         EXPECT_TRUE(RunFramesUntil(

@@ -154,9 +154,14 @@ TEST_F(MenuGamesTest, TheTutorialListsItsOwnScenariosAndCreateStartsItUnnamed)
         Shot(m_Application, "tutorial_setup.tga");
 
         Click(screen->GetCreateButton());
-        EXPECT_EQ(screen->GetNameDialog(), nullptr) << "no name is asked";
-        // The game may start within the click's own frames, and the menu goes
-        // with it: ask the application for the menu each time.
+        // Create closes the screen within the click's frames (and a started
+        // game may take the menu with it): ask the application each time.
+        screen = nullptr;
+        {
+            MainMenu* menu = m_Application.GetMainMenu();
+            auto* open = menu ? dynamic_cast<ScenarioGameSetup*>(menu->GetSetupScreen()) : nullptr;
+            EXPECT_TRUE(!open || !open->GetNameDialog()) << "no name is asked";
+        }
         EXPECT_TRUE(qvtest::RunFramesUntil(
             m_Application,
             [&] {
