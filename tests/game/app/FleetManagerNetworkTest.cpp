@@ -36,7 +36,6 @@
 #include "game/ui/panels/FleetManager.h"
 #include "game/ui/screens/StarMapScreen.h"
 #include "game/ui/setup/LobbyScreen.h"
-#include "game/ui/setup/MainMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -244,20 +243,6 @@ bool GetReadyInTheLobby(Application& application)
         60.0);
 }
 
-// The title sequence's end opens the main menu at the next frame; a person
-// hosts or joins from there, and a lobby opened before it would be replaced.
-bool ReachMainMenu(Application& application)
-{
-    return qvtest::RunIntroToItsEnd(application) &&
-           TickUntil(
-               application,
-               [&] {
-                   return application.GetMainMenu() &&
-                          application.GetActivePanelRoot() == static_cast<Panel*>(application.GetMainMenu());
-               },
-               kStepSeconds);
-}
-
 int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& resultPath)
 {
     alarm(300);
@@ -272,7 +257,7 @@ int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& result
         Application application;
         if (!StartApplication(application))
             return 11;
-        if (!ReachMainMenu(application))
+        if (!appprocess::ReachMainMenu(application))
             result = 12;
         fs::create_directories("Profiles");
         if (result == 0 && !(CreateProfileFile("Profiles/Profile_Joiner.ini", "Joiner") &&
@@ -330,7 +315,7 @@ TEST(FleetManagerNetworkTest, ANameAndALayoutEditedOnAJoiningMachineAreTheFleets
     {
         Application application;
         if (StartApplication(application)) {
-            EXPECT_TRUE(ReachMainMenu(application));
+            EXPECT_TRUE(appprocess::ReachMainMenu(application));
             GameSetupParams setup = netgame::HeadlessGameSetup(2, 60);
             setup.m_Game.m_Settings.m_SpeciesMask = (1u << SPECIES_REZID) | (1u << SPECIES_VARU);
             setup.m_bFlag = true;
