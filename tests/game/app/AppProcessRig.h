@@ -9,6 +9,7 @@
 #include "game/app/Application.h"
 #include "game/strategy/model/PlayerSlotList.h"
 #include "game/strategy/server/StrategyNetworkServer.h"
+#include "game/ui/setup/MainMenu.h"
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -66,6 +67,21 @@ inline bool TickUntil(Application& application, const std::function<bool()>& don
 }
 
 using qvtest::Joined;
+
+// The intro ended as a person ends it, then the frames until the main menu
+// it opens is on the screen: a person hosts or joins from there, and a lobby
+// opened while that menu is still due would be replaced by it.
+inline bool ReachMainMenu(Application& application, double seconds = 30.0)
+{
+    return qvtest::RunIntroToItsEnd(application) &&
+           TickUntil(
+               application,
+               [&] {
+                   return application.GetMainMenu() &&
+                          application.GetActivePanelRoot() == static_cast<Panel*>(application.GetMainMenu());
+               },
+               seconds);
+}
 
 // Starts this binary with "--gtest_filter=<filter>" and environment set to
 // "<read end of the pipe> <role>"; controlFd gets the host's end of the pipe.

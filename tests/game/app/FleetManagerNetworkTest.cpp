@@ -5,6 +5,9 @@
 // fleet "Vanguard" through the rename button and its dialog, leaves with
 // Escape (which commits the layouts) and ends the turn. The next turn both
 // machines' copies of the fleet carry the name and the same layout.
+// Only Rezid (gate ships) and Varu (a node bore) begin a game with a fleet;
+// the host's set-up allows those two species alone, and the game is launched
+// from the host's lobby once the joining person is ready, as people do.
 #include "AppProcessRig.h"
 #include "ChildProcess.h"
 #include "IntroSkip.h"
@@ -19,6 +22,7 @@
 #include "engine/ui/TextInputDialog.h"
 #include "game/app/Application.h"
 #include "game/app/PlayerProfiles.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/client/StrategyNetworkClient.h"
 #include "game/strategy/galaxy/StarFleet.h"
@@ -31,6 +35,7 @@
 #include "game/ui/controls/ScreenBar.h"
 #include "game/ui/panels/FleetManager.h"
 #include "game/ui/screens/StarMapScreen.h"
+#include "game/ui/setup/LobbyScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -138,9 +143,9 @@ int EditFleetAndReport(Application& application, const fs::path& resultPath)
                 if (auto* fleet = dynamic_cast<StarFleet*>(client->GetFleetAt(i));
                     fleet && fleet->m_pOwner == player)
                     ++own;
-            printf("joining: turn %d, orders closed %d, player %p, fleets %d, own %d, state %d\n",
+            printf("joining: turn %d, orders closed %d, player %p, species %d, fleets %d, own %d, state %d\n",
                    client->GetCurrentTurn(), client->AreOrdersClosed() ? 1 : 0, static_cast<void*>(player),
-                   client->GetFleetCount(), own,
+                   player ? player->GetSpeciesIndex() : -1, client->GetFleetCount(), own,
                    application.GetStrategyClient()
                        ? static_cast<int>(application.GetStrategyClient()->GetState())
                        : -1);
@@ -206,6 +211,38 @@ int EditFleetAndReport(Application& application, const fs::path& resultPath)
     return 0;
 }
 
+// The lobby on the screen, once it holds the host's slot list.
+LobbyScreen* ActiveLobby(Application& application)
+{
+    LobbyScreen* lobby = LobbyScreen::GetCurrent();
+    return lobby && application.GetActivePanelRoot() == lobby && lobby->GetSlots().FindLocalSlot() != -1
+               ? lobby
+               : nullptr;
+}
+
+// The joining person ticks Ready in the lobby (again each second until the
+// host's answer shows it) and waits for the host to launch.
+bool GetReadyInTheLobby(Application& application)
+{
+    int32_t frames = 0;
+    return TickUntil(
+        application,
+        [&] {
+            if (StarMapScreen::GetCurrent())
+                return true;
+            LobbyScreen* lobby = ActiveLobby(application);
+            if (!lobby || lobby->GetReadyBox().IsHidden())
+                return false;
+            const PlayerSlotList& slots = lobby->GetSlots();
+            if (slots.GetSlot(slots.FindLocalSlot())->GetState() != PlayerSlotInfo::STATE_NOT_READY)
+                return true;
+            if (frames++ % 50 == 0)
+                qvtest::ClickPanel(application, lobby->GetReadyBox());
+            return false;
+        },
+        60.0);
+}
+
 int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& resultPath)
 {
     alarm(300);
@@ -220,7 +257,7 @@ int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& result
         Application application;
         if (!StartApplication(application))
             return 11;
-        if (!qvtest::RunIntroToItsEnd(application))
+        if (!appprocess::ReachMainMenu(application))
             result = 12;
         fs::create_directories("Profiles");
         if (result == 0 && !(CreateProfileFile("Profiles/Profile_Joiner.ini", "Joiner") &&
@@ -231,6 +268,8 @@ int RunJoiningProcess(int controlFd, const fs::path& dir, const fs::path& result
         address.m_Port = port;
         if (result == 0 && !application.JoinByAddress(address, kPassword, nullptr, true))
             result = 13;
+        if (result == 0 && !GetReadyInTheLobby(application))
+            result = 16;
         if (result == 0 && !TickUntil(
                                application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, 60.0))
             result = 14;
@@ -260,12 +299,6 @@ TEST(FleetManagerNetworkTest, JoiningProcessOfTheFleetGame)
 
 TEST(FleetManagerNetworkTest, ANameAndALayoutEditedOnAJoiningMachineAreTheFleetsOnBothMachines)
 {
-    // While other tests load the machine the joining machine sometimes loses
-    // its connection to the host ("connection ... closed, reason 0") and gives
-    // up after 90 s with exit code 21; until that is found it runs on request
-    // only.
-    if (!getenv("QV_FLEETMAN_NETWORK"))
-        GTEST_SKIP() << "set QV_FLEETMAN_NETWORK=1 to run the two-machine fleet manager game";
     qvtest::ScopedTempDir dir;
     int controlFd = -1;
     const fs::path resultPath = dir.Path() / "joining.txt";
@@ -282,8 +315,9 @@ TEST(FleetManagerNetworkTest, ANameAndALayoutEditedOnAJoiningMachineAreTheFleets
     {
         Application application;
         if (StartApplication(application)) {
-            EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
+            EXPECT_TRUE(appprocess::ReachMainMenu(application));
             GameSetupParams setup = netgame::HeadlessGameSetup(2, 60);
+            setup.m_Game.m_Settings.m_SpeciesMask = (1u << SPECIES_REZID) | (1u << SPECIES_VARU);
             setup.m_bFlag = true;
             setup.m_Text = kPassword;
             EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
@@ -296,10 +330,19 @@ TEST(FleetManagerNetworkTest, ANameAndALayoutEditedOnAJoiningMachineAreTheFleets
             const bool joined = hosted && TickUntil(
                                               application, [&] { return Joined(*server, 2); }, kStepSeconds);
             EXPECT_TRUE(joined) << "the joining process did not reach the lobby";
-            if (joined &&
-                TickUntil(
-                    application, [&] { return application.IsStrategyServerReadyToLaunch(); }, kStepSeconds)) {
-                application.LaunchStrategyGame();
+            // The host's Launch button takes the click once the joining person is ready.
+            LobbyScreen* lobby = nullptr;
+            const bool ready =
+                joined && TickUntil(
+                              application,
+                              [&] {
+                                  lobby = ActiveLobby(application);
+                                  return lobby && lobby->CanLaunch() && lobby->GetLaunchButton().IsEnabled();
+                              },
+                              60.0);
+            EXPECT_TRUE(ready) << "the joining person did not get ready in the lobby";
+            if (ready) {
+                qvtest::ClickPanel(application, lobby->GetLaunchButton());
                 EXPECT_TRUE(TickUntil(
                     application, [&] { return StarMapScreen::GetCurrent() != nullptr; }, kStepSeconds));
                 // A lambda, so that a failed check still shuts both machines down.
