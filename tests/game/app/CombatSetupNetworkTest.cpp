@@ -17,6 +17,7 @@
 #include "engine/core/app/Application.h"
 #include "engine/net/NetworkService.h"
 #include "game/app/Application.h"
+#include "game/defs/SpeciesInfo.h"
 #include "game/strategy/client/StrategyClient.h"
 #include "game/strategy/galaxy/StarSystem.h"
 #include "game/strategy/model/EncounterKinds.h"
@@ -254,6 +255,9 @@ TEST(CombatSetupNetworkTest, TheJoiningPlayersDialogOpensAndItsDoneReachesTheHos
         if (StartApplication(application)) {
             EXPECT_TRUE(qvtest::RunIntroToItsEnd(application));
             GameSetupParams setup = netgame::HeadlessGameSetup(2, 40);
+            // Only these species start with a fleet, which the command-fleet
+            // dialog lists.
+            setup.m_Game.m_Settings.m_SpeciesMask = (1u << SPECIES_REZID) | (1u << SPECIES_VARU);
             setup.m_bFlag = true;
             setup.m_Text = kPassword;
             EXPECT_TRUE(application.HostStrategyGame(SyncServer::MODE_NETWORK, true, setup));
