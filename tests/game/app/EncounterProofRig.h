@@ -70,6 +70,16 @@ struct ProofOptions {
     // game's own): a kind whose battle is busy ends it sooner this way,
     // its rules unchanged.
     float m_BattleTimeLimit = 0.0f;
+    // The crow defenders met the game's own way: before the first turn
+    // every machine places the crows' home (which the game's encounter rate
+    // of 0 would not) and takes the scan-range capability (which the crows
+    // let pass, and which every command section of the content carries) off
+    // each player's cheapest destroyer design; each player builds one, both
+    // gather at the host's home and fly together to the defended system
+    // nearest it, where they are intercepted; nothing is queued. The galaxy
+    // then has m_Systems systems.
+    bool m_bCrowHome = false;
+    int32_t m_Systems = 16;
 };
 
 // The variants of a Von Neumann battle: the mother arrives inside the planet
@@ -91,6 +101,11 @@ enum ProofVariant : int32_t {
     // fleet fast enough to stand there at the next turn's start: the home's
     // battle meets the monster's fleet itself.
     VARIANT_ROAMING_ON_PATH = 6,
+    // A locust nest (m_Kind ENCOUNTER_LOCUST) made by the locust script
+    // before the first turn in deep space near the joining player's home,
+    // held there; the joining player's fleets chase it and meet it there,
+    // away from every system.
+    VARIANT_LOCUST_DEEP_SPACE = 7,
 };
 
 // The combat data value the test kind's script hands its battle, and the
@@ -137,6 +152,17 @@ struct MachineReport {
     // battle with the local player's own record under the allies, 0 when it
     // shows none, -1 without a main screen.
     int32_t m_ReportShown = -1;
+    // The system of the kind's battle after its result: whether the crow
+    // defenders still guard it (1), and the crow defender fleets left in the
+    // whole galaxy (-1 without the crows' script).
+    int32_t m_BattleSystemDefended = -1;
+    int32_t m_CrowFleets = -1;
+    // The locusts: the resources the kind's record carried back (-1 without
+    // a record), what the script holds for its nests after the result, and
+    // whether the battle was in deep space (1) or in a system (0).
+    int32_t m_RecordResources = -1;
+    int32_t m_NestResources = -1;
+    int32_t m_DeepSpace = -1;
 
     std::string Format() const;
     bool Parse(const std::string& text);

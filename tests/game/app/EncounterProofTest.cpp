@@ -140,16 +140,19 @@ TEST(EncounterProof, ASwarmQueenIsMetFoughtAndReportedAlikeOnBothMachines)
     encounterproof::ExpectMachinesAgree(run);
 }
 
-// A locust nest met at the host's home: its locusts launch, hunt and ram
-// alike on both machines, and the two servers apply the same outcome. Five
-// hundred locusts make a long battle: it is cut to a minute. Building the
-// nest's locusts takes both machines a while on a busy machine.
-TEST(EncounterProof, ALocustNestIsMetFoughtAndReportedAlikeOnBothMachines)
+// A locust nest the locust script made in deep space, met there by the
+// joining player's fleets that chase it: its locusts launch, hunt and ram
+// alike on both machines, and both servers write the nest's resources the
+// battle's result carried back into the script alike. Five hundred locusts
+// make a long battle: it is cut to a minute. Building the nest's locusts
+// takes both machines a while on a busy machine.
+TEST(EncounterProof, ALocustNestMetInDeepSpaceIsFoughtAndItsResourcesWrittenBackAlikeOnBothMachines)
 {
     if (!ProofsAsked())
         GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: loading its five hundred locusts takes a while";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_LOCUST;
+    options.m_Variant = encounterproof::VARIANT_LOCUST_DEEP_SPACE;
     options.m_BattleTimeLimit = kBusyBattleSeconds;
     encounterproof::ProofRun run;
     encounterproof::RunEncounterProof(options, run);
@@ -157,6 +160,12 @@ TEST(EncounterProof, ALocustNestIsMetFoughtAndReportedAlikeOnBothMachines)
         return;
     EXPECT_TRUE(run.m_bKindInBattle);
     encounterproof::ExpectMachinesAgree(run);
+    EXPECT_EQ(run.m_Host.m_DeepSpace, 1) << "the nest was met away from every system";
+    EXPECT_GE(run.m_Host.m_RecordResources, 0) << "the result carried the nest's resources";
+    if (run.m_Host.m_Outcome != ENCOUNTER_OUTCOME_ENTITYDEFEAT) {
+        EXPECT_EQ(run.m_Host.m_NestResources, run.m_Host.m_RecordResources)
+            << "the surviving nest holds what the battle left it";
+    }
 }
 
 } // namespace
@@ -495,6 +504,41 @@ TEST(EncounterProof, APuppetMasterOnItsPathTakesTheShipsItSeizesIntoItsFleetAlik
     encounterproof::ExpectMachinesAgree(run);
     if (run.m_Host.m_MonsterShips >= 1) {
         EXPECT_EQ(run.m_Host.m_MonsterShips, 1 + run.m_Host.m_Controlled) << "the master and its puppets";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The crow defenders met the game's own way: both players' warships gather
+// at the host's home and head together for the defended system nearest it,
+// the "crowdefs" script intercepts them there on both machines alike with a
+// fleet of cloaked defenders, the battle is fought on both, and both servers
+// take the defenders away and leave the system undefended when an intruder
+// came through.
+TEST(EncounterProof, CrowDefendersInterceptAnIntruderAlikeOnBothMachines)
+{
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the warships fly some turns to the crows";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_CROWDEFENDERS;
+    options.m_bCrowHome = true;
+    // The crows keep a home only in a galaxy of CROWDEFENDERS_MIN_SYSTEMS.
+    options.m_Systems = 24;
+    options.m_BattleTimeLimit = kBusyBattleSeconds;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_EQ(run.m_Host.m_CrowFleets, 0) << "the defenders vanish after the battle";
+    // Intruders that live through the battle leave the system undefended;
+    // when the defenders destroyed them all, it stays defended.
+    if (run.m_Host.m_Outcome == ENCOUNTER_OUTCOME_ENTITYVICTORY) {
+        EXPECT_EQ(run.m_Host.m_BattleSystemDefended, 1) << "no intruder came through";
+    } else {
+        EXPECT_EQ(run.m_Host.m_BattleSystemDefended, 0) << "a system intruded into is defended no more";
     }
 }
 
