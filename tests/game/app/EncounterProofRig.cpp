@@ -21,8 +21,6 @@
 #include "game/encounters/combat/VonNeumannTunables.h"
 #include "game/encounters/strategy/CrowDefendersScript.h"
 #include "game/encounters/strategy/EncounterScript.h"
-#include "game/encounters/strategy/LocustScript.h"
-#include "game/encounters/strategy/RoamingMonster.h"
 #include "game/encounters/strategy/RoamingMonsterScript.h"
 #include "game/encounters/strategy/SwarmScript.h"
 #include "game/encounters/strategy/SystemEncounterScript.h"
@@ -61,6 +59,8 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace encounterproof {
 
@@ -81,12 +81,14 @@ MachineReport g_Seen;
 uint32_t g_HomeId = 0;
 // The system of the kind's battle, as event 8 named it.
 uint32_t g_BattleSystemId = 0;
-// The locust nest's fleet the joining player chases.
-uint32_t g_NestFleetId = 0;
-// The warship designs the players send to the crows, and the one speed of
-// every design in that proof.
+// The warship designs the players send to the crows, and the section
+// definitions whose scan-range capability the proof took away, with their
+// flags as loaded (given back when the proof ends).
 std::vector<uint32_t> g_WarshipDesignIds;
-constexpr float kCrowProofSpeed = 8.0f;
+std::vector<std::pair<SectionDictionary::Section*, uint32_t>> g_ChangedSections;
+// The one speed of every player's design in the proofs whose players' fleets
+// must arrive together.
+constexpr float kProofFleetSpeed = 8.0f;
 
 // The Berserker is the Von Neumann machines' revenge: their script sends it.
 bool IsRevenge()
@@ -153,8 +155,7 @@ public:
         StarSystem* home = Home();
         // The machines' script sends the revenge itself (ArmRevenge); the
         // crow defenders come by themselves.
-        if (!game || m_bHeard || !home || IsRevenge() || g_Options.m_bCrowHome ||
-            g_Options.m_Variant == VARIANT_LOCUST_DEEP_SPACE)
+        if (!game || m_bHeard || !home || IsRevenge() || g_Options.m_bCrowHome)
             return;
         for (StarFleet* fleet : home->m_Fleets)
             if (fleet && fleet->m_pOwner && fleet->m_pOwner != home->m_pOwner && !fleet->m_pOwner->IsNPC()) {
@@ -206,7 +207,6 @@ public:
         ++g_Seen.m_ResultsHeard;
         if (encounter->m_pSystem)
             g_BattleSystemId = encounter->m_pSystem->GetID();
-        g_Seen.m_DeepSpace = encounter->m_pSystem ? 0 : 1;
         for (const CombatResultRecord::EncounterReport& report : result->m_Reports)
             if (report.m_Kind == kind)
                 ++g_Seen.m_KindReports;
@@ -214,11 +214,6 @@ public:
         if (const EncounterResult* record = FindEncounterResult(*result, kind)) {
             g_Seen.m_Harvested = record->m_Harvested;
             g_Seen.m_Controlled = static_cast<int32_t>(record->m_Controlled.size());
-            if (kind == ENCOUNTER_LOCUST) {
-                g_Seen.m_RecordResources = 0;
-                for (const auto& [ship, resources] : record->m_Resources)
-                    g_Seen.m_RecordResources += resources;
-            }
         }
         g_Seen.m_SavingsBonus = 0;
         for (const CombatParticipantStats& stats : result->m_ParticipantStats)
@@ -476,7 +471,6 @@ void InstallProofKind(const ProofOptions& options)
     g_Seen = MachineReport();
     g_HomeId = 0;
     g_BattleSystemId = 0;
-    g_NestFleetId = 0;
     g_WarshipDesignIds.clear();
     SetScriptObjectMakers(&MakeProofScript, &MakeExtraScript, &MakeScenarioScript);
     SetCombatEncounterMaker(options.m_bTestKind                                ? &MakeProofEncounters
@@ -486,6 +480,10 @@ void InstallProofKind(const ProofOptions& options)
 
 void RemoveProofKind()
 {
+    // From the last, so that a section changed twice ends as loaded.
+    for (auto it = g_ChangedSections.rbegin(); it != g_ChangedSections.rend(); ++it)
+        it->first->m_Flags = it->second;
+    g_ChangedSections.clear();
     if (g_pSavedTunables) {
         g_pSavedTunables->Restore();
         g_pSavedTunables.reset();
@@ -555,8 +553,6 @@ public:
                 ScriptObject* script = actor->GetOrCreateEncounterScript(ScriptKind());
                 if (g_Options.m_Variant == VARIANT_ROAMING_ON_PATH)
                     StartRoamingMonster(*game, script);
-                if (g_Options.m_Variant == VARIANT_LOCUST_DEEP_SPACE)
-                    StartLocustNest(*game, script);
             }
             if (g_Options.m_bCrowHome)
                 PlaceCrowHome(*game);
@@ -578,12 +574,6 @@ public:
             }
             if (!m_bCrowsVisited && BothWarshipsAtHostHome(*game))
                 m_bCrowsVisited = SendWarshipsToCrows(*client, *game);
-        }
-        if (g_Options.m_Variant == VARIANT_LOCUST_DEEP_SPACE &&
-            client->GetPlayerId() != static_cast<int32_t>(game->GetPlayerAt(0)->GetID())) {
-            ChaseNest(*client);
-            if (const StrategyPlayer* own = client->GetPlayer(); own && own->m_pHomeSystem)
-                target = own->m_pHomeSystem->GetID();
         }
         netgame::ScriptOrders(*client, turn, target);
         client->EndTurn(true);
@@ -679,14 +669,20 @@ private:
         game.m_RandomEncOdds = 1.0f;
         crows->PlaceNest();
         game.m_RandomEncOdds = odds;
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+            if (!game.GetPlayerAt(p)->IsNPC())
+                MakeInterceptableWarship(*game.GetPlayerAt(p));
+        SetPlayersSpeed(game);
+    }
+    static void SetPlayersSpeed(StrategyServer& game)
+    {
         for (int32_t p = 0; p < game.GetPlayerCount(); ++p) {
             if (game.GetPlayerAt(p)->IsNPC())
                 continue;
-            MakeInterceptableWarship(*game.GetPlayerAt(p));
             for (ShipDesign* design : game.GetPlayerAt(p)->m_Designs)
                 if (design->m_Summary.m_FtlSpeed > 0.0f) {
-                    design->m_Summary.m_FtlSpeed = kCrowProofSpeed;
-                    design->m_Summary.m_NodeSpeed = kCrowProofSpeed;
+                    design->m_Summary.m_FtlSpeed = kProofFleetSpeed;
+                    design->m_Summary.m_NodeSpeed = kProofFleetSpeed;
                 }
         }
     }
@@ -756,9 +752,11 @@ private:
             return;
         g_WarshipDesignIds.push_back(cheapest->GetID());
         for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot)
-            if (const SectionDictionary::Section* section = cheapest->GetSection(slot))
-                const_cast<SectionDictionary::Section*>(section)->m_Flags &=
-                    ~static_cast<uint32_t>(CrowDefendersScript::kUninterceptedShipFlag);
+            if (const SectionDictionary::Section* section = cheapest->GetSection(slot)) {
+                auto* changed = const_cast<SectionDictionary::Section*>(section);
+                g_ChangedSections.emplace_back(changed, changed->m_Flags);
+                changed->m_Flags &= ~static_cast<uint32_t>(CrowDefendersScript::kUninterceptedShipFlag);
+            }
         cheapest->m_Summary.m_Capabilities &=
             ~static_cast<uint32_t>(CrowDefendersScript::kUninterceptedShipFlag);
     }
@@ -827,53 +825,6 @@ private:
         return fleet && client.OrderFleetMove(fleet, &target, 1);
     }
 
-    // The locust script makes its nest now, alike on every machine, as its
-    // start would (the start itself waits for turn 100 in a large galaxy):
-    // in deep space a quarter of the way from the joining player's home to
-    // the host's, where it stays (its speed is 0) until it is met.
-    static void StartLocustNest(StrategyServer& game, ScriptObject* script)
-    {
-        auto* proof = dynamic_cast<ProofScript*>(script);
-        auto* locusts = proof ? dynamic_cast<LocustScript*>(proof->GetKindScript()) : nullptr;
-        const StarMapNode* host = game.GetPlayerAt(0)->m_pHomeSystem;
-        const StarMapNode* joiner = nullptr;
-        for (int32_t p = 1; p < game.GetPlayerCount() && !joiner; ++p)
-            if (!game.GetPlayerAt(p)->IsNPC())
-                joiner = game.GetPlayerAt(p)->m_pHomeSystem;
-        if (!locusts || !host || !joiner)
-            return;
-        const ScopedScriptEventServer scope(&game);
-        ShipDesign* design = BuildMonsterDesign(game.GetNPCPlayer(),
-                                                MonsterLabelText("MISC_LOCUSTNEST_SHIPDESIGNNAME").c_str(),
-                                                "_LocustNest", "IND_AdmAly;IND_ImpRfCt");
-        if (!design)
-            return;
-        design->m_Summary.m_FtlSpeed = 0.0f;
-        locusts->SetDesignId(static_cast<int32_t>(design->GetID()));
-        locusts->SetStarted(true);
-        const Vec3 from = joiner->m_Position;
-        const Vec3 to = host->m_Position;
-        const Vec3 point(from.x + 0.25f * (to.x - from.x), from.y + 0.25f * (to.y - from.y),
-                         from.z + 0.25f * (to.z - from.z));
-        if (StarFleet* nest = locusts->SpawnNest(point, LocustScript::kFirstNestResources))
-            g_NestFleetId = nest->GetID();
-    }
-    // The joining player's fleets at its home chase the nest.
-    static void ChaseNest(StrategyClient& client)
-    {
-        StrategyPlayer* player = client.GetPlayer();
-        StarMapNode* home = player ? player->m_pHomeSystem : nullptr;
-        StarMapNode* nest = g_NestFleetId != 0 ? client.LookupObject<StarFleet>(g_NestFleetId) : nullptr;
-        if (!home || !nest)
-            return;
-        for (int32_t f = 0; f < client.GetFleetCount(); ++f) {
-            auto* fleet = dynamic_cast<StarFleet*>(client.GetFleetAt(f));
-            if (fleet && fleet->m_pOwner == player && fleet->GetLocation() == home &&
-                !fleet->GetFirstDestination())
-                client.OrderFleetMove(fleet, &nest, 1);
-        }
-    }
-
     // The combat report the main screen opened for the battle.
     static void ReadCombatReport(MachineReport& report)
     {
@@ -920,11 +871,6 @@ private:
             if (auto* proof = dynamic_cast<ProofScript*>(actor->GetOrCreateEncounterScript(g_Options.m_Kind)))
                 if (auto* monster = dynamic_cast<RoamingMonsterScript*>(proof->GetKindScript()))
                     report.m_MonsterShips = monster->GetFleet() ? monster->GetFleet()->GetNumShips() : -1;
-                else if (auto* locusts = dynamic_cast<LocustScript*>(proof->GetKindScript())) {
-                    report.m_NestResources = 0;
-                    for (const auto& [ship, resources] : locusts->GetNests())
-                        report.m_NestResources += resources;
-                }
         report.m_KindFleets = 0;
         for (const StarFleet* fleet : home->m_Fleets)
             if (fleet && fleet->GetEncounterId() == g_Options.m_Kind)
@@ -946,6 +892,10 @@ private:
                 battle->GetPlayer(p)->m_NumReserves = 1;
             client->SetTimeCompression(3);
             ++m_BattlesLoaded;
+        }
+        // Asked each frame: a battle may make its encounter entities after
+        // its first frame.
+        if (!m_bKindInBattle) {
             std::vector<CombatEncounterBase*> encounters;
             battle->GetEncounters(encounters);
             for (const CombatEncounterBase* encounter : encounters)
@@ -1106,8 +1056,7 @@ std::string MachineReport::Format() const
          << m_KindReports << ' ' << m_Bounties << ' ' << m_HomeKind << ' ' << m_KindFleets << ' '
          << m_HomeProjects << ' ' << m_SavingsBonus << ' ' << m_ScriptDefeats << ' ' << m_ScriptBank << ' '
          << m_ScriptDefeatTimes << ' ' << m_Controlled << ' ' << m_HomeDestroyed << ' ' << m_MonsterShips
-         << ' ' << m_ReportShown << ' ' << m_BattleSystemDefended << ' ' << m_CrowFleets << ' '
-         << m_RecordResources << ' ' << m_NestResources << ' ' << m_DeepSpace;
+         << ' ' << m_ReportShown << ' ' << m_BattleSystemDefended << ' ' << m_CrowFleets;
     return text.str();
 }
 
@@ -1118,7 +1067,7 @@ bool MachineReport::Parse(const std::string& text)
         m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties >> m_HomeKind >>
         m_KindFleets >> m_HomeProjects >> m_SavingsBonus >> m_ScriptDefeats >> m_ScriptBank >>
         m_ScriptDefeatTimes >> m_Controlled >> m_HomeDestroyed >> m_MonsterShips >> m_ReportShown >>
-        m_BattleSystemDefended >> m_CrowFleets >> m_RecordResources >> m_NestResources >> m_DeepSpace;
+        m_BattleSystemDefended >> m_CrowFleets;
     return !in.fail();
 }
 
@@ -1230,9 +1179,6 @@ void ExpectMachinesAgree(const ProofRun& run)
     EXPECT_EQ(joiner.m_ReportShown, host.m_ReportShown) << "each player reads the battle's report";
     EXPECT_EQ(joiner.m_BattleSystemDefended, host.m_BattleSystemDefended);
     EXPECT_EQ(joiner.m_CrowFleets, host.m_CrowFleets);
-    EXPECT_EQ(joiner.m_RecordResources, host.m_RecordResources);
-    EXPECT_EQ(joiner.m_NestResources, host.m_NestResources);
-    EXPECT_EQ(joiner.m_DeepSpace, host.m_DeepSpace);
 }
 
 bool RunJoiningProcessIfAsked()

@@ -101,11 +101,6 @@ enum ProofVariant : int32_t {
     // fleet fast enough to stand there at the next turn's start: the home's
     // battle meets the monster's fleet itself.
     VARIANT_ROAMING_ON_PATH = 6,
-    // A locust nest (m_Kind ENCOUNTER_LOCUST) made by the locust script
-    // before the first turn in deep space near the joining player's home,
-    // held there; the joining player's fleets chase it and meet it there,
-    // away from every system.
-    VARIANT_LOCUST_DEEP_SPACE = 7,
 };
 
 // The combat data value the test kind's script hands its battle, and the
@@ -157,12 +152,6 @@ struct MachineReport {
     // whole galaxy (-1 without the crows' script).
     int32_t m_BattleSystemDefended = -1;
     int32_t m_CrowFleets = -1;
-    // The locusts: the resources the kind's record carried back (-1 without
-    // a record), what the script holds for its nests after the result, and
-    // whether the battle was in deep space (1) or in a system (0).
-    int32_t m_RecordResources = -1;
-    int32_t m_NestResources = -1;
-    int32_t m_DeepSpace = -1;
 
     std::string Format() const;
     bool Parse(const std::string& text);

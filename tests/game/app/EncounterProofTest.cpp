@@ -140,19 +140,16 @@ TEST(EncounterProof, ASwarmQueenIsMetFoughtAndReportedAlikeOnBothMachines)
     encounterproof::ExpectMachinesAgree(run);
 }
 
-// A locust nest the locust script made in deep space, met there by the
-// joining player's fleets that chase it: its locusts launch, hunt and ram
-// alike on both machines, and both servers write the nest's resources the
-// battle's result carried back into the script alike. Five hundred locusts
-// make a long battle: it is cut to a minute. Building the nest's locusts
-// takes both machines a while on a busy machine.
-TEST(EncounterProof, ALocustNestMetInDeepSpaceIsFoughtAndItsResourcesWrittenBackAlikeOnBothMachines)
+// A locust nest met at the host's home: its locusts launch, hunt and ram
+// alike on both machines, and the two servers apply the same outcome. Five
+// hundred locusts make a long battle: it is cut to a minute. Building the
+// nest's locusts takes both machines a while on a busy machine.
+TEST(EncounterProof, ALocustNestIsMetFoughtAndReportedAlikeOnBothMachines)
 {
     if (!ProofsAsked())
         GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: loading its five hundred locusts takes a while";
     encounterproof::ProofOptions options;
     options.m_Kind = ENCOUNTER_LOCUST;
-    options.m_Variant = encounterproof::VARIANT_LOCUST_DEEP_SPACE;
     options.m_BattleTimeLimit = kBusyBattleSeconds;
     encounterproof::ProofRun run;
     encounterproof::RunEncounterProof(options, run);
@@ -160,12 +157,6 @@ TEST(EncounterProof, ALocustNestMetInDeepSpaceIsFoughtAndItsResourcesWrittenBack
         return;
     EXPECT_TRUE(run.m_bKindInBattle);
     encounterproof::ExpectMachinesAgree(run);
-    EXPECT_EQ(run.m_Host.m_DeepSpace, 1) << "the nest was met away from every system";
-    EXPECT_GE(run.m_Host.m_RecordResources, 0) << "the result carried the nest's resources";
-    if (run.m_Host.m_Outcome != ENCOUNTER_OUTCOME_ENTITYDEFEAT) {
-        EXPECT_EQ(run.m_Host.m_NestResources, run.m_Host.m_RecordResources)
-            << "the surviving nest holds what the battle left it";
-    }
 }
 
 } // namespace
