@@ -616,7 +616,9 @@ public:
 
 private:
     // The monster's script starts it now, alike on every machine: its
-    // start roll cannot fail and its path is the host's home alone; its
+    // start roll cannot fail and comes before the monster's first turn (the
+    // galaxy has the systems the monster asks for), and its path is the
+    // host's home alone; its
     // fleet waits where it starts until the joining player's fleet stands
     // at the home, then reaches it in one turn.
     static void StartRoamingMonster(StrategyServer& game, ScriptObject* script)
@@ -629,20 +631,18 @@ private:
         const bool killer = g_Options.m_Kind == ENCOUNTER_SYSTEMKILLER;
         float* odds = killer ? &g_SystemKillerOdds : &g_PuppetMasterOdds;
         int32_t* minTurn = killer ? &g_SystemKillerMinTurn : &g_PuppetMasterMinTurn;
-        int32_t* minSystems = killer ? &g_SystemKillerMinSystems : &g_PuppetMasterMinSystems;
         const float savedRate = game.m_RandomEncOdds;
         const float savedOdds = *odds;
         const int32_t savedTurn = *minTurn;
-        const int32_t savedSystems = *minSystems;
         game.m_RandomEncOdds = 1.0f;
         *odds = 1000.0f;
         *minTurn = 0;
-        *minSystems = 0;
-        monster->TryStart();
+        // The galaxy is large enough for the monster by itself.
+        if (!monster->TryStart())
+            ADD_FAILURE() << "the roaming monster's script did not start it";
         game.m_RandomEncOdds = savedRate;
         *odds = savedOdds;
         *minTurn = savedTurn;
-        *minSystems = savedSystems;
         monster->SetPath({static_cast<int32_t>(home->GetID())}, monster->GetEndPoint());
         SetMonsterSpeed(*monster, 0.0f);
         g_HomeId = home->GetID();

@@ -461,6 +461,8 @@ encounterproof::ProofRun RunRoamingProof(int32_t kind)
     encounterproof::ProofOptions options;
     options.m_Kind = kind;
     options.m_Variant = encounterproof::VARIANT_ROAMING_ON_PATH;
+    // A galaxy large enough for the monsters' scripts to start them.
+    options.m_Systems = 60;
     encounterproof::ProofRun run;
     encounterproof::RunEncounterProof(options, run);
     return run;
