@@ -19,6 +19,7 @@
 #include "game/encounters/combat/Berserker.h"
 #include "game/encounters/combat/BerserkerEncounter.h"
 #include "game/encounters/combat/VonNeumannTunables.h"
+#include "game/encounters/strategy/CrowDefendersScript.h"
 #include "game/encounters/strategy/EncounterScript.h"
 #include "game/encounters/strategy/RoamingMonsterScript.h"
 #include "game/encounters/strategy/SwarmScript.h"
@@ -58,6 +59,8 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace encounterproof {
 
@@ -76,6 +79,16 @@ ProofOptions g_Options;
 MachineReport g_Seen;
 // The host's home, kept for a monster that may destroy it.
 uint32_t g_HomeId = 0;
+// The system of the kind's battle, as event 8 named it.
+uint32_t g_BattleSystemId = 0;
+// The warship designs the players send to the crows, and the section
+// definitions whose scan-range capability the proof took away, with their
+// flags as loaded (given back when the proof ends).
+std::vector<uint32_t> g_WarshipDesignIds;
+std::vector<std::pair<SectionDictionary::Section*, uint32_t>> g_ChangedSections;
+// The one speed of every player's design in the proofs whose players' fleets
+// must arrive together.
+constexpr float kProofFleetSpeed = 8.0f;
 
 // The Berserker is the Von Neumann machines' revenge: their script sends it.
 bool IsRevenge()
@@ -140,8 +153,9 @@ public:
     {
         StrategyServer* game = Server();
         StarSystem* home = Home();
-        // The machines' script sends the revenge itself (ArmRevenge).
-        if (!game || m_bHeard || !home || IsRevenge())
+        // The machines' script sends the revenge itself (ArmRevenge); the
+        // crow defenders come by themselves.
+        if (!game || m_bHeard || !home || IsRevenge() || g_Options.m_bCrowHome)
             return;
         for (StarFleet* fleet : home->m_Fleets)
             if (fleet && fleet->m_pOwner && fleet->m_pOwner != home->m_pOwner && !fleet->m_pOwner->IsNPC()) {
@@ -191,6 +205,8 @@ public:
             return;
         m_bHeard = true;
         ++g_Seen.m_ResultsHeard;
+        if (encounter->m_pSystem)
+            g_BattleSystemId = encounter->m_pSystem->GetID();
         for (const CombatResultRecord::EncounterReport& report : result->m_Reports)
             if (report.m_Kind == kind)
                 ++g_Seen.m_KindReports;
@@ -454,6 +470,8 @@ void InstallProofKind(const ProofOptions& options)
     ApplyProofVariant(options.m_Variant);
     g_Seen = MachineReport();
     g_HomeId = 0;
+    g_BattleSystemId = 0;
+    g_WarshipDesignIds.clear();
     SetScriptObjectMakers(&MakeProofScript, &MakeExtraScript, &MakeScenarioScript);
     SetCombatEncounterMaker(options.m_bTestKind                                ? &MakeProofEncounters
                             : options.m_Variant == VARIANT_BERSERKER_DESTROYED ? &MakeDoomedBerserker
@@ -462,6 +480,10 @@ void InstallProofKind(const ProofOptions& options)
 
 void RemoveProofKind()
 {
+    // From the last, so that a section changed twice ends as loaded.
+    for (auto it = g_ChangedSections.rbegin(); it != g_ChangedSections.rend(); ++it)
+        it->first->m_Flags = it->second;
+    g_ChangedSections.clear();
     if (g_pSavedTunables) {
         g_pSavedTunables->Restore();
         g_pSavedTunables.reset();
@@ -532,6 +554,8 @@ public:
                 if (g_Options.m_Variant == VARIANT_ROAMING_ON_PATH)
                     StartRoamingMonster(*game, script);
             }
+            if (g_Options.m_bCrowHome)
+                PlaceCrowHome(*game);
         }
         const int32_t turn = game->GetCurrentTurn();
         m_Turn = turn;
@@ -541,6 +565,16 @@ public:
         uint32_t target = 0;
         if (const auto* home = game->GetPlayerAt(0)->m_pHomeSystem)
             target = home->GetID();
+        if (g_Options.m_bCrowHome) {
+            // Both players build a warship; once both stand at the host's
+            // home they leave for the crows together.
+            if (!m_bWarshipOrdered) {
+                m_bWarshipOrdered = true;
+                BuildWarship(*client);
+            }
+            if (!m_bCrowsVisited && BothWarshipsAtHostHome(*game))
+                m_bCrowsVisited = SendWarshipsToCrows(*client, *game);
+        }
         netgame::ScriptOrders(*client, turn, target);
         client->EndTurn(true);
     }
@@ -582,7 +616,9 @@ public:
 
 private:
     // The monster's script starts it now, alike on every machine: its
-    // start roll cannot fail and its path is the host's home alone; its
+    // start roll cannot fail and comes before the monster's first turn (the
+    // galaxy has the systems the monster asks for), and its path is the
+    // host's home alone; its
     // fleet waits where it starts until the joining player's fleet stands
     // at the home, then reaches it in one turn.
     static void StartRoamingMonster(StrategyServer& game, ScriptObject* script)
@@ -595,23 +631,198 @@ private:
         const bool killer = g_Options.m_Kind == ENCOUNTER_SYSTEMKILLER;
         float* odds = killer ? &g_SystemKillerOdds : &g_PuppetMasterOdds;
         int32_t* minTurn = killer ? &g_SystemKillerMinTurn : &g_PuppetMasterMinTurn;
-        int32_t* minSystems = killer ? &g_SystemKillerMinSystems : &g_PuppetMasterMinSystems;
         const float savedRate = game.m_RandomEncOdds;
         const float savedOdds = *odds;
         const int32_t savedTurn = *minTurn;
-        const int32_t savedSystems = *minSystems;
         game.m_RandomEncOdds = 1.0f;
         *odds = 1000.0f;
         *minTurn = 0;
-        *minSystems = 0;
-        monster->TryStart();
+        // The galaxy is large enough for the monster by itself.
+        if (!monster->TryStart())
+            ADD_FAILURE() << "the roaming monster's script did not start it";
         game.m_RandomEncOdds = savedRate;
         *odds = savedOdds;
         *minTurn = savedTurn;
-        *minSystems = savedSystems;
         monster->SetPath({static_cast<int32_t>(home->GetID())}, monster->GetEndPoint());
         SetMonsterSpeed(*monster, 0.0f);
         g_HomeId = home->GetID();
+    }
+
+    static CrowDefendersScript* CrowDefenders()
+    {
+        NPCPlayer* actor = GetNPCPlayer();
+        return actor
+                   ? dynamic_cast<CrowDefendersScript*>(actor->FindExtraScript(NPCPlayer::kCrowDefendersName))
+                   : nullptr;
+    }
+    // The crow defenders' home, placed alike on every machine as if the game
+    // had an encounter rate. The crows live as far as they can from every
+    // colony: every design flies fast and at one speed, alike on every
+    // machine, so that the two players' warships get there within the
+    // proof's wait and together.
+    static void PlaceCrowHome(StrategyServer& game)
+    {
+        CrowDefendersScript* crows = CrowDefenders();
+        if (!crows)
+            return;
+        const float odds = game.m_RandomEncOdds;
+        game.m_RandomEncOdds = 1.0f;
+        crows->PlaceNest();
+        game.m_RandomEncOdds = odds;
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+            if (!game.GetPlayerAt(p)->IsNPC())
+                MakeInterceptableWarship(*game.GetPlayerAt(p));
+        SetPlayersSpeed(game);
+    }
+    static void SetPlayersSpeed(StrategyServer& game)
+    {
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p) {
+            if (game.GetPlayerAt(p)->IsNPC())
+                continue;
+            for (ShipDesign* design : game.GetPlayerAt(p)->m_Designs)
+                if (design->m_Summary.m_FtlSpeed > 0.0f) {
+                    design->m_Summary.m_FtlSpeed = kProofFleetSpeed;
+                    design->m_Summary.m_NodeSpeed = kProofFleetSpeed;
+                }
+        }
+    }
+    // The defended system nearest the player's home: the warships' way in.
+    static StarSystem* NearestDefended(const StrategyPlayer& player)
+    {
+        CrowDefendersScript* crows = CrowDefenders();
+        const StarMapNode* home = player.m_pHomeSystem;
+        if (!crows || !home)
+            return nullptr;
+        StarSystem* best = nullptr;
+        float bestDistance = 0.0f;
+        for (StarSystem* system : crows->GetDefended()) {
+            const Vec3 d(system->m_Position.x - home->m_Position.x, system->m_Position.y - home->m_Position.y,
+                         system->m_Position.z - home->m_Position.z);
+            const float distance = d.Length();
+            if (!best || distance < bestDistance) {
+                best = system;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+    // The destroyer equivalents the crows count an intruder by.
+    static int32_t ClassSize(const StarShip& ship)
+    {
+        const int32_t shipClass = ship.m_pDesign ? ship.m_pDesign->GetShipClass() : SHIPCLASS_DESTROYER;
+        return shipClass == SHIPCLASS_CRUISER ? 3 : shipClass == SHIPCLASS_DREADNOUGHT ? 9 : 1;
+    }
+    // A ship that flies and fights: no scan range (the crows let those
+    // pass), no defence platform.
+    static bool IsWarship(uint32_t flags)
+    {
+        return (flags & (CrowDefendersScript::kUninterceptedShipFlag | SECTIONFLAG_DEFENCEPLATFORM)) == 0;
+    }
+    // The players start with scouts alone: each builds its warship at its
+    // home first.
+    static void BuildWarship(StrategyClient& client)
+    {
+        StrategyPlayer* player = client.GetPlayer();
+        auto* home = player ? dynamic_cast<StarSystem*>(player->m_pHomeSystem) : nullptr;
+        if (!home)
+            return;
+        ShipDesign* warship = nullptr;
+        for (ShipDesign* design : player->m_Designs)
+            if (std::find(g_WarshipDesignIds.begin(), g_WarshipDesignIds.end(), design->GetID()) !=
+                g_WarshipDesignIds.end())
+                warship = design;
+        uint32_t shipId = 0;
+        int32_t flags = 0;
+        if (!warship || !client.OrderBuild(home, warship, &shipId, &flags))
+            ADD_FAILURE() << "the player could not order its warship";
+    }
+    // Every command section of the content carries a scan range, so every
+    // ship of a player has the capability the crows let pass. The player's
+    // cheapest destroyer design loses it on its sections, alike on every
+    // machine before the first turn, so that it can be intercepted.
+    static void MakeInterceptableWarship(StrategyPlayer& player)
+    {
+        ShipDesign* cheapest = nullptr;
+        for (ShipDesign* design : player.m_Designs)
+            if (!design->m_Summary.m_bDefencePlatform && design->m_Summary.m_FtlSpeed > 0.0f &&
+                design->GetShipClass() == SHIPCLASS_DESTROYER &&
+                (!cheapest || design->m_Summary.m_Cost < cheapest->m_Summary.m_Cost))
+                cheapest = design;
+        if (!cheapest)
+            return;
+        g_WarshipDesignIds.push_back(cheapest->GetID());
+        for (int32_t slot = 0; slot < ShipDesign::kSlotCount; ++slot)
+            if (const SectionDictionary::Section* section = cheapest->GetSection(slot)) {
+                auto* changed = const_cast<SectionDictionary::Section*>(section);
+                g_ChangedSections.emplace_back(changed, changed->m_Flags);
+                changed->m_Flags &= ~static_cast<uint32_t>(CrowDefendersScript::kUninterceptedShipFlag);
+            }
+        cheapest->m_Summary.m_Capabilities &=
+            ~static_cast<uint32_t>(CrowDefendersScript::kUninterceptedShipFlag);
+    }
+    // The warships of a player at the host's home, by the server's state
+    // (alike on every machine).
+    static int32_t WarshipsAt(const StarSystem& home, const StrategyPlayer* owner)
+    {
+        int32_t count = 0;
+        for (const StarFleet* fleet : home.m_Fleets)
+            if (fleet && fleet->m_pOwner == owner && !fleet->GetFirstDestination())
+                for (int32_t s = 0; s < fleet->GetShipCount(); ++s)
+                    if (const StarShip* ship = fleet->GetShip(s); ship && IsWarship(ship->m_Flags))
+                        ++count;
+        return count;
+    }
+    static bool BothWarshipsAtHostHome(StrategyServer& game)
+    {
+        const auto* home = dynamic_cast<const StarSystem*>(game.GetPlayerAt(0)->m_pHomeSystem);
+        if (!home)
+            return false;
+        for (int32_t p = 0; p < game.GetPlayerCount(); ++p)
+            if (!game.GetPlayerAt(p)->IsNPC() && WarshipsAt(*home, game.GetPlayerAt(p)) == 0)
+                return false;
+        return true;
+    }
+    // The player's ships at the host's home without the scan-range
+    // capability, half as many as the crows intercept, split off into a
+    // fleet of their own and sent to the defended system nearest the host's
+    // home, where both players' warships come in the same turn.
+    static bool SendWarshipsToCrows(StrategyClient& client, StrategyServer& game)
+    {
+        StrategyPlayer* player = client.GetPlayer();
+        StarMapNode* home =
+            player ? client.LookupObject<StarSystem>(game.GetPlayerAt(0)->m_pHomeSystem->GetID()) : nullptr;
+        StarSystem* defended = NearestDefended(*game.GetPlayerAt(0));
+        if (!home || !defended)
+            return false;
+        StarMapNode* target = client.LookupObject<StarSystem>(defended->GetID());
+        if (!target)
+            return false;
+        std::vector<int32_t> warships;
+        int32_t size = 0;
+        StarFleet* from = nullptr;
+        for (int32_t f = 0; f < client.GetFleetCount() && warships.empty(); ++f) {
+            auto* fleet = dynamic_cast<StarFleet*>(client.GetFleetAt(f));
+            if (!fleet || fleet->m_pOwner != player || fleet->GetLocation() != home)
+                continue;
+            for (int32_t s = 0; s < fleet->GetShipCount(); ++s) {
+                const StarShip* ship = fleet->GetShip(s);
+                if (!ship || !IsWarship(ship->m_Flags) ||
+                    size + ClassSize(*ship) > g_CrowDefendersMaxInterceptSize / 2)
+                    continue;
+                size += ClassSize(*ship);
+                warships.push_back(static_cast<int32_t>(ship->GetID()));
+            }
+            from = fleet;
+        }
+        if (warships.empty())
+            return false;
+        StarFleet* fleet = from;
+        if (static_cast<int32_t>(warships.size()) != from->GetShipCount())
+            fleet = client.OrderTransfer(home, warships, nullptr);
+        std::printf("Crow defenders' proof: %zu warships of size %d head for system %u\n", warships.size(),
+                    size, defended->GetID());
+        fflush(stdout);
+        return fleet && client.OrderFleetMove(fleet, &target, 1);
     }
 
     // The combat report the main screen opened for the battle.
@@ -641,6 +852,17 @@ private:
         for (int32_t i = 0; !home && g_HomeId != 0 && i < game->GetSystemCount(); ++i)
             if (const StarSystem* system = game->GetStarSystem(i); system && system->GetID() == g_HomeId)
                 home = system;
+        if (CrowDefendersScript* crows = CrowDefenders()) {
+            report.m_CrowFleets = 0;
+            for (int32_t f = 0; f < game->GetFleetCount(); ++f)
+                if (const auto* fleet = dynamic_cast<const StarFleet*>(game->GetFleetAt(f));
+                    fleet && fleet->GetEncounterId() == ENCOUNTER_CROWDEFENDERS)
+                    ++report.m_CrowFleets;
+            for (int32_t i = 0; g_BattleSystemId != 0 && i < game->GetSystemCount(); ++i)
+                if (const StarSystem* system = game->GetStarSystem(i);
+                    system && system->GetID() == g_BattleSystemId)
+                    report.m_BattleSystemDefended = crows->IsDefended(system) ? 1 : 0;
+        }
         if (!home)
             return;
         report.m_HomeKind = home->m_EasterEggID;
@@ -670,6 +892,10 @@ private:
                 battle->GetPlayer(p)->m_NumReserves = 1;
             client->SetTimeCompression(3);
             ++m_BattlesLoaded;
+        }
+        // Asked each frame: a battle may make its encounter entities after
+        // its first frame.
+        if (!m_bKindInBattle) {
             std::vector<CombatEncounterBase*> encounters;
             battle->GetEncounters(encounters);
             for (const CombatEncounterBase* encounter : encounters)
@@ -695,6 +921,8 @@ private:
     bool m_bSetupOpen = false;
     bool m_bPrepared = false;
     bool m_bFastClock = false;
+    bool m_bCrowsVisited = false;
+    bool m_bWarshipOrdered = false;
     int32_t m_OrderedTurn = -1;
 };
 
@@ -706,7 +934,8 @@ pid_t StartJoiningProcess(const fs::path& dir, const ProofOptions& options, int&
                              std::to_string(options.m_Kind) + " " + (options.m_bTestKind ? "1" : "0") + " " +
                              (options.m_bRandomEncounter ? "1" : "0") + " " +
                              std::to_string(options.m_Variant) + " " +
-                             (options.m_bResidentGuard ? "1" : "0") + " " + (options.m_bEndsGame ? "1" : "0");
+                             (options.m_bResidentGuard ? "1" : "0") + " " +
+                             (options.m_bEndsGame ? "1" : "0") + " " + (options.m_bCrowHome ? "1" : "0");
     return appprocess::StartJoiningTest(kJoinEnvironment, role, kJoinFilter, controlFd);
 }
 
@@ -774,7 +1003,7 @@ void HostProofGame(Application& application, const ProofOptions& options, int co
     InstallProofKind(options);
     ProofPlayer player(application);
     auto play = [&] { player.Play(); };
-    GameSetupParams setup = netgame::HeadlessGameSetup(2, 16);
+    GameSetupParams setup = netgame::HeadlessGameSetup(2, options.m_Systems);
     // No random encounters and no roaming monster: the kind alone joins.
     setup.m_Game.m_Settings.m_EncounterRate = 0.0f;
     if (options.m_BattleTimeLimit > 0.0f)
@@ -827,7 +1056,7 @@ std::string MachineReport::Format() const
          << m_KindReports << ' ' << m_Bounties << ' ' << m_HomeKind << ' ' << m_KindFleets << ' '
          << m_HomeProjects << ' ' << m_SavingsBonus << ' ' << m_ScriptDefeats << ' ' << m_ScriptBank << ' '
          << m_ScriptDefeatTimes << ' ' << m_Controlled << ' ' << m_HomeDestroyed << ' ' << m_MonsterShips
-         << ' ' << m_ReportShown;
+         << ' ' << m_ReportShown << ' ' << m_BattleSystemDefended << ' ' << m_CrowFleets;
     return text.str();
 }
 
@@ -837,7 +1066,8 @@ bool MachineReport::Parse(const std::string& text)
     in >> m_Turn >> m_Checksum >> m_BattlesLoaded >> m_BattleSyncError >> m_SyncErrorFrame >>
         m_ResultsHeard >> m_Outcome >> m_Harvested >> m_KindReports >> m_Bounties >> m_HomeKind >>
         m_KindFleets >> m_HomeProjects >> m_SavingsBonus >> m_ScriptDefeats >> m_ScriptBank >>
-        m_ScriptDefeatTimes >> m_Controlled >> m_HomeDestroyed >> m_MonsterShips >> m_ReportShown;
+        m_ScriptDefeatTimes >> m_Controlled >> m_HomeDestroyed >> m_MonsterShips >> m_ReportShown >>
+        m_BattleSystemDefended >> m_CrowFleets;
     return !in.fail();
 }
 
@@ -947,6 +1177,8 @@ void ExpectMachinesAgree(const ProofRun& run)
     EXPECT_EQ(joiner.m_HomeDestroyed, host.m_HomeDestroyed);
     EXPECT_EQ(joiner.m_MonsterShips, host.m_MonsterShips);
     EXPECT_EQ(joiner.m_ReportShown, host.m_ReportShown) << "each player reads the battle's report";
+    EXPECT_EQ(joiner.m_BattleSystemDefended, host.m_BattleSystemDefended);
+    EXPECT_EQ(joiner.m_CrowFleets, host.m_CrowFleets);
 }
 
 bool RunJoiningProcessIfAsked()
@@ -962,9 +1194,11 @@ bool RunJoiningProcessIfAsked()
     int randomEncounter = 0;
     int residentGuard = 0;
     int endsGame = 0;
-    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind,
-               &testKind, &randomEncounter, &options.m_Variant, &residentGuard, &endsGame) != 9)
+    int crowHome = 0;
+    if (sscanf(role, "%d %4095s %4095s %d %d %d %d %d %d %d", &controlFd, dir, result, &options.m_Kind,
+               &testKind, &randomEncounter, &options.m_Variant, &residentGuard, &endsGame, &crowHome) != 10)
         _exit(9);
+    options.m_bCrowHome = crowHome != 0;
     options.m_bTestKind = testKind != 0;
     options.m_bRandomEncounter = randomEncounter != 0;
     options.m_bResidentGuard = residentGuard != 0;

@@ -70,6 +70,16 @@ struct ProofOptions {
     // game's own): a kind whose battle is busy ends it sooner this way,
     // its rules unchanged.
     float m_BattleTimeLimit = 0.0f;
+    // The crow defenders met the game's own way: before the first turn
+    // every machine places the crows' home (which the game's encounter rate
+    // of 0 would not) and takes the scan-range capability (which the crows
+    // let pass, and which every command section of the content carries) off
+    // each player's cheapest destroyer design; each player builds one, both
+    // gather at the host's home and fly together to the defended system
+    // nearest it, where they are intercepted; nothing is queued. The galaxy
+    // then has m_Systems systems.
+    bool m_bCrowHome = false;
+    int32_t m_Systems = 16;
 };
 
 // The variants of a Von Neumann battle: the mother arrives inside the planet
@@ -137,6 +147,11 @@ struct MachineReport {
     // battle with the local player's own record under the allies, 0 when it
     // shows none, -1 without a main screen.
     int32_t m_ReportShown = -1;
+    // The system of the kind's battle after its result: whether the crow
+    // defenders still guard it (1), and the crow defender fleets left in the
+    // whole galaxy (-1 without the crows' script).
+    int32_t m_BattleSystemDefended = -1;
+    int32_t m_CrowFleets = -1;
 
     std::string Format() const;
     bool Parse(const std::string& text);

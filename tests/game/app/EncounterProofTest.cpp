@@ -461,6 +461,8 @@ encounterproof::ProofRun RunRoamingProof(int32_t kind)
     encounterproof::ProofOptions options;
     options.m_Kind = kind;
     options.m_Variant = encounterproof::VARIANT_ROAMING_ON_PATH;
+    // A galaxy large enough for the monsters' scripts to start them.
+    options.m_Systems = 60;
     encounterproof::ProofRun run;
     encounterproof::RunEncounterProof(options, run);
     return run;
@@ -495,6 +497,41 @@ TEST(EncounterProof, APuppetMasterOnItsPathTakesTheShipsItSeizesIntoItsFleetAlik
     encounterproof::ExpectMachinesAgree(run);
     if (run.m_Host.m_MonsterShips >= 1) {
         EXPECT_EQ(run.m_Host.m_MonsterShips, 1 + run.m_Host.m_Controlled) << "the master and its puppets";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The crow defenders met the game's own way: both players' warships gather
+// at the host's home and head together for the defended system nearest it,
+// the "crowdefs" script intercepts them there on both machines alike with a
+// fleet of cloaked defenders, the battle is fought on both, and both servers
+// take the defenders away and leave the system undefended when an intruder
+// came through.
+TEST(EncounterProof, CrowDefendersInterceptAnIntruderAlikeOnBothMachines)
+{
+    if (!ProofsAsked())
+        GTEST_SKIP() << "QV_ENCOUNTER_PROOFS=1 runs it: the warships fly some turns to the crows";
+    encounterproof::ProofOptions options;
+    options.m_Kind = ENCOUNTER_CROWDEFENDERS;
+    options.m_bCrowHome = true;
+    // The crows keep a home only in a galaxy of CROWDEFENDERS_MIN_SYSTEMS.
+    options.m_Systems = 24;
+    options.m_BattleTimeLimit = kBusyBattleSeconds;
+    encounterproof::ProofRun run;
+    encounterproof::RunEncounterProof(options, run);
+    if (HasFatalFailure())
+        return;
+    encounterproof::ExpectMachinesAgree(run);
+    EXPECT_EQ(run.m_Host.m_CrowFleets, 0) << "the defenders vanish after the battle";
+    // Intruders that live through the battle leave the system undefended;
+    // when the defenders destroyed them all, it stays defended.
+    if (run.m_Host.m_Outcome == ENCOUNTER_OUTCOME_ENTITYVICTORY) {
+        EXPECT_EQ(run.m_Host.m_BattleSystemDefended, 1) << "no intruder came through";
+    } else {
+        EXPECT_EQ(run.m_Host.m_BattleSystemDefended, 0) << "a system intruded into is defended no more";
     }
 }
 
