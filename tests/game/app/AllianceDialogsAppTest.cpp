@@ -236,6 +236,10 @@ TEST(AllianceDialogsAppTest, TheQueueOpensOneDialogAtATimeOnTheMapAndDiplomacySc
             ASSERT_NE(notice, nullptr);
             EXPECT_EQ(notice->GetCode(), Alliances::ALNOTICE_INVITE_CANCELLED);
             qvtest::RunFrames(application, 2); // the player sees it before clicking
+            // Slow frames may have seen the screen close it and show it anew.
+            notice = dynamic_cast<AllianceNoticeDialog*>(TopDialog(screen));
+            ASSERT_NE(notice, nullptr);
+            EXPECT_EQ(notice->GetCode(), Alliances::ALNOTICE_INVITE_CANCELLED);
             qvtest::ClickPanel(application, notice->GetOkButton());
             ASSERT_TRUE(qvtest::RunFramesUntil(application,
                                                [&] {

@@ -442,10 +442,21 @@ TEST(ResearchScreenAppTest, ResearchIsChosenBoostedAndAnnouncedThroughTheWindow)
                         marked[i]->m_AcquiredTurn = turns[i];
                         marked[i]->m_AcquisitionOrder = 100000 + i;
                     }
+                    // The research under way may have ended in these turns too
+                    // (which one the view showed depends on the camera's flight):
+                    // the newest turn's first by acquisition is announced.
+                    const TechEx* announced = nullptr;
+                    for (const auto& te : tree->GetTechList())
+                        if (te && te->m_State == TECHSTATE_RESEARCHED && te->m_AcquiredTurn == turn &&
+                            (!announced || te->m_AcquisitionOrder < announced->m_AcquisitionOrder))
+                            announced = te.get();
+                    EXPECT_TRUE(announced == marked[1] ||
+                                announced->m_AcquisitionOrder < marked[1]->m_AcquisitionOrder);
                     EXPECT_TRUE(PressCommandKey(application, 13));
                     EXPECT_NE(research.GetCompleteDialog(), nullptr);
                     if (ResearchCompleteDialog* done = research.GetCompleteDialog()) {
-                        EXPECT_EQ(done->GetSummary().GetHeader().GetTech(), marked[1]->m_pTech);
+                        EXPECT_EQ(done->GetSummary().GetHeader().GetTech(),
+                                  announced ? announced->m_pTech : nullptr);
                         EXPECT_TRUE(research.GetCompletedQueue().empty());
                         for (int i = 0; i < 3; ++i)
                             application.RunFrame();
