@@ -229,10 +229,11 @@ int RunJoiner(int fromHost, const std::string& folder, const std::string& report
         // the host, and time for a mismatch's word to come back.
         auto* client = dynamic_cast<CombatNetworkClient*>(application.GetCombatClient());
         const int32_t ordered = client ? client->GetFramesExecuted() : 0;
+        // A drawn sanitized battle on a busy machine runs a few frames a second.
         if (result == 0 &&
             !RunUntil(
                 application, [&] { return client && client->GetFramesExecuted() >= ordered + 70; },
-                kStepSeconds))
+                4 * kStepSeconds))
             result = 16;
         RunUntil(
             application, [] { return false; }, 1.0);
@@ -364,7 +365,7 @@ TEST(CombatScreenNetworkTest, OrdersGivenOnOneMachinesScreenReachBothAsOneComman
             EXPECT_EQ(write(toJoiner, ids, sizeof(ids)), static_cast<ssize_t>(sizeof(ids)));
             Report report;
             EXPECT_TRUE(RunUntil(
-                application, [&] { return ReadReport(reportPath, report); }, 2 * kStepSeconds));
+                application, [&] { return ReadReport(reportPath, report); }, 5 * kStepSeconds));
             if (const char* shots = std::getenv("QV_TEST_SHOTS")) {
                 if (DrawDevice* device = application.GetDrawDevice())
                     device->SaveBackBufferToTGA(0, (std::string(shots) + "/network_battle.tga").c_str(),
